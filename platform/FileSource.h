@@ -1,0 +1,37 @@
+#pragma once
+// Where the image loader and other platform readers get file bytes from. Names are the
+// game's own paths (backslashes, any case); the file table serves them once it exists,
+// until then a plain folder does.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Sexy {
+
+class FileSource {
+public:
+    virtual ~FileSource() = default;
+    // True when the named file exists.
+    virtual bool Exists(const std::string& name) = 0;
+    // Reads the whole file; false when it is missing or cannot be read.
+    virtual bool ReadAll(const std::string& name, std::vector<uint8_t>* out) = 0;
+};
+
+// A source over one OS folder: backslashes become '/', and ".." components are refused.
+class FolderFileSource : public FileSource {
+public:
+    explicit FolderFileSource(std::string folderPath) : mFolder(std::move(folderPath)) {}
+    bool Exists(const std::string& name) override;
+    bool ReadAll(const std::string& name, std::vector<uint8_t>* out) override;
+
+private:
+    std::string mFolder;
+};
+
+// The source the platform readers use; never null (a FolderFileSource over the program
+// folder unless replaced). The caller keeps ownership of what it installs.
+FileSource& GetFileSource();
+void SetFileSource(FileSource* source);
+
+} // namespace Sexy

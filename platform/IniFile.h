@@ -1,0 +1,22 @@
+#pragma once
+// Ini files as the game uses them: [Section] and key=value lines, section and key compared
+// without regard to ASCII case. Paths are OS paths (never file-table keys).
+
+#include <string>
+
+namespace Sexy {
+
+// The value of the key, or the default when the file, section or key is missing.
+std::string IniReadString(const std::string& fullPath, const std::string& section, const std::string& key,
+                          const std::string& defaultValue);
+// The key's integer: leading blanks skipped, an optional sign, then the decimal digits up to
+// the first other character; 0 when there are no digits; the default when the file, section
+// or key is missing.
+int IniReadInt(const std::string& fullPath, const std::string& section, const std::string& key, int defaultValue);
+// Writes the key, creating the file and the section when needed and keeping every other
+// line; written to a temporary file that is then renamed over the old one. False on failure.
+bool IniWriteString(const std::string& fullPath, const std::string& section, const std::string& key,
+                    const std::string& value);
+bool IniWriteInt(const std::string& fullPath, const std::string& section, const std::string& key, int value);
+
+} // namespace Sexy

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds every configuration and runs all tests:
+# the normal build (warnings as errors), the sanitized build, the bounded fuzz runs
+# and a short pass of each benchmark. Ends with ctest's own summary.
+set -euo pipefail
+cd "$(dirname "$0")"
+./setup.sh
+JOBS=$(nproc)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVF_WERROR=ON
+cmake --build build/release -j "$JOBS"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_WERROR=ON -DVF_SANITIZE=ON -DVF_BENCH=OFF
+cmake --build build/asan -j "$JOBS"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVF_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+cmake --build build/fuzz -j "$JOBS"
+
+# Fuzz: every target for a bounded time, all of them together well within two minutes.
+shopt -s nullglob
+fuzzers=(build/fuzz/fuzz/fuzz_*)
+if [ ${#fuzzers[@]} -gt 0 ]; then
+  per=$(( 100 / ${#fuzzers[@]} )); [ "$per" -gt 20 ] && per=20; [ "$per" -lt 3 ] && per=3
+  for f in "${fuzzers[@]}"; do
+    name=$(basename "$f")
+    corpus="build/fuzz/corpus/$name"; mkdir -p "$corpus"
+    seeds="tests/fuzz/corpus/$name"; [ -d "$seeds" ] || seeds=""
+    echo "fuzz: $name for ${per}s"
+    "$f" -max_total_time="$per" -print_final_stats=0 "$corpus" $seeds > "build/fuzz/$name.log" 2>&1 \
+      || { tail -n 60 "build/fuzz/$name.log"; echo "fuzz: $name FAILED"; exit 1; }
+  done
+fi
+
+# Benchmarks: a short pass so that each builds, runs and prints its figures.
+for b in build/release/bench/bench_*; do
+  echo "bench: $(basename "$b")"
+  "$b" --benchmark_min_time=0.05 2>&1 | tail -n 25
+done
+
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/asan -j "$JOBS" --output-on-failure
+ctest --test-dir build/release -j "$JOBS" --output-on-failure
