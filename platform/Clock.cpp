@@ -1,0 +1,29 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+
+namespace Sexy {
+
+int64_t SystemClock::GetCounter() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+uint32_t SystemClock::GetTickCount() const {
+    return uint32_t(GetCounter() / 1000000);
+}
+
+namespace {
+SystemClock gSystemClock;
+Clock* gClock = &gSystemClock;
+} // namespace
+
+Clock& GetClock() { return *gClock; }
+void SetClock(Clock* clock) { gClock = clock != nullptr ? clock : &gSystemClock; }
+
+int64_t GetPerformanceCounter() { return gClock->GetCounter(); }
+int64_t GetPerformanceFrequency() { return gClock->GetFrequency(); }
+uint32_t GetTickCount() { return gClock->GetTickCount(); }
+
+} // namespace Sexy

@@ -1,0 +1,51 @@
+#include "platform/Folders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace Sexy {
+
+namespace {
+std::string gProgramFolderOverride;
+std::string gUserDataFolderOverride;
+
+std::string StripTrailingSeparator(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+} // namespace
+
+std::string GetProgramFolder() {
+    if (!gProgramFolderOverride.empty())
+        return gProgramFolderOverride;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return StripTrailingSeparator(std::filesystem::current_path(ec).string());
+    return exe.parent_path().string();
+}
+
+std::string GetUserDataFolder() {
+    std::string folder = gUserDataFolderOverride;
+    if (folder.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg != nullptr && xdg[0] == '/') {
+            folder = xdg;
+        } else {
+            const char* home = std::getenv("HOME");
+            folder = std::string(home != nullptr ? home : ".") + "/.local/share";
+        }
+        folder = StripTrailingSeparator(folder) + "/Larkspire/Vesperfell";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+void SetProgramFolder(const std::string& fullPath) { gProgramFolderOverride = StripTrailingSeparator(fullPath); }
+void SetUserDataFolder(const std::string& fullPath) { gUserDataFolderOverride = StripTrailingSeparator(fullPath); }
+
+} // namespace Sexy
