@@ -31,22 +31,6 @@ std::string FormatReportFloat(float value);
 } // namespace kvWidgetExDetail
 
 template <class T>
-template <class... Args>
-kvWidgetEx<T>::kvWidgetEx(const kvWidgetCreateParams* params, const kvPropertyInfo* table, Args&&... frameworkArgs)
-    : T(std::forward<Args>(frameworkArgs)...) {
-    m_strName = params && params->name ? params->name : "";
-    m_strClassName = params && params->className ? params->className : "";
-    m_pParent = params ? params->parent : nullptr;
-    m_pPropertyTable = table;
-    m_nPropertyCount = 0;
-    while (table && table[m_nPropertyCount].name)
-        ++m_nPropertyCount;
-    m_dwSelectTick = Sexy::GetTickCount() - 10000u;
-    // Invalidating the widget must redraw what lies behind it as well.
-    this->mWantsOpaque = false;
-}
-
-template <class T>
 kvWidgetEx<T>::~kvWidgetEx() {
     if (gKvManager)
         gKvManager->ForgetWidget(this);
