@@ -140,6 +140,8 @@ public:
     void SendPropertyList();
     // KVMSG_WIDGET_INFO to all listeners.
     void SendWidgetInfo();
+    // The editor's mouse record (KVMSG_MOUSE_DOWN or _UP) for a widget-local point, to all.
+    void SendEditorMouse(int code, int x, int y, int button, int clickCount);
     // Runs a callback key with an event from this widget.
     void RunCallback(const std::string& key, int x, int y, int button, int clickCount);
 

@@ -302,7 +302,15 @@ void kvWidgetEx<T>::OnMouseButtonDown(int x, int y, int button, int clickCount) 
         OnWidgetMouseDown(x, y, button, clickCount);
         return;
     }
-    kvMsgMouse msg(KVMSG_MOUSE_DOWN);
+    m_bEditorMouseDown = true;
+    m_iDragX = int(this->mX + float(x));
+    m_iDragY = int(this->mY + float(y));
+    SendEditorMouse(KVMSG_MOUSE_DOWN, x, y, button, clickCount);
+}
+
+template <class T>
+void kvWidgetEx<T>::SendEditorMouse(int code, int x, int y, int button, int clickCount) {
+    kvMsgMouse msg(code);
     msg.x = int(this->mX + float(x));
     msg.y = int(this->mY + float(y));
     msg.button = button;
@@ -310,9 +318,6 @@ void kvWidgetEx<T>::OnMouseButtonDown(int x, int y, int button, int clickCount) 
     msg.ctrl = gKvManager->IsCtrlKeyDown() ? 1 : 0;
     msg.x2 = int(GetLeft() + float(x) + 0.5f);
     msg.y2 = int(GetTop() + float(y) + 0.5f);
-    m_bEditorMouseDown = true;
-    m_iDragX = int(this->mX + float(x));
-    m_iDragY = int(this->mY + float(y));
     gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
 }
 
@@ -324,16 +329,8 @@ void kvWidgetEx<T>::OnMouseButtonUp(int x, int y, int button, int clickCount) {
         OnWidgetMouseUp(x, y, button, clickCount);
         return;
     }
-    kvMsgMouse msg(KVMSG_MOUSE_UP);
-    msg.x = int(this->mX + float(x));
-    msg.y = int(this->mY + float(y));
-    msg.button = button;
-    msg.clickCount = clickCount;
-    msg.ctrl = gKvManager->IsCtrlKeyDown() ? 1 : 0;
-    msg.x2 = int(GetLeft() + float(x) + 0.5f);
-    msg.y2 = int(GetTop() + float(y) + 0.5f);
     m_bEditorMouseDown = false;
-    gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
+    SendEditorMouse(KVMSG_MOUSE_UP, x, y, button, clickCount);
 }
 
 template <class T>

@@ -358,3 +358,37 @@ TEST(ScreenWidgetTest, NoScreenMeansNoZoom) {
 }
 
 } // namespace
+
+namespace {
+
+// The screen with its overlay drawing counted.
+class CountingScreen : public kvScreen {
+public:
+    using kvScreen::kvScreen;
+    static kvWidget* Create(const kvWidgetCreateParams* p) { return new CountingScreen(p); }
+    void DrawWidget(Sexy::Graphics* g) override {
+        ++m_iDraws;
+        kvScreen::DrawWidget(g);
+    }
+    void DrawWidgetOverlay(Sexy::Graphics* g) override {
+        ++m_iOverlays;
+        kvScreen::DrawWidgetOverlay(g);
+    }
+    int m_iDraws = 0, m_iOverlays = 0;
+};
+
+TEST(ScreenWidgetTest, OverlayIsQueuedOnlyWhenItHasAlpha) {
+    EngineFixture engine;
+    RegisterWidgetClass("CountingScreen", &CountingScreen::Create);
+    auto* screen = static_cast<CountingScreen*>(gKvManager->CreateWidget("CountingScreen", "Screen", nullptr, ""));
+    Sexy::MemoryImage image(1024, 768);
+    engine.m_App.GetWidgetManager()->DrawScreen(&image);
+    EXPECT_EQ(screen->m_iDraws, 1);
+    EXPECT_EQ(screen->m_iOverlays, 0);
+    screen->SetPropertyTextByName("OverlayColor", "0x80000000", 0);
+    engine.m_App.GetWidgetManager()->DrawScreen(&image);
+    EXPECT_EQ(screen->m_iDraws, 2);
+    EXPECT_EQ(screen->m_iOverlays, 1);
+}
+
+} // namespace
