@@ -1,5 +1,7 @@
 #include "services/DiskFiles.h"
 
+#include "platform/OsFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -245,14 +247,7 @@ bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
     return true;
 }
 
-bool ReadDiskFile(const std::string& fullPath, std::string* bytes) {
-    const DiskFileRef file = OpenDiskFile(fullPath);
-    if (!file)
-        return false;
-    const uint64_t size = file->Size();
-    bytes->assign(size_t(size), '\0');
-    return file->ReadAt(0, bytes->data(), bytes->size()) == bytes->size();
-}
+bool ReadDiskFile(const std::string& fullPath, std::string* bytes) { return Sexy::ReadOsFile(fullPath, bytes); }
 
 std::string CurrentDiskFolder() {
     char buffer[PATH_MAX];
