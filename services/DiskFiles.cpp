@@ -79,9 +79,13 @@ DiskFile::~DiskFile() {
 }
 
 size_t DiskFile::ReadAt(uint64_t offset, void* buffer, size_t count) const {
+    return ReadDescriptorAt(m_iFd, offset, buffer, count);
+}
+
+size_t ReadDescriptorAt(int fd, uint64_t offset, void* buffer, size_t count) {
     size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(m_iFd, static_cast<char*>(buffer) + done, count - done, off_t(offset + done));
+        const ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, count - done, off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

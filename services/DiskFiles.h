@@ -31,6 +31,10 @@ private:
 
 using DiskFileRef = std::shared_ptr<DiskFile>;
 
+// Reads up to count bytes at an absolute offset of an open descriptor, without moving its
+// file position; returns the count actually read.
+size_t ReadDescriptorAt(int fd, uint64_t offset, void* buffer, size_t count);
+
 // Opens an existing regular file for reading; null when it cannot be opened.
 DiskFileRef OpenDiskFile(const std::string& fullPath);
 
