@@ -75,10 +75,13 @@ bool DecodePng(PngReader* reader, MemoryImage* image) {
     }
     png_infop info = png_create_info_struct(png);
     std::vector<png_bytep> rows;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
-        if (info == nullptr)
-            CopyMessage(reader->message, "out of memory");
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        CopyMessage(reader->message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
     png_set_read_fn(png, reader, OnPngRead);
@@ -290,10 +293,13 @@ bool EncodePngInto(const MemoryImage& image, PngWriter* writer) {
     }
     png_infop info = png_create_info_struct(png);
     std::vector<png_byte> row(size_t(image.GetWidth()) * 4);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-        if (info == nullptr)
-            CopyMessage(writer->message, "out of memory");
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        CopyMessage(writer->message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
         return false;
     }
     png_set_write_fn(png, writer, OnPngWrite, OnPngFlush);
