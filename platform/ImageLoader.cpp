@@ -143,14 +143,19 @@ void OnJpegMessage(j_common_ptr cinfo, int level) {
         OnJpegErrorExit(cinfo);
 }
 
+jpeg_error_mgr* InstallJpegErrors(JpegError* error) {
+    jpeg_error_mgr* mgr = jpeg_std_error(&error->mgr);
+    mgr->error_exit = OnJpegErrorExit;
+    mgr->emit_message = OnJpegMessage;
+    error->message[0] = '\0';
+    return mgr;
+}
+
 bool DecodeJpeg(const uint8_t* data, size_t size, char* message, MemoryImage* image) {
     jpeg_decompress_struct cinfo;
     JpegError error;
     std::vector<JSAMPLE> row;
-    cinfo.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = OnJpegErrorExit;
-    error.mgr.emit_message = OnJpegMessage;
-    error.message[0] = '\0';
+    cinfo.err = InstallJpegErrors(&error);
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
         CopyMessage(message, error.message);
@@ -228,10 +233,7 @@ bool EncodeJpegInto(const MemoryImage& image, std::string* out, int quality, cha
     JpegError error;
     JpegStringDest dest;
     std::vector<JSAMPLE> row(size_t(image.GetWidth()) * 3);
-    cinfo.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = OnJpegErrorExit;
-    error.mgr.emit_message = OnJpegMessage;
-    error.message[0] = '\0';
+    cinfo.err = InstallJpegErrors(&error);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&cinfo);
         CopyMessage(message, error.message);
