@@ -227,4 +227,7 @@ private:
 // The one application object (set by its constructor, cleared by its destructor).
 extern SexyAppBase* gSexyAppBase;
 
+// Makes the named cursor current ("arrow", "hand", ...); the game cursor uses it.
+void LoadAndSetCursor(const char* name);
+
 } // namespace Sexy

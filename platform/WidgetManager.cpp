@@ -309,8 +309,6 @@ void WidgetManager::QueueWidgetDeletion(Widget* widget) {
     DisownWidget(widget);
     widget->mDeletionQueue = this;
     mDeleteQueue.push_back(widget);
-    if (!mInUpdate && mDispatchDepth == 0)
-        FlushDeletions();
 }
 
 bool WidgetManager::IsDeletionQueued(const Widget* widget) const {

@@ -169,6 +169,7 @@ TEST(AppLoop, CommandLineSwitchesAreAcceptedOrEndTheProcessWithAnError) {
         EXPECT_EQ(app.mFatalError, c.exitCode != -1);
         if (c.exitCode != -1) {
             EXPECT_EQ(app.mFatalErrorText, "Invalid command line parameter: -bogus");
+            EXPECT_EQ(app.GetHeadlessBackend()->mFatalErrors, std::vector<std::string>{app.mFatalErrorText});
         }
     }
 }
