@@ -284,7 +284,7 @@ void SexyAppBase::UpdatePerFrame(float fraction) {
 
 void SexyAppBase::RepaintScreen(const Rect* dirty) {
     (void)dirty;  // the scaled presentation always shows the whole frame
-    GetBackend()->Present(mScreenImage, mLayout);
+    mLastPresented = GetBackend()->Present(mScreenImage, mLayout);
 }
 
 void SexyAppBase::Shutdown() { mShutdown = true; }

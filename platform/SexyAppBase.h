@@ -187,6 +187,7 @@ public:
     int64_t mFrameCount = 0;         // passes drawn
     int mFrameTimeMs = 16;           // from the clamped refresh rate
     int64_t mActivationCounter = 0;  // the counter at the last activation
+    bool mLastPresented = false;     // whether the last repaint reached the display
 
     // Fields this engine added.
     TrackManager* m_pMusicTracks = nullptr;

@@ -193,6 +193,26 @@ TEST(AppLoop, FullScreenStretchesTheFrameAndMapsTheMouseBack) {
     EXPECT_EQ(log.back(), "w down 2,2 b0 c1");
 }
 
+std::string Shout(const std::string& s) {
+    std::string out = s;
+    for (char& c : out)
+        c = char(toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+TEST(AppLoop, TheWindowGetsItsTitleThroughTheConversionSeamAndItsIcon) {
+    struct IconApp : TestApp {
+        int GetWindowIconId() override { return 107; }
+    } app;
+    app.mTitle = "Vesperfell";
+    SetTitleConverter(&Shout);
+    app.Init();
+    SetTitleConverter(nullptr);
+    EXPECT_EQ(app.GetHeadlessBackend()->mWindow.mTitle, "VESPERFELL");
+    EXPECT_EQ(app.GetHeadlessBackend()->mWindow.mIconId, 107);
+    EXPECT_EQ(ConvertWindowTitle("Vesperfell"), "Vesperfell");
+}
+
 TEST(AppLoop, TheCursorFollowsTheCustomCursorSwitch) {
     TestApp app;
     app.Init();

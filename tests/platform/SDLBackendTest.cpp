@@ -49,6 +49,7 @@ TEST(SDLBackend, OpensPumpsEventsAndPresentsUnderTheDummyDriver) {
     EXPECT_NE(std::find(log.begin(), log.end(), "w down " + RecordingWidget::P(cx, cy) + " b0 c2"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "hook key 72"), log.end());
     EXPECT_EQ(app.GetScreenImage()->GetPixel(10, 10), 0xFF336699u);
+    EXPECT_TRUE(app.mLastPresented);
 
     SDL_Event q{};
     q.type = SDL_QUIT;
