@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -283,6 +284,13 @@ public:
     }
 
     void HideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
+
+    void ShowFatalError(const std::string& title, const std::string& message) override {
+        // Without a real display (tests, a server) the text on stderr has to do.
+        const char* driver = mVideoReady ? SDL_GetCurrentVideoDriver() : nullptr;
+        if (driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), mWindow);
+    }
 
 private:
     static SDL_SystemCursor SystemCursorId(const std::string& name) {
