@@ -1,13 +1,9 @@
-// Stand-ins for the parts of the engine that are not built yet: the image cache, the
-// animation manager and layout loading. Each is replaced by the code that builds it, which
+// Stand-ins for the parts of the engine that are not built yet: the animation
+// manager and layout loading. Each is replaced by the code that builds it, which
 // deletes its share of this file.
 
 #include "engine/AnimationManager.h"
-#include "engine/kvImageCache.h"
 #include "engine/kvXmlCache.h"
-
-kvImageCache::kvImageCache() = default;
-kvImageCache::~kvImageCache() = default;
 
 AnimationManager::AnimationManager() = default;
 AnimationManager::~AnimationManager() = default;
