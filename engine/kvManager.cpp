@@ -100,12 +100,19 @@ void kvManager::DeleteWidget(const char* name) {
         sexy->mParent->RemoveWidget(sexy);
     RemoveFromAllGroups(widget);
     m_Widgets.erase(it);
-    if (m_pApp && m_pApp->GetWidgetManager())
-        m_pApp->GetWidgetManager()->QueueWidgetDeletion(sexy);
+    if (m_iDispatchDepth > 0)
+        m_PendingDeletions.push_back(sexy);   // a handler on the stack may be this widget's
     else
-        delete sexy;   // no application, so no update is running that could still use it
+        ReleaseWidget(sexy);
     kvMessage deleted(KVMSG_WIDGET_DELETED);
     DispatchKvMessage(&deleted, KVBUS_BROADCAST, nullptr);
+}
+
+void kvManager::ReleaseWidget(Sexy::Widget* widget) {
+    if (m_pApp && m_pApp->GetWidgetManager())
+        m_pApp->GetWidgetManager()->QueueWidgetDeletion(widget);
+    else
+        delete widget;   // no application, so no update is running that could still use it
 }
 
 void kvManager::RenameWidget(const char* oldName, const char* newName) {
@@ -263,6 +270,18 @@ void kvManager::ResetLayerScrolls() {
 int kvManager::DispatchKvMessage(kvMessage* message, int flags, const char* name) {
     if (!message)
         return 0;
+    ++m_iDispatchDepth;
+    const int r = DeliverKvMessage(message, flags, name);
+    if (--m_iDispatchDepth == 0 && !m_PendingDeletions.empty()) {
+        std::vector<Sexy::Widget*> pending;
+        pending.swap(m_PendingDeletions);
+        for (Sexy::Widget* widget : pending)
+            ReleaseWidget(widget);
+    }
+    return r;
+}
+
+int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name) {
     int r = HandleManagerCommand(message);
     if (r)
         return r;
@@ -342,7 +361,8 @@ void kvManager::SendClassList() {
 }
 
 bool kvManager::IsCtrlKeyDown() const {
-    return false;
+    // The application keeps one state for both Ctrl keys.
+    return m_pApp && m_pApp->IsKeyDown(Sexy::VK_CONTROL_KEY);
 }
 
 std::string kvManager::GetProgramFolder() const {

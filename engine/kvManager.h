@@ -20,6 +20,7 @@
 
 namespace Sexy {
 class SexyAppBase;
+class Widget;
 }
 
 class kvWidget;
@@ -241,7 +242,8 @@ public:
     // The widget registered under exactly this name, or null.
     kvWidget* FindWidget(const char* name) const;
     // Detaches the widget, drops it from every group and the name map, and hands it to the
-    // framework's deferred deletion. Announces KVMSG_WIDGET_DELETED. Unknown names: nothing.
+    // framework's deferred deletion (after the bus dispatch on the stack, if any, so that a
+    // handler may delete its own widget). Announces KVMSG_WIDGET_DELETED. Unknown names: nothing.
     void DeleteWidget(const char* name);
     // Editor command: moves a widget to a free name. Announces KVMSG_WIDGET_RENAMED.
     void RenameWidget(const char* oldName, const char* newName);
@@ -323,6 +325,15 @@ public:
     float m_fLayerScrollY[KV_LAYER_COUNT] = {};    // never changed by the system
     kvLayerRect m_LayerRects[KV_LAYER_COUNT];
     Sexy::SexyAppBase* m_pApp = nullptr;
+
+private:
+    // The walk of DispatchKvMessage.
+    int DeliverKvMessage(kvMessage* message, int flags, const char* name);
+    // Hands a detached widget to the framework's deferred deletion.
+    void ReleaseWidget(Sexy::Widget* widget);
+
+    int m_iDispatchDepth = 0;                      // dispatches on the stack
+    std::vector<Sexy::Widget*> m_PendingDeletions; // deleted during a dispatch, freed after it
 };
 
 // The one manager, from InitKvEngine to ShutdownKvEngine.

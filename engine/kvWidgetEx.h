@@ -14,11 +14,13 @@
 // run the control's own handler first, then do what is described here.
 
 #include "engine/kvWidget.h"
+#include "platform/Clock.h"
 #include "platform/Graphics.h"
 #include "platform/Widget.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 template <class T>
 class kvWidgetEx : public T, public kvWidget {
@@ -138,6 +140,8 @@ public:
     void SendPropertyList();
     // KVMSG_WIDGET_INFO to all listeners.
     void SendWidgetInfo();
+    // The editor's mouse record (KVMSG_MOUSE_DOWN or _UP) for a widget-local point, to all.
+    void SendEditorMouse(int code, int x, int y, int button, int clickCount);
     // Runs a callback key with an event from this widget.
     void RunCallback(const std::string& key, int x, int y, int button, int clickCount);
 
@@ -158,5 +162,22 @@ public:
     uint32_t m_dwSelectTick = 0;                 // tick count of the last selection
     Sexy::Color m_Color = Sexy::Color(0, 0, 0, 255);
 };
+
+// The constructor is here so that every class instantiates it with its own framework arguments.
+template <class T>
+template <class... Args>
+kvWidgetEx<T>::kvWidgetEx(const kvWidgetCreateParams* params, const kvPropertyInfo* table, Args&&... frameworkArgs)
+    : T(std::forward<Args>(frameworkArgs)...) {
+    m_strName = params && params->name ? params->name : "";
+    m_strClassName = params && params->className ? params->className : "";
+    m_pParent = params ? params->parent : nullptr;
+    m_pPropertyTable = table;
+    m_nPropertyCount = 0;
+    while (table && table[m_nPropertyCount].name)
+        ++m_nPropertyCount;
+    m_dwSelectTick = Sexy::GetTickCount() - 10000u;
+    // Invalidating the widget must redraw what lies behind it as well.
+    this->mWantsOpaque = false;
+}
 
 extern template class kvWidgetEx<Sexy::Widget>;

@@ -31,22 +31,6 @@ std::string FormatReportFloat(float value);
 } // namespace kvWidgetExDetail
 
 template <class T>
-template <class... Args>
-kvWidgetEx<T>::kvWidgetEx(const kvWidgetCreateParams* params, const kvPropertyInfo* table, Args&&... frameworkArgs)
-    : T(std::forward<Args>(frameworkArgs)...) {
-    m_strName = params && params->name ? params->name : "";
-    m_strClassName = params && params->className ? params->className : "";
-    m_pParent = params ? params->parent : nullptr;
-    m_pPropertyTable = table;
-    m_nPropertyCount = 0;
-    while (table && table[m_nPropertyCount].name)
-        ++m_nPropertyCount;
-    m_dwSelectTick = Sexy::GetTickCount() - 10000u;
-    // Invalidating the widget must redraw what lies behind it as well.
-    this->mWantsOpaque = false;
-}
-
-template <class T>
 kvWidgetEx<T>::~kvWidgetEx() {
     if (gKvManager)
         gKvManager->ForgetWidget(this);
@@ -318,7 +302,15 @@ void kvWidgetEx<T>::OnMouseButtonDown(int x, int y, int button, int clickCount) 
         OnWidgetMouseDown(x, y, button, clickCount);
         return;
     }
-    kvMsgMouse msg(KVMSG_MOUSE_DOWN);
+    m_bEditorMouseDown = true;
+    m_iDragX = int(this->mX + float(x));
+    m_iDragY = int(this->mY + float(y));
+    SendEditorMouse(KVMSG_MOUSE_DOWN, x, y, button, clickCount);
+}
+
+template <class T>
+void kvWidgetEx<T>::SendEditorMouse(int code, int x, int y, int button, int clickCount) {
+    kvMsgMouse msg(code);
     msg.x = int(this->mX + float(x));
     msg.y = int(this->mY + float(y));
     msg.button = button;
@@ -326,9 +318,6 @@ void kvWidgetEx<T>::OnMouseButtonDown(int x, int y, int button, int clickCount) 
     msg.ctrl = gKvManager->IsCtrlKeyDown() ? 1 : 0;
     msg.x2 = int(GetLeft() + float(x) + 0.5f);
     msg.y2 = int(GetTop() + float(y) + 0.5f);
-    m_bEditorMouseDown = true;
-    m_iDragX = int(this->mX + float(x));
-    m_iDragY = int(this->mY + float(y));
     gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
 }
 
@@ -340,16 +329,8 @@ void kvWidgetEx<T>::OnMouseButtonUp(int x, int y, int button, int clickCount) {
         OnWidgetMouseUp(x, y, button, clickCount);
         return;
     }
-    kvMsgMouse msg(KVMSG_MOUSE_UP);
-    msg.x = int(this->mX + float(x));
-    msg.y = int(this->mY + float(y));
-    msg.button = button;
-    msg.clickCount = clickCount;
-    msg.ctrl = gKvManager->IsCtrlKeyDown() ? 1 : 0;
-    msg.x2 = int(GetLeft() + float(x) + 0.5f);
-    msg.y2 = int(GetTop() + float(y) + 0.5f);
     m_bEditorMouseDown = false;
-    gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
+    SendEditorMouse(KVMSG_MOUSE_UP, x, y, button, clickCount);
 }
 
 template <class T>

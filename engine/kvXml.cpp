@@ -82,8 +82,7 @@ char* DuplicateCString(const char* s) {
 }
 
 bool CompareSubstring(const std::string& text, size_t offset, const std::string& other) {
-    return offset <= text.size() && text.compare(offset, other.size(), other) == 0 &&
-           text.size() - offset >= other.size();
+    return offset <= text.size() && text.compare(offset, other.size(), other) == 0;
 }
 
 bool EndsWith(const std::string& suffix, const std::string& text) {
