@@ -3,17 +3,67 @@
 // (a backlog of more than 200 ms is dropped), the widget manager, the window through a
 // backend (SDL2 or headless), and the virtual hooks through which the game sees input and
 // activation before the widgets do.
+//
+// Life cycle: construct (the sound tracks start), SetCommandLine, Init (switches, canvas
+// width, window, display, sound restart), then Start: OnLoadingDone once, then one pass per
+// display frame until the closing flag is set. A pass pumps the events, runs the fixed steps
+// that are due (UpdateTick each), then UpdatePerFrame (OnFrame first), then draws the widget
+// tree into the screen image and calls RepaintScreen, whose base presents. Headless, tests
+// call BeginRun and then RunPass themselves, moving a FakeClock between passes.
+//
+// Input: the backend turns system events into the Input... entries below; the headless
+// tests call the same entries. Every mouse event is also a move; presses and releases go to
+// the hooks first (OnMouseDownHook, OnMouseUpHook), which can consume them.
 
+#include "platform/Backend.h"
+#include "platform/DisplayGeometry.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+class TrackManager;
 
 namespace Sexy {
 
 class Widget;
 class WidgetManager;
+
+// The mouse message numbers the hooks receive (OnMouseMessageHook), as the game compares them.
+enum MouseMessage {
+    MOUSEMSG_MOVE = 512,
+    MOUSEMSG_LBUTTONDOWN = 513,
+    MOUSEMSG_LBUTTONUP = 514,
+    MOUSEMSG_LBUTTONDBLCLK = 515,
+    MOUSEMSG_RBUTTONDOWN = 516,
+    MOUSEMSG_RBUTTONUP = 517,
+    MOUSEMSG_RBUTTONDBLCLK = 518,
+    MOUSEMSG_MBUTTONDOWN = 519,
+    MOUSEMSG_MBUTTONUP = 520,
+};
+
+// Virtual-key numbers the game compares with (letters and digits are their capitals' codes).
+enum VirtualKey {
+    VK_BACK_KEY = 8, VK_TAB_KEY = 9, VK_RETURN_KEY = 13, VK_SHIFT_KEY = 16, VK_CONTROL_KEY = 17, VK_MENU_KEY = 18,
+    VK_PAUSE_KEY = 19, VK_ESCAPE_KEY = 27, VK_SPACE_KEY = 32, VK_PRIOR_KEY = 33, VK_NEXT_KEY = 34, VK_END_KEY = 35,
+    VK_HOME_KEY = 36, VK_LEFT_KEY = 37, VK_UP_KEY = 38, VK_RIGHT_KEY = 39, VK_DOWN_KEY = 40, VK_INSERT_KEY = 45,
+    VK_DELETE_KEY = 46, VK_F1_KEY = 112,
+};
+
+// The message a press of a button (0 left, 1 right, 2 middle) with a system click count
+// (1 single, 2 double, 3 triple ...) becomes: even counts are double-clicks, the middle button
+// only ever presses.
+int MouseMessageForPress(int button, int clicks);
+int MouseMessageForRelease(int button);
+
+// Converts the 8-bit window title for the system (by language code page in the game); the
+// default passes it through.
+using TitleConverter = std::string (*)(const std::string& title);
+void SetTitleConverter(TitleConverter converter);
+std::string ConvertWindowTitle(const std::string& title);
 
 class SexyAppBase {
 public:
@@ -37,8 +87,15 @@ public:
     virtual void UpdatePerFrame(float fraction);
     virtual void OnLoadingDone() {}
     virtual void OnFrame() {}
+    // A request to close the window (not the game ending its own loop).
     virtual void OnShutdownStarting() {}
-    virtual void OnKeyPressHook(int virtualKey, bool shift, bool ctrl) { (void)virtualKey; (void)shift; (void)ctrl; }
+    // Every key press, before the focus widget; true consumes the key.
+    virtual bool OnKeyPressHook(int virtualKey, bool shift, bool ctrl) {
+        (void)virtualKey;
+        (void)shift;
+        (void)ctrl;
+        return false;
+    }
     // Draws over the painted widget tree, then presents (the base presents).
     virtual void RepaintScreen(const Rect* dirty);
 
@@ -56,8 +113,52 @@ public:
                                float* arrayB = nullptr);
     virtual void OnNonClientHitTest() {}
     virtual void OnSystemCommand() {}
+    // The widget under the canvas point (none when it is disabled), with local coordinates.
     virtual Widget* WidgetAtPoint(int x, int y, int* localX, int* localY);
     virtual void GetDebugHostString(std::string* out) { out->clear(); }
+
+    // A text of the game by id, with the framework's default (the game looks it up).
+    virtual std::string GetString(const std::string& id, const std::string& defaultText) {
+        (void)id;
+        return defaultText;
+    }
+    // Ends the process after a fatal command-line error (tests override it).
+    virtual void EndProcess(int exitCode);
+
+    // The command line, handed to HandleCmdLineOption switch by switch during Init.
+    void SetCommandLine(int argc, char** argv);
+    void SetCommandLine(const std::vector<std::string>& args);
+
+    // The backend: headless when mHeadless is set (or VF_HEADLESS=1 in the environment),
+    // else SDL2; a test may install its own before Init.
+    void SetBackend(std::unique_ptr<Backend> backend);
+    Backend* GetBackend();
+    // The headless backend's records, or null under SDL.
+    HeadlessBackend* GetHeadlessBackend();
+
+    // The main loop, split for tests: BeginRun once (OnLoadingDone), then RunPass per frame.
+    void BeginRun();
+    void RunPass();
+
+    // Input entries in display coordinates (window client, or desktop in full screen).
+    // Buttons 0 left, 1 right, 2 middle; clicks as the system counts them (1, 2, 3 ...).
+    void InputMouseMove(int x, int y);
+    void InputMousePress(int x, int y, int button, int clicks = 1);
+    void InputMouseRelease(int x, int y, int button);
+    void InputMouseWheel(int delta);
+    void InputMouseLeave();
+    // Keys by virtual-key number; alt with Enter toggles the screen mode.
+    void InputKeyDown(int virtualKey, bool alt = false);
+    void InputKeyUp(int virtualKey);
+    void InputChar(char c);
+    void InputActivate(bool active);
+    void InputMinimize(bool minimized);
+    void InputCloseRequest();
+    // The queued dispatch of one mouse message in canvas coordinates.
+    void DispatchMouseMessage(int message, int x, int y);
+
+    bool IsKeyDown(int virtualKey) const;
+    const DisplayLayout& GetDisplayLayout() const { return mLayout; }
 
     WidgetManager* GetWidgetManager() const { return mWidgetManager; }
     MemoryImage* GetScreenImage() { return &mScreenImage; }
@@ -73,8 +174,23 @@ public:
     bool mShutdown = false;          // the closing flag: ends the main loop
     bool mFatalError = false;
     bool mPerFrameUpdates = false;
+    bool mHeadless = false;
+    bool mScreenModeLocked = false;  // a display failure forced the current mode
+    bool mHasSavedWindowPos = false;
+    int mSavedWindowX = 0, mSavedWindowY = 0;
+    std::string mFatalErrorText;
+    int mExitCode = 0;
+
+    // The loop's counters.
+    int64_t mUpdateCount = 0;        // fixed steps run
+    int64_t mChangedUpdateCount = 0; // steps in which the widget tree changed
+    int64_t mFrameCount = 0;         // passes drawn
+    int mFrameTimeMs = 16;           // from the clamped refresh rate
+    int64_t mActivationCounter = 0;  // the counter at the last activation
 
     // Fields this engine added.
+    TrackManager* m_pMusicTracks = nullptr;
+    TrackManager* m_pAmbientTracks = nullptr;
     bool m_bFullscreenFill = false;
     bool m_bWideCanvas = false;
     bool m_bForce16x9 = false;
@@ -82,9 +198,30 @@ public:
     bool m_bForce4x3 = false;
     bool m_bCustomCursor = true;
 
+    static const int kStepMs = 10;
+    static const int kMaxBacklogMs = 200;
+
 protected:
+    // Creates (or re-creates) the main window for the current mode, under the sound lock.
+    virtual void CreateMainWindow();
+    // Sets up the display for the window: the layout, the draw buffer and the frame time.
+    void InitDisplay(int clientWidth, int clientHeight);
+
     WidgetManager* mWidgetManager = nullptr;
     MemoryImage mScreenImage;
+
+private:
+    void RunDueSteps();
+    void ApplyCursor();
+
+    std::unique_ptr<Backend> mBackend;
+    std::vector<std::string> mArgs;
+    DisplayLayout mLayout;
+    bool mKeyDown[256] = {};
+    bool mRunStarted = false;
+    bool mClockStarted = false;
+    int64_t mLastCounter = 0;
+    int64_t mBacklogMicros = 0;
 };
 
 // The one application object (set by its constructor, cleared by its destructor).

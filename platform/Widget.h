@@ -6,7 +6,12 @@
 //
 // Where a widget is hit: on its framework rectangle (mX, mY, mWidth, mHeight, relative to
 // its parent), refined by HitTestPoint. The draw offset, per-layer offsets and the screen
-// zoom of GetScreenTransform move the drawing only.
+// zoom of GetScreenTransform move the drawing only. A clipping container (mClip) hides, and
+// so shields from the mouse, whatever of its children lies outside its own rectangle.
+//
+// Containers do not own their children: whoever creates a widget deletes it, directly or
+// through WidgetManager::QueueWidgetDeletion. A widget leaving the tree, or deleted, takes
+// itself out of its parent and out of every pointer the manager keeps.
 
 #include <list>
 #include <string>
@@ -30,7 +35,8 @@ public:
     // Detaches a child; the manager forgets every pointer it held to it or its subtree.
     virtual void RemoveWidget(Widget* widget);
     bool HasWidget(const Widget* widget) const;
-    // Detaches every child; with doDelete they are deleted at once (never during a step).
+    // Detaches every child; with doDelete each goes to the manager's deferred deletion (or is
+    // deleted at once when the container is not in a managed tree).
     virtual void RemoveAllWidgets(bool doDelete = false);
     const std::list<Widget*>& GetChildren() const { return mWidgets; }
 
@@ -50,6 +56,9 @@ public:
 
     // Absolute position of the container's origin (the sum of the parents' positions).
     void GetAbsPos(float* x, float* y) const;
+    // Where the container's origin is drawn on the canvas: the sum of GetScreenTransform of
+    // it and its parents (what PaintTree translates by).
+    void GetAbsDrawPos(float* x, float* y) const;
     WidgetManager* GetWidgetManager() const { return mWidgetManager; }
     WidgetContainer* GetParent() const { return mParent; }
 
@@ -65,6 +74,11 @@ public:
 protected:
     // Called for a child and each of its descendants as they join or leave a manager.
     virtual void SetManagerRecursive(WidgetManager* manager);
+    // Float-precision search behind FindChildAt.
+    Widget* FindChildAtF(float x, float y, float* localX, float* localY);
+    // The offset of the child within this container as PaintTree applies it (a plain
+    // container has no transform of its own).
+    virtual void GetOwnScreenTransform(float* x, float* y) const { *x = mX; *y = mY; }
     friend class WidgetManager;
 };
 
@@ -128,9 +142,20 @@ public:
     bool mHasAlpha = false;
     bool mWantsOpaque = false;     // invalidating redraws what lies behind unless opaque
     float mDrawOffsetX = 0, mDrawOffsetY = 0;
+
+protected:
+    void GetOwnScreenTransform(float* x, float* y) const override;
+
+private:
+    // The manager whose deletion queue holds this widget (a direct delete takes it out).
+    WidgetManager* mDeletionQueue = nullptr;
+    friend class WidgetManager;
 };
 
 // Splits a framework click count into a button and a positive count (middle is always 1).
+// Widgets get the button and the framework count itself (a right double-click is -2).
 void SplitClickCount(int clickCount, int* button, int* count);
+// The bit of the button a click count belongs to: left 1, right 2, middle 4.
+int ClickCountButtonBit(int clickCount);
 
 } // namespace Sexy

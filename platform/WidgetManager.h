@@ -2,6 +2,11 @@
 // The root of the widget tree: routes mouse and keyboard input to widgets (after the
 // application's hooks), keeps the pressed widget, the widget under the mouse and the focus
 // widget, paints the tree and the overlay queue, and deletes queued widgets after a step.
+//
+// Deferred deletion: a queued widget leaves the tree at once (it is neither drawn nor hit
+// any more) but its object lives until the current step or input event has run to its end;
+// then the queue is emptied. Game code deletes widgets from inside their own handlers (a
+// scene change inside a click), so nothing is ever freed while widget code is running.
 
 #include "platform/Widget.h"
 
@@ -44,9 +49,12 @@ public:
     Widget* GetPressedWidget() const { return mPressedWidget; }
     Widget* GetOverWidget() const { return mOverWidget; }
 
-    // Deletes the widget after the current step (or at once when no step is running);
-    // deleting twice is harmless.
+    // Detaches the widget now and deletes it once the current step or input event is over
+    // (at once when neither runs); queueing twice is harmless.
     void QueueWidgetDeletion(Widget* widget);
+    // Deletes every queued widget now (the manager does this at its safe points).
+    void FlushDeletions();
+    bool IsDeletionQueued(const Widget* widget) const;
     // Forgets every pointer to the widget and its subtree (pressed, over, focus, overlays).
     void DisownWidget(Widget* widget);
     void QueueOverlay(Widget* widget, int priority);
@@ -64,11 +72,22 @@ public:
 private:
     struct Overlay { Widget* widget; int priority; int order; };
     std::vector<Overlay> mOverlays;
+    std::vector<Overlay> mDrawingOverlays;
     std::vector<Widget*> mDeleteQueue;
     bool mInUpdate = false;
+    int mDispatchDepth = 0;        // input entries on the stack (a move runs a drag inside)
     int mOverlayOrder = 0;
+    // The stock mouse-over update: the widget at the point becomes the widget under the
+    // mouse; the old one gets its leave, the new one its enter.
+    void UpdateMouseOver(int x, int y);
+    // Makes the widget the one under the mouse, with leave and enter.
     void SetOverWidget(Widget* widget);
-    void FlushDeletions();
+    Widget* WidgetAt(int x, int y, int* localX, int* localY);
+    void LocalPoint(const Widget* widget, int x, int y, int* localX, int* localY) const;
+    void BeginDispatch() { ++mDispatchDepth; }
+    void EndDispatch();
+    void ForgetQueuedDeletion(Widget* widget);
+    friend class Widget;
 };
 
 } // namespace Sexy

@@ -1,0 +1,104 @@
+#pragma once
+// What the application object needs of the machine: the desktop, one main window (windowed
+// or full screen), presenting the draw buffer, the events, the cursor and frame pacing. The
+// SDL2 backend does it for real; the headless backend records instead of applying, so tests
+// run the very same application code without a display.
+
+#include "platform/DisplayGeometry.h"
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+
+#include <memory>
+#include <string>
+
+namespace Sexy {
+
+class SexyAppBase;
+
+struct WindowSpec {
+    std::string mTitle;            // already converted for the system (see SetTitleConverter)
+    bool mWindowed = true;
+    int mX = 0, mY = 0;            // window mode: top-left corner on the desktop
+    int mClientWidth = 0, mClientHeight = 0;
+    int mIconId = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool IsHeadless() const = 0;
+
+    // The desktop: its resolution, the work area a window should fit, and its refresh rate
+    // (0 when unknown).
+    virtual void GetDesktopSize(int* width, int* height) = 0;
+    virtual Rect GetWorkArea() = 0;
+    virtual int GetRefreshRate() = 0;
+    // What the window frame adds to the client size.
+    virtual void GetWindowFrameSize(int* width, int* height) = 0;
+
+    // Creates the main window (replacing none: the caller destroys the old one first).
+    virtual bool CreateMainWindow(const WindowSpec& spec) = 0;
+    virtual void DestroyMainWindow() = 0;
+    virtual bool HasMainWindow() const = 0;
+    // The native handle handed to the sound engine (null headless).
+    virtual void* GetNativeWindow() = 0;
+    // Sets up presenting for the layout (the full-screen scaler included).
+    virtual bool InitDisplay(const DisplayLayout& layout) = 0;
+    // Shows the draw buffer as the layout says; false when nothing was presented.
+    virtual bool Present(const MemoryImage& drawBuffer, const DisplayLayout& layout) = 0;
+
+    // Turns the pending system events into the application's input entries
+    // (SexyAppBase::Input...), the same ones the headless tests call.
+    virtual void PumpEvents(SexyAppBase* app) = 0;
+    // Waits out the rest of the frame after a present (vsync or the clamped frame time).
+    virtual void WaitForFrame(int frameTimeMs) = 0;
+
+    // Cursor: a system cursor by name ("arrow", "hand", "wait", "ibeam", ...), or none (the
+    // game draws its own).
+    virtual void SetSystemCursor(const char* name) = 0;
+    virtual void HideCursor() = 0;
+};
+
+// No window: everything is recorded for tests to read. The desktop is 1920 x 1080 at 60 Hz
+// with a full-height work area unless a test sets other values before Init.
+class HeadlessBackend : public Backend {
+public:
+    bool IsHeadless() const override { return true; }
+    void GetDesktopSize(int* width, int* height) override;
+    Rect GetWorkArea() override { return mWorkArea; }
+    int GetRefreshRate() override { return mRefreshRate; }
+    void GetWindowFrameSize(int* width, int* height) override;
+    bool CreateMainWindow(const WindowSpec& spec) override;
+    void DestroyMainWindow() override { mHasWindow = false; }
+    bool HasMainWindow() const override { return mHasWindow; }
+    void* GetNativeWindow() override { return nullptr; }
+    bool InitDisplay(const DisplayLayout& layout) override;
+    bool Present(const MemoryImage& drawBuffer, const DisplayLayout& layout) override;
+    void PumpEvents(SexyAppBase* app) override { (void)app; }
+    void WaitForFrame(int frameTimeMs) override { (void)frameTimeMs; }
+    void SetSystemCursor(const char* name) override;
+    void HideCursor() override;
+
+    int mDesktopWidth = 1920, mDesktopHeight = 1080;
+    Rect mWorkArea = Rect(0, 0, 1920, 1080);
+    int mRefreshRate = 60;
+    int mFrameWidth = 0, mFrameHeight = 0;
+
+    // What the application asked for.
+    bool mHasWindow = false;
+    int mWindowsCreated = 0;
+    WindowSpec mWindow;
+    DisplayLayout mLayout;
+    int mPresentCount = 0;
+    std::string mCursor = "arrow";   // "" when hidden
+};
+
+// The SDL2 backend (window, events, presenting through the scaler, cursor).
+std::unique_ptr<Backend> CreateSDLBackend();
+// The virtual-key number of an SDL key code (0 for keys the game has no number for).
+int VirtualKeyFromSDL(int keycode);
+// The character a key press brings with it (Enter 13, Backspace 8, Tab 9, Escape 27, and
+// Ctrl+letter 1..26), or 0 when its character comes as text input.
+int CharFromSDLKey(int keycode, bool ctrl);
+
+} // namespace Sexy

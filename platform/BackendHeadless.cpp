@@ -1,0 +1,38 @@
+#include "platform/Backend.h"
+
+namespace Sexy {
+
+void HeadlessBackend::GetDesktopSize(int* width, int* height) {
+    *width = mDesktopWidth;
+    *height = mDesktopHeight;
+}
+
+void HeadlessBackend::GetWindowFrameSize(int* width, int* height) {
+    *width = mFrameWidth;
+    *height = mFrameHeight;
+}
+
+bool HeadlessBackend::CreateMainWindow(const WindowSpec& spec) {
+    mWindow = spec;
+    mHasWindow = true;
+    ++mWindowsCreated;
+    return true;
+}
+
+bool HeadlessBackend::InitDisplay(const DisplayLayout& layout) {
+    mLayout = layout;
+    return true;
+}
+
+bool HeadlessBackend::Present(const MemoryImage& drawBuffer, const DisplayLayout& layout) {
+    (void)drawBuffer;
+    mLayout = layout;
+    ++mPresentCount;
+    return mHasWindow;
+}
+
+void HeadlessBackend::SetSystemCursor(const char* name) { mCursor = name != nullptr ? name : "arrow"; }
+
+void HeadlessBackend::HideCursor() { mCursor.clear(); }
+
+} // namespace Sexy

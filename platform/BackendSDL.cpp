@@ -1,0 +1,353 @@
+#include "platform/Backend.h"
+
+#include "platform/Debug.h"
+#include "platform/SexyAppBase.h"
+#include "platform/kvBliter.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <string>
+
+namespace Sexy {
+
+int VirtualKeyFromSDL(int keycode) {
+    if (keycode >= 'a' && keycode <= 'z')
+        return keycode - 'a' + 'A';
+    if (keycode >= '0' && keycode <= '9')
+        return keycode;
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F12)
+        return VK_F1_KEY + (keycode - SDLK_F1);
+    if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_9)
+        return 97 + (keycode - SDLK_KP_1);
+    switch (keycode) {
+    case SDLK_BACKSPACE: return VK_BACK_KEY;
+    case SDLK_TAB: return VK_TAB_KEY;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN_KEY;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT_KEY;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL_KEY;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU_KEY;
+    case SDLK_PAUSE: return VK_PAUSE_KEY;
+    case SDLK_ESCAPE: return VK_ESCAPE_KEY;
+    case SDLK_SPACE: return VK_SPACE_KEY;
+    case SDLK_PAGEUP: return VK_PRIOR_KEY;
+    case SDLK_PAGEDOWN: return VK_NEXT_KEY;
+    case SDLK_END: return VK_END_KEY;
+    case SDLK_HOME: return VK_HOME_KEY;
+    case SDLK_LEFT: return VK_LEFT_KEY;
+    case SDLK_UP: return VK_UP_KEY;
+    case SDLK_RIGHT: return VK_RIGHT_KEY;
+    case SDLK_DOWN: return VK_DOWN_KEY;
+    case SDLK_INSERT: return VK_INSERT_KEY;
+    case SDLK_DELETE: return VK_DELETE_KEY;
+    case SDLK_KP_0: return 96;
+    case SDLK_SEMICOLON: return 186;
+    case SDLK_EQUALS: return 187;
+    case SDLK_COMMA: return 188;
+    case SDLK_MINUS: return 189;
+    case SDLK_PERIOD: return 190;
+    case SDLK_SLASH: return 191;
+    case SDLK_BACKQUOTE: return 192;
+    case SDLK_LEFTBRACKET: return 219;
+    case SDLK_BACKSLASH: return 220;
+    case SDLK_RIGHTBRACKET: return 221;
+    case SDLK_QUOTE: return 222;
+    default: return 0;
+    }
+}
+
+int CharFromSDLKey(int keycode, bool ctrl) {
+    // Characters that arrive with the key rather than as text: the control characters of
+    // the editing keys and Ctrl+letter (Ctrl+C is 3, Ctrl+V 22, Ctrl+X 24, Ctrl+Z 26).
+    if (ctrl && keycode >= 'a' && keycode <= 'z')
+        return keycode - 'a' + 1;
+    switch (keycode) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_ESCAPE: return 27;
+    default: return 0;
+    }
+}
+
+namespace {
+
+int ButtonFromSDL(int sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return 0;
+    }
+}
+
+class SDLBackend : public Backend {
+public:
+    SDLBackend() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            OutputDebugFormat("SDL: unable to start video: %s\n", SDL_GetError());
+        else
+            mVideoReady = true;
+    }
+
+    ~SDLBackend() override {
+        DestroyMainWindow();
+        for (auto& c : mCursors)
+            if (c.second != nullptr)
+                SDL_FreeCursor(c.second);
+        if (mVideoReady)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool IsHeadless() const override { return false; }
+
+    void GetDesktopSize(int* width, int* height) override {
+        SDL_DisplayMode mode;
+        if (mVideoReady && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            *width = mode.w;
+            *height = mode.h;
+        } else {
+            *width = 1024;
+            *height = 768;
+        }
+    }
+
+    Rect GetWorkArea() override {
+        SDL_Rect r;
+        if (mVideoReady && SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0)
+            return Rect(r.x, r.y, r.w, r.h);
+        int w = 0, h = 0;
+        GetDesktopSize(&w, &h);
+        return Rect(0, 0, w, h);
+    }
+
+    int GetRefreshRate() override {
+        SDL_DisplayMode mode;
+        if (mVideoReady && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+            return mode.refresh_rate;
+        return 0;
+    }
+
+    void GetWindowFrameSize(int* width, int* height) override {
+        // The title bar and borders are the window manager's; until a window exists their
+        // size is unknown, and a typical frame is assumed.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (mWindow != nullptr && SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) == 0) {
+            *width = left + right;
+            *height = top + bottom;
+        } else {
+            *width = 8;
+            *height = 32;
+        }
+    }
+
+    bool CreateMainWindow(const WindowSpec& spec) override {
+        if (!mVideoReady)
+            return false;
+        Uint32 flags = SDL_WINDOW_SHOWN;
+        if (!spec.mWindowed)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        int x = spec.mWindowed ? spec.mX : 0;
+        int y = spec.mWindowed ? spec.mY : 0;
+        mWindow = SDL_CreateWindow(spec.mTitle.c_str(), x, y, spec.mClientWidth, spec.mClientHeight, flags);
+        if (mWindow == nullptr) {
+            OutputDebugFormat("SDL: unable to create the window: %s\n", SDL_GetError());
+            return false;
+        }
+        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (mRenderer == nullptr)
+            mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+        if (mRenderer == nullptr) {
+            OutputDebugFormat("SDL: unable to create a renderer: %s\n", SDL_GetError());
+            DestroyMainWindow();
+            return false;
+        }
+        mLastPresentTicks = SDL_GetTicks();
+        return true;
+    }
+
+    void DestroyMainWindow() override {
+        mBliter.Release();
+        if (mRenderer != nullptr)
+            SDL_DestroyRenderer(mRenderer);
+        if (mWindow != nullptr)
+            SDL_DestroyWindow(mWindow);
+        mRenderer = nullptr;
+        mWindow = nullptr;
+    }
+
+    bool HasMainWindow() const override { return mWindow != nullptr; }
+    void* GetNativeWindow() override { return mWindow; }
+
+    bool InitDisplay(const DisplayLayout& layout) override {
+        if (mRenderer == nullptr)
+            return false;
+        return mBliter.Init(mRenderer, layout.mDrawWidth, layout.mDrawHeight, !layout.mWindowed);
+    }
+
+    bool Present(const MemoryImage& drawBuffer, const DisplayLayout& layout) override {
+        if (mRenderer == nullptr)
+            return false;
+        if (!mBliter.mReady || drawBuffer.GetWidth() != mBliter.mSourceWidth ||
+            drawBuffer.GetHeight() != mBliter.mSourceHeight) {
+            if (!InitDisplay(layout))
+                return false;
+        }
+        // The layout is in display points; a high-density output has more pixels.
+        Rect dest = layout.mDest;
+        if (layout.mDisplayWidth > 0 && layout.mDisplayHeight > 0 &&
+            (mBliter.mOutputWidth != layout.mDisplayWidth || mBliter.mOutputHeight != layout.mDisplayHeight)) {
+            dest = Rect(dest.mX * mBliter.mOutputWidth / layout.mDisplayWidth,
+                        dest.mY * mBliter.mOutputHeight / layout.mDisplayHeight,
+                        dest.mWidth * mBliter.mOutputWidth / layout.mDisplayWidth,
+                        dest.mHeight * mBliter.mOutputHeight / layout.mDisplayHeight);
+        }
+        if (!mBliter.Blit(drawBuffer, dest))
+            return false;
+        SDL_RenderPresent(mRenderer);
+        return true;
+    }
+
+    void PumpEvents(SexyAppBase* app) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                app->InputCloseRequest();
+                break;
+            case SDL_WINDOWEVENT:
+                HandleWindowEvent(app, e.window);
+                break;
+            case SDL_MOUSEMOTION:
+                app->InputMouseMove(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                app->InputMousePress(e.button.x, e.button.y, ButtonFromSDL(e.button.button), e.button.clicks);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                app->InputMouseRelease(e.button.x, e.button.y, ButtonFromSDL(e.button.button));
+                break;
+            case SDL_MOUSEWHEEL:
+                app->InputMouseWheel(e.wheel.y);
+                break;
+            case SDL_KEYDOWN: {
+                bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+                int vk = VirtualKeyFromSDL(e.key.keysym.sym);
+                if (vk != 0)
+                    app->InputKeyDown(vk, alt);
+                int c = alt ? 0 : CharFromSDLKey(e.key.keysym.sym, ctrl);
+                if (c != 0)
+                    app->InputChar(char(c));
+                break;
+            }
+            case SDL_KEYUP: {
+                int vk = VirtualKeyFromSDL(e.key.keysym.sym);
+                if (vk != 0)
+                    app->InputKeyUp(vk);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                HandleText(app, e.text.text);
+                break;
+            default:
+                break;
+            }
+            if (app->IsClosing())
+                break;
+        }
+    }
+
+    void WaitForFrame(int frameTimeMs) override {
+        // With vsync the present has already waited; otherwise (or when the driver ignores
+        // it) sleep out the clamped frame time.
+        Uint32 now = SDL_GetTicks();
+        Uint32 elapsed = now - mLastPresentTicks;
+        if (frameTimeMs > 0 && elapsed < Uint32(frameTimeMs))
+            SDL_Delay(Uint32(frameTimeMs) - elapsed);
+        mLastPresentTicks = SDL_GetTicks();
+    }
+
+    void SetSystemCursor(const char* name) override {
+        std::string key = name != nullptr ? name : "arrow";
+        auto it = mCursors.find(key);
+        if (it == mCursors.end())
+            it = mCursors.emplace(key, SDL_CreateSystemCursor(SystemCursorId(key))).first;
+        if (it->second != nullptr)
+            SDL_SetCursor(it->second);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
+    void HideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
+
+private:
+    static SDL_SystemCursor SystemCursorId(const std::string& name) {
+        if (name == "hand")
+            return SDL_SYSTEM_CURSOR_HAND;
+        if (name == "wait")
+            return SDL_SYSTEM_CURSOR_WAIT;
+        if (name == "ibeam")
+            return SDL_SYSTEM_CURSOR_IBEAM;
+        if (name == "cross")
+            return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        if (name == "no")
+            return SDL_SYSTEM_CURSOR_NO;
+        return SDL_SYSTEM_CURSOR_ARROW;
+    }
+
+    static void HandleWindowEvent(SexyAppBase* app, const SDL_WindowEvent& w) {
+        switch (w.event) {
+        case SDL_WINDOWEVENT_CLOSE: app->InputCloseRequest(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: app->InputActivate(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: app->InputActivate(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED: app->InputMinimize(true); break;
+        case SDL_WINDOWEVENT_RESTORED: app->InputMinimize(false); break;
+        case SDL_WINDOWEVENT_LEAVE: app->InputMouseLeave(); break;
+        default: break;
+        }
+    }
+
+    static void HandleText(SexyAppBase* app, const char* utf8) {
+        // Texts are 8-bit in the game: code points up to 255 pass as that byte, others are
+        // dropped. Control characters come with their keys instead.
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+        while (*p != 0) {
+            unsigned cp = 0;
+            int extra = 0;
+            if (*p < 0x80) {
+                cp = *p;
+            } else if ((*p & 0xE0) == 0xC0) {
+                cp = *p & 0x1F;
+                extra = 1;
+            } else if ((*p & 0xF0) == 0xE0) {
+                cp = *p & 0x0F;
+                extra = 2;
+            } else {
+                cp = *p & 0x07;
+                extra = 3;
+            }
+            ++p;
+            for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p)
+                cp = (cp << 6) | (*p & 0x3F);
+            if (cp >= 32 && cp < 256 && cp != 127)
+                app->InputChar(char(cp));
+        }
+    }
+
+    bool mVideoReady = false;
+    SDL_Window* mWindow = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    kvBliter mBliter;
+    Uint32 mLastPresentTicks = 0;
+    std::map<std::string, SDL_Cursor*> mCursors;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> CreateSDLBackend() { return std::make_unique<SDLBackend>(); }
+
+} // namespace Sexy

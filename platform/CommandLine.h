@@ -1,0 +1,20 @@
+#pragma once
+// The command line as the application object hands it over: switch by switch, each with its
+// value. A token that does not begin with '-' is the value of the switch before it, so
+// "-screen 1031" is one switch with the value "1031", while "-screen1031" is one switch
+// without a value. A value with no switch before it is handed over as a switch of its own.
+
+#include <string>
+#include <vector>
+
+namespace Sexy {
+
+struct CmdLineSwitch {
+    std::string mName;
+    std::string mValue;
+};
+
+// args excludes the program name.
+std::vector<CmdLineSwitch> ParseCommandLine(const std::vector<std::string>& args);
+
+} // namespace Sexy

@@ -1,0 +1,455 @@
+#include "platform/SexyAppBase.h"
+
+#include "platform/Clock.h"
+#include "platform/CommandLine.h"
+#include "platform/Debug.h"
+#include "platform/SoundHooks.h"
+#include "platform/WidgetManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Sexy {
+
+SexyAppBase* gSexyAppBase = nullptr;
+
+namespace {
+
+TitleConverter gTitleConverter = nullptr;
+
+unsigned long U(int v) { return (unsigned long)(v < 0 ? 0 : v); }
+
+} // namespace
+
+void SetTitleConverter(TitleConverter converter) { gTitleConverter = converter; }
+
+std::string ConvertWindowTitle(const std::string& title) {
+    return gTitleConverter != nullptr ? gTitleConverter(title) : title;
+}
+
+int MouseMessageForPress(int button, int clicks) {
+    bool doubleClick = clicks > 0 && clicks % 2 == 0;
+    switch (button) {
+    case 1:
+        return doubleClick ? MOUSEMSG_RBUTTONDBLCLK : MOUSEMSG_RBUTTONDOWN;
+    case 2:
+        return MOUSEMSG_MBUTTONDOWN;
+    default:
+        return doubleClick ? MOUSEMSG_LBUTTONDBLCLK : MOUSEMSG_LBUTTONDOWN;
+    }
+}
+
+int MouseMessageForRelease(int button) {
+    switch (button) {
+    case 1:
+        return MOUSEMSG_RBUTTONUP;
+    case 2:
+        return MOUSEMSG_MBUTTONUP;
+    default:
+        return MOUSEMSG_LBUTTONUP;
+    }
+}
+
+SexyAppBase::SexyAppBase() {
+    gSexyAppBase = this;
+    const char* headless = std::getenv("VF_HEADLESS");
+    mHeadless = headless != nullptr && std::strcmp(headless, "1") == 0;
+    SoundHooks& sound = GetSoundHooks();
+    sound.StartTracks();
+    m_pMusicTracks = sound.GetMusicTracks();
+    m_pAmbientTracks = sound.GetAmbientTracks();
+    mWidgetManager = new WidgetManager(this);
+    mWidgetManager->mWidth = mWidth;
+    mWidgetManager->mHeight = mHeight;
+}
+
+SexyAppBase::~SexyAppBase() {
+    if (mBackend && mBackend->HasMainWindow())
+        mBackend->DestroyMainWindow();
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    SoundHooks& sound = GetSoundHooks();
+    sound.StopTracks();
+    m_pMusicTracks = nullptr;
+    m_pAmbientTracks = nullptr;
+    sound.Shutdown();
+    mBackend.reset();
+    if (gSexyAppBase == this)
+        gSexyAppBase = nullptr;
+}
+
+void SexyAppBase::SetBackend(std::unique_ptr<Backend> backend) { mBackend = std::move(backend); }
+
+Backend* SexyAppBase::GetBackend() {
+    if (!mBackend) {
+        if (mHeadless)
+            mBackend = std::make_unique<HeadlessBackend>();
+        else
+            mBackend = CreateSDLBackend();
+    }
+    return mBackend.get();
+}
+
+HeadlessBackend* SexyAppBase::GetHeadlessBackend() {
+    Backend* b = GetBackend();
+    return b->IsHeadless() ? static_cast<HeadlessBackend*>(b) : nullptr;
+}
+
+void SexyAppBase::SetCommandLine(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i] != nullptr ? argv[i] : "");
+    SetCommandLine(args);
+}
+
+void SexyAppBase::SetCommandLine(const std::vector<std::string>& args) { mArgs = args; }
+
+void SexyAppBase::Init() {
+    // The debug host text went to a closed debugging library that this build does not have.
+    std::string debugHost;
+    GetDebugHostString(&debugHost);
+
+    for (const CmdLineSwitch& s : ParseCommandLine(mArgs)) {
+        HandleCmdLineOption(s.mName, s.mValue);
+        if (mShutdown)
+            return;
+    }
+
+    Backend* backend = GetBackend();
+    if (m_bWideCanvas) {
+        int dw = 0, dh = 0;
+        backend->GetDesktopSize(&dw, &dh);
+        mWidth = WidescreenWidth(mWidth, mHeight, dw, dh, m_bForce4x3, m_bForce16x10, m_bForce16x9);
+    }
+    mWidgetManager->mWidth = mWidth;
+    mWidgetManager->mHeight = mHeight;
+
+    CreateMainWindow();
+    if (mShutdown)
+        return;
+    mActive = true;
+    GetSoundHooks().Restart(backend->GetNativeWindow());
+    ApplyCursor();
+}
+
+void SexyAppBase::CreateMainWindow() {
+    Backend* backend = GetBackend();
+    SoundHooks& sound = GetSoundHooks();
+    // The sound thread must not run while its device is released and the window changes.
+    sound.LockSound();
+    if (backend->HasMainWindow()) {
+        sound.ReleaseAllVoices();
+        backend->DestroyMainWindow();
+    }
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        WindowSpec spec;
+        spec.mTitle = ConvertWindowTitle(mTitle);
+        spec.mWindowed = mIsWindowed;
+        spec.mIconId = GetWindowIconId();
+        if (mIsWindowed) {
+            int fw = 0, fh = 0;
+            backend->GetWindowFrameSize(&fw, &fh);
+            Rect work = backend->GetWorkArea();
+            ClientSize client = FitWindowToWorkArea(mWidth, mHeight, fw, fh, work.mWidth, work.mHeight);
+            spec.mClientWidth = client.mWidth;
+            spec.mClientHeight = client.mHeight;
+            PlaceWindow(client.mWidth + fw, client.mHeight + fh, work, mHasSavedWindowPos, mSavedWindowX,
+                        mSavedWindowY, &spec.mX, &spec.mY);
+        } else {
+            backend->GetDesktopSize(&spec.mClientWidth, &spec.mClientHeight);
+        }
+        if (backend->CreateMainWindow(spec)) {
+            InitDisplay(spec.mClientWidth, spec.mClientHeight);
+            sound.UnlockSound();
+            return;
+        }
+        // Full screen failed: fall back to a window and keep it.
+        if (!mIsWindowed) {
+            OutputDebugText("Full screen unavailable, falling back to window mode\n");
+            mIsWindowed = true;
+            mScreenModeLocked = true;
+            continue;
+        }
+        break;
+    }
+    sound.UnlockSound();
+    ReportFatalError("Unable to create the main window");
+}
+
+void SexyAppBase::InitDisplay(int clientWidth, int clientHeight) {
+    Backend* backend = GetBackend();
+    Aspect canvasAspect = ReduceAspect(mWidth, mHeight);
+    OutputDebugFormat("Application requests %4lu x %4lu [%2d:%2d]\n", U(mWidth), U(mHeight), canvasAspect.mX,
+                      canvasAspect.mY);
+    if (mIsWindowed) {
+        mLayout = ComputeWindowedLayout(mWidth, mHeight, clientWidth, clientHeight);
+        OutputDebugFormat("Window is            %4lu x %4lu [%2d:%2d]\n", U(clientWidth), U(clientHeight),
+                          mLayout.mDrawAspect.mX, mLayout.mDrawAspect.mY);
+    } else {
+        int dw = 0, dh = 0;
+        backend->GetDesktopSize(&dw, &dh);
+        Aspect desktop = ReduceAspect(dw, dh);
+        OutputDebugFormat("Desktop is           %4lu x %4lu [%2d:%2d]\n", U(dw), U(dh), desktop.mX, desktop.mY);
+        mLayout = ComputeFullscreenLayout(mWidth, mHeight, dw, dh, m_bFullscreenFill, m_bWideCanvas);
+        OutputDebugFormat("Display is           %4lu x %4lu [%2d:%2d]\n", U(dw), U(dh), mLayout.mDisplayAspect.mX,
+                          mLayout.mDisplayAspect.mY);
+    }
+    OutputDebugFormat("Draw buffer is       %4lu x %4lu [%2d:%2d]\n", U(mLayout.mDrawWidth), U(mLayout.mDrawHeight),
+                      mLayout.mDrawAspect.mX, mLayout.mDrawAspect.mY);
+
+    int hz = backend->GetRefreshRate();
+    bool adjusted = false;
+    int rate = ClampRefreshRate(hz, &adjusted);
+    if (adjusted)
+        OutputDebugFormat("Refresh rate %d Hz adjusted to %d Hz\n", hz, rate);
+    mFrameTimeMs = FrameTimeMs(rate);
+
+    if (mScreenImage.GetWidth() != mLayout.mDrawWidth || mScreenImage.GetHeight() != mLayout.mDrawHeight)
+        mScreenImage.Create(mLayout.mDrawWidth, mLayout.mDrawHeight);
+    backend->InitDisplay(mLayout);
+}
+
+void SexyAppBase::Start() {
+    BeginRun();
+    Backend* backend = GetBackend();
+    while (!mShutdown) {
+        RunPass();
+        if (!mShutdown)
+            backend->WaitForFrame(mFrameTimeMs);
+    }
+}
+
+void SexyAppBase::BeginRun() {
+    if (mRunStarted)
+        return;
+    mRunStarted = true;
+    mLastCounter = GetPerformanceCounter();
+    mBacklogMicros = 0;
+    // The first moment widgets may exist.
+    OnLoadingDone();
+}
+
+void SexyAppBase::RunPass() {
+    if (!mRunStarted)
+        BeginRun();
+    GetBackend()->PumpEvents(this);
+    if (mShutdown)
+        return;
+    RunDueSteps();
+    UpdatePerFrame(float(mBacklogMicros) / float(kStepMs * 1000));
+    mWidgetManager->FlushDeletions();
+    if (!mMinimized) {
+        mWidgetManager->DrawScreen(&mScreenImage);
+        RepaintScreen(nullptr);
+    }
+    ++mFrameCount;
+}
+
+void SexyAppBase::RunDueSteps() {
+    int64_t now = GetPerformanceCounter();
+    int64_t freq = GetPerformanceFrequency();
+    int64_t delta = now - mLastCounter;
+    mLastCounter = now;
+    if (delta < 0 || freq <= 0)
+        delta = 0;
+    mBacklogMicros += int64_t((__int128)delta * 1000000 / freq);
+    const int64_t step = int64_t(kStepMs) * 1000;
+    // After a stall (loading, a dragged window) the game does not race to catch up: the
+    // backlog goes and one step runs.
+    if (mBacklogMicros > int64_t(kMaxBacklogMs) * 1000)
+        mBacklogMicros = step;
+    while (mBacklogMicros >= step && !mShutdown) {
+        UpdateTick();
+        mBacklogMicros -= step;
+    }
+}
+
+void SexyAppBase::UpdateTick() {
+    ++mUpdateCount;
+    if (!mMinimized && mWidgetManager->UpdateFrame())
+        ++mChangedUpdateCount;
+    SoundHooks& sound = GetSoundHooks();
+    sound.UpdateMusic();
+    sound.UpdateAmbient();
+}
+
+void SexyAppBase::UpdatePerFrame(float fraction) {
+    OnFrame();
+    if (mPerFrameUpdates && !mMinimized)
+        mWidgetManager->RunFractionalUpdate(fraction);
+}
+
+void SexyAppBase::RepaintScreen(const Rect* dirty) {
+    (void)dirty;  // the scaled presentation always shows the whole frame
+    GetBackend()->Present(mScreenImage, mLayout);
+}
+
+void SexyAppBase::Shutdown() { mShutdown = true; }
+
+void SexyAppBase::ReportFatalError(const std::string& message) {
+    mFatalError = true;
+    mFatalErrorText = message;
+    mShutdown = true;
+    OutputDebugText(message + "\n");
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+void SexyAppBase::EndProcess(int exitCode) {
+    std::fflush(nullptr);
+    std::exit(exitCode);
+}
+
+void SexyAppBase::HandleCmdLineOption(const std::string& option, const std::string& value) {
+    (void)value;
+    if (option == "-editor")
+        return;
+    if (option == "-4:3") {
+        m_bForce4x3 = true;
+    } else if (option == "-16:9") {
+        m_bForce16x9 = true;
+    } else if (option == "-16:10") {
+        m_bForce16x10 = true;
+    } else if (option.find("-screen") != std::string::npos) {
+        // The entry point reads the start location itself.
+    } else {
+        ReportFatalError(GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + option);
+        // A bad command line is a failed start, whatever the report said.
+        mExitCode = 1;
+        EndProcess(mExitCode);
+    }
+}
+
+void SexyAppBase::SetWindowedMode(bool windowed) {
+    if (windowed == mIsWindowed)
+        return;
+    mIsWindowed = windowed;
+    if (GetBackend()->HasMainWindow())
+        CreateMainWindow();
+}
+
+void SexyAppBase::ResetKeyStates() {
+    for (bool& down : mKeyDown)
+        down = false;
+}
+
+bool SexyAppBase::IsKeyDown(int virtualKey) const {
+    return virtualKey >= 0 && virtualKey < 256 && mKeyDown[virtualKey];
+}
+
+void SexyAppBase::SetCustomCursor(bool custom) {
+    m_bCustomCursor = custom;
+    ApplyCursor();
+}
+
+void SexyAppBase::ApplyCursor() {
+    if (m_bCustomCursor)
+        GetBackend()->HideCursor();
+    else
+        GetBackend()->SetSystemCursor("arrow");
+}
+
+void SexyAppBase::SelectSystemCursor(const char* name) { GetBackend()->SetSystemCursor(name); }
+
+void SexyAppBase::OnToggleFullscreenKey() {
+    SetWindowedMode(!mIsWindowed);
+    ResetKeyStates();
+}
+
+void SexyAppBase::GetScreenZoom(float* offsetX, float* offsetY, float* scale, float* arrayA, float* arrayB) {
+    *offsetX = 0;
+    *offsetY = 0;
+    *scale = 1;
+    for (float* a : {arrayA, arrayB})
+        if (a != nullptr)
+            for (int i = 0; i < 16; ++i)
+                a[i] = 0;
+}
+
+Widget* SexyAppBase::WidgetAtPoint(int x, int y, int* localX, int* localY) {
+    return mWidgetManager->FindWidgetAt(x, y, localX, localY);
+}
+
+void SexyAppBase::DispatchMouseMessage(int message, int x, int y) {
+    // Every mouse message is also a move, so the widget under the mouse is current before a
+    // press or release is routed.
+    mWidgetManager->MouseMove(x, y);
+    OnMouseMessageHook(message);
+    switch (message) {
+    case MOUSEMSG_LBUTTONDOWN: mWidgetManager->MouseDown(x, y, 1); break;
+    case MOUSEMSG_LBUTTONUP: mWidgetManager->MouseUp(x, y, 1); break;
+    case MOUSEMSG_LBUTTONDBLCLK: mWidgetManager->MouseDown(x, y, 2); break;
+    case MOUSEMSG_RBUTTONDOWN: mWidgetManager->MouseDown(x, y, -1); break;
+    case MOUSEMSG_RBUTTONUP: mWidgetManager->MouseUp(x, y, -1); break;
+    case MOUSEMSG_RBUTTONDBLCLK: mWidgetManager->MouseDown(x, y, -2); break;
+    case MOUSEMSG_MBUTTONDOWN: mWidgetManager->MouseDown(x, y, 3); break;
+    case MOUSEMSG_MBUTTONUP: mWidgetManager->MouseUp(x, y, 3); break;
+    default: break;
+    }
+}
+
+void SexyAppBase::InputMouseMove(int x, int y) {
+    int cx = 0, cy = 0;
+    DisplayToCanvas(mLayout, x, y, &cx, &cy);
+    DispatchMouseMessage(MOUSEMSG_MOVE, cx, cy);
+}
+
+void SexyAppBase::InputMousePress(int x, int y, int button, int clicks) {
+    int cx = 0, cy = 0;
+    DisplayToCanvas(mLayout, x, y, &cx, &cy);
+    DispatchMouseMessage(MouseMessageForPress(button, clicks), cx, cy);
+}
+
+void SexyAppBase::InputMouseRelease(int x, int y, int button) {
+    int cx = 0, cy = 0;
+    DisplayToCanvas(mLayout, x, y, &cx, &cy);
+    DispatchMouseMessage(MouseMessageForRelease(button), cx, cy);
+}
+
+void SexyAppBase::InputMouseWheel(int delta) { mWidgetManager->MouseWheel(delta); }
+
+void SexyAppBase::InputMouseLeave() { mWidgetManager->MouseExit(); }
+
+void SexyAppBase::InputKeyDown(int virtualKey, bool alt) {
+    if (alt && virtualKey == VK_RETURN_KEY && !mScreenModeLocked) {
+        OnToggleFullscreenKey();
+        return;
+    }
+    if (virtualKey >= 0 && virtualKey < 256)
+        mKeyDown[virtualKey] = true;
+    if (!OnKeyPressHook(virtualKey, IsKeyDown(VK_SHIFT_KEY), IsKeyDown(VK_CONTROL_KEY)))
+        mWidgetManager->KeyDown(virtualKey);
+}
+
+void SexyAppBase::InputKeyUp(int virtualKey) {
+    if (virtualKey >= 0 && virtualKey < 256)
+        mKeyDown[virtualKey] = false;
+    mWidgetManager->KeyUp(virtualKey);
+}
+
+void SexyAppBase::InputChar(char c) { mWidgetManager->KeyChar(c); }
+
+void SexyAppBase::InputActivate(bool active) {
+    mActive = active;
+    SoundHooks& sound = GetSoundHooks();
+    if (active) {
+        // The sound engine re-creates its device a little after this moment.
+        mActivationCounter = GetPerformanceCounter();
+        sound.SetAppActive(true, mActivationCounter);
+    } else {
+        sound.SetAppActive(false, 0);
+        ResetKeyStates();
+    }
+    OnActivateApp(active ? 1 : 0);
+    OutputDebugFormat("WM_ACTIVATEAPP = %d %d\n", 0, active ? 1 : 0);
+}
+
+void SexyAppBase::InputMinimize(bool minimized) { mMinimized = minimized; }
+
+void SexyAppBase::InputCloseRequest() {
+    OnShutdownStarting();
+    mShutdown = true;
+}
+
+} // namespace Sexy

@@ -1,0 +1,72 @@
+#include "platform/kvBliter.h"
+
+#include "platform/Debug.h"
+
+#include <SDL.h>
+
+namespace Sexy {
+
+bool kvBliter::Init(SDL_Renderer* renderer, int sourceWidth, int sourceHeight, bool linear) {
+    Release();
+    mRenderer = renderer;
+    if (mRenderer == nullptr || SDL_GetRendererOutputSize(mRenderer, &mOutputWidth, &mOutputHeight) != 0) {
+        OutputDebugText("kvBliter: Unable to query size of secondary surface.\n");
+        Release();
+        return false;
+    }
+    OutputDebugFormat("kvBliter: Secondary draw surface is %4lu x %4lu\n", (unsigned long)mOutputWidth,
+                      (unsigned long)mOutputHeight);
+    mSourceWidth = sourceWidth;
+    mSourceHeight = sourceHeight;
+    OutputDebugFormat("kvBliter: Render surface is %4lu x %4lu\n", (unsigned long)mSourceWidth,
+                      (unsigned long)mSourceHeight);
+    // SDL renderers take textures of any size, so the texture is exactly the source.
+    mTextureWidth = sourceWidth;
+    mTextureHeight = sourceHeight;
+    OutputDebugFormat("kvBliter: Texture is %4lu x %4lu\n", (unsigned long)mTextureWidth,
+                      (unsigned long)mTextureHeight);
+    mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, mTextureWidth,
+                                 mTextureHeight);
+    if (mTexture == nullptr) {
+        OutputDebugFormat("kvBliter: Unable to create texture surface. (%s)\n", SDL_GetError());
+        Release();
+        return false;
+    }
+    SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(mTexture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SetViewport(mOutputWidth, mOutputHeight);
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    mReady = true;
+    return true;
+}
+
+void kvBliter::SetViewport(int width, int height) {
+    if (mRenderer == nullptr)
+        return;
+    SDL_Rect viewport{0, 0, width, height};
+    SDL_RenderSetViewport(mRenderer, &viewport);
+}
+
+bool kvBliter::Blit(const MemoryImage& drawBuffer, const Rect& dest) {
+    if (!mReady || drawBuffer.GetBits() == nullptr || drawBuffer.GetWidth() != mSourceWidth ||
+        drawBuffer.GetHeight() != mSourceHeight)
+        return false;
+    if (SDL_UpdateTexture(mTexture, nullptr, drawBuffer.GetBits(), mSourceWidth * 4) != 0)
+        return false;
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    SDL_Rect src{0, 0, mSourceWidth, mSourceHeight};
+    SDL_Rect dst{dest.mX, dest.mY, dest.mWidth, dest.mHeight};
+    return SDL_RenderCopy(mRenderer, mTexture, &src, &dst) == 0;
+}
+
+void kvBliter::Release() {
+    if (mTexture != nullptr)
+        SDL_DestroyTexture(mTexture);
+    mTexture = nullptr;
+    mRenderer = nullptr;
+    mReady = false;
+}
+
+} // namespace Sexy

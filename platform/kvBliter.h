@@ -1,0 +1,37 @@
+#pragma once
+// The full-screen scaler: the draw buffer goes to the display as one filtered, stretched
+// copy through an SDL texture. In a window the same path copies it 1:1 (point sampling).
+
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Sexy {
+
+class kvBliter {
+public:
+    kvBliter() = default;
+    ~kvBliter() { Release(); }
+    kvBliter(const kvBliter&) = delete;
+    kvBliter& operator=(const kvBliter&) = delete;
+
+    // Sets the scaler up on the renderer for a source of the draw buffer's size; linear
+    // filtering for a scaled display. Logs each failure and leaves the scaler not ready.
+    bool Init(SDL_Renderer* renderer, int sourceWidth, int sourceHeight, bool linear);
+    void SetViewport(int width, int height);
+    // Uploads the draw buffer and draws it into dest of the render target (the rest black).
+    bool Blit(const MemoryImage& drawBuffer, const Rect& dest);
+    // Safe to call repeatedly.
+    void Release();
+
+    bool mReady = false;
+    int mOutputWidth = 0, mOutputHeight = 0;     // the render target
+    int mSourceWidth = 0, mSourceHeight = 0;     // the draw buffer
+    int mTextureWidth = 0, mTextureHeight = 0;
+    SDL_Renderer* mRenderer = nullptr;           // borrowed
+    SDL_Texture* mTexture = nullptr;
+};
+
+} // namespace Sexy
