@@ -18,7 +18,10 @@ public:
     virtual bool ReadAll(const std::string& name, std::vector<uint8_t>* out) = 0;
 };
 
-// A source over one OS folder: backslashes become '/', and ".." components are refused.
+// A source over one OS folder: backslashes become '/'; names that could leave the folder
+// (absolute, with a drive letter, with a ".." component) are refused. A component missing in
+// the given letter case is matched without regard to ASCII case, since the data's names need
+// not be written as the files on disk are.
 class FolderFileSource : public FileSource {
 public:
     explicit FolderFileSource(std::string folderPath) : mFolder(std::move(folderPath)) {}
@@ -30,7 +33,8 @@ private:
 };
 
 // The source the platform readers use; never null (a FolderFileSource over the program
-// folder unless replaced). The caller keeps ownership of what it installs.
+// folder unless replaced). The caller keeps ownership of what it installs; null restores
+// the program folder source.
 FileSource& GetFileSource();
 void SetFileSource(FileSource* source);
 

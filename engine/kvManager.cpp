@@ -1,0 +1,402 @@
+#include "engine/kvManager.h"
+
+#include "engine/AnimationManager.h"
+#include "engine/kvEngine.h"
+#include "engine/kvWidget.h"
+#include "engine/kvXmlCache.h"
+#include "platform/Debug.h"
+#include "platform/Folders.h"
+#include "platform/SexyAppBase.h"
+#include "platform/Widget.h"
+#include "platform/WidgetManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+kvManager* gKvManager = nullptr;
+
+// ---- kvLayoutGroup ----
+
+bool kvLayoutGroup::Insert(kvWidget* widget) {
+    if (Contains(widget))
+        return false;
+    m_Widgets.push_back(widget);
+    return true;
+}
+
+bool kvLayoutGroup::Remove(kvWidget* widget) {
+    const auto it = std::find(m_Widgets.begin(), m_Widgets.end(), widget);
+    if (it == m_Widgets.end())
+        return false;
+    m_Widgets.erase(it);
+    return true;
+}
+
+bool kvLayoutGroup::Contains(const kvWidget* widget) const {
+    return std::find(m_Widgets.begin(), m_Widgets.end(), widget) != m_Widgets.end();
+}
+
+void kvCopyMessageText(char (&dest)[KV_MESSAGE_PATH_SIZE], const char* text) {
+    const size_t n = text ? strnlen(text, KV_MESSAGE_PATH_SIZE - 1) : 0;
+    if (n)
+        std::memcpy(dest, text, n);
+    dest[n] = '\0';
+}
+
+// ---- kvManager ----
+
+kvManager::kvManager() {
+    ResetAllLayerRects();
+}
+
+kvWidget* kvManager::CreateWidget(const char* className, const char* name, kvWidget* parent, const char* layoutPath) {
+    const std::string* registeredClass = FindWidgetClassName(className);
+    if (!registeredClass)
+        return nullptr;
+    const std::string key = name ? name : "";
+    if (m_Widgets.count(key)) {
+        // The map keeps its first widget; a second object under the name would be unreachable.
+        Sexy::OutputDebugFormat("CreateWidget: the name %s is taken, no %s created\n", key.c_str(),
+                                registeredClass->c_str());
+        return nullptr;
+    }
+    if (!parent)
+        parent = FindWidget("Screen");
+    kvWidgetCreateParams params;
+    params.name = key.c_str();
+    params.parent = parent;
+    params.className = registeredClass->c_str();
+    params.layoutPath = layoutPath ? layoutPath : "";
+    kvWidget* widget = FindWidgetFactory(className)(&params);
+    if (!widget)
+        return nullptr;
+    if (parent)
+        parent->GetSexyWidget()->AddWidget(widget->GetSexyWidget());
+    else if (m_pApp && m_pApp->GetWidgetManager())
+        m_pApp->GetWidgetManager()->AddWidget(widget->GetSexyWidget());
+    m_Widgets.emplace(key, widget);
+    widget->SetRegisteredName(key);
+    kvMessage created(KVMSG_WIDGET_CREATED);
+    DispatchKvMessage(&created, KVBUS_BROADCAST, nullptr);
+    return widget;
+}
+
+kvWidget* kvManager::FindWidget(const char* name) const {
+    if (!name)
+        return nullptr;
+    const auto it = m_Widgets.find(name);
+    return it == m_Widgets.end() ? nullptr : it->second;
+}
+
+void kvManager::DeleteWidget(const char* name) {
+    if (!name)
+        return;
+    const auto it = m_Widgets.find(name);
+    if (it == m_Widgets.end())
+        return;
+    kvWidget* widget = it->second;
+    Sexy::Widget* sexy = widget->GetSexyWidget();
+    if (sexy->mParent)
+        sexy->mParent->RemoveWidget(sexy);
+    RemoveFromAllGroups(widget);
+    m_Widgets.erase(it);
+    if (m_iDispatchDepth > 0)
+        m_PendingDeletions.push_back(sexy);   // a handler on the stack may be this widget's
+    else
+        ReleaseWidget(sexy);
+    kvMessage deleted(KVMSG_WIDGET_DELETED);
+    DispatchKvMessage(&deleted, KVBUS_BROADCAST, nullptr);
+}
+
+void kvManager::ReleaseWidget(Sexy::Widget* widget) {
+    if (m_pApp && m_pApp->GetWidgetManager())
+        m_pApp->GetWidgetManager()->QueueWidgetDeletion(widget);
+    else
+        delete widget;   // no application, so no update is running that could still use it
+}
+
+void kvManager::RenameWidget(const char* oldName, const char* newName) {
+    if (!oldName || !newName)
+        return;
+    const auto it = m_Widgets.find(oldName);
+    if (it == m_Widgets.end() || m_Widgets.count(newName))
+        return;
+    kvWidget* widget = it->second;
+    m_Widgets.erase(it);
+    m_Widgets.emplace(newName, widget);
+    widget->SetRegisteredName(newName);
+    kvMessage renamed(KVMSG_WIDGET_RENAMED);
+    DispatchKvMessage(&renamed, KVBUS_BROADCAST, nullptr);
+}
+
+void kvManager::UpdateAllPositions() {
+    for (auto& entry : m_Widgets)
+        entry.second->UpdatePosition();
+}
+
+void kvManager::UpdateAllVideoFrames() {
+    for (auto& entry : m_Widgets)
+        entry.second->UpdateVideoFrame();
+}
+
+void kvManager::ForgetWidget(kvWidget* widget) {
+    for (auto it = m_Widgets.begin(); it != m_Widgets.end();) {
+        if (it->second == widget) {
+            it = m_Widgets.erase(it);
+            continue;
+        }
+        // A child must not keep pointing at a parent that is gone.
+        if (it->second->GetParent() == widget)
+            it->second->SetParentWidget(nullptr);
+        ++it;
+    }
+    RemoveFromAllGroups(widget);
+}
+
+kvLayoutGroup* kvManager::GetLayoutGroup(const char* path) {
+    if (!path)
+        return nullptr;
+    const auto it = m_Groups.find(path);
+    return it == m_Groups.end() ? nullptr : &it->second;
+}
+
+bool kvManager::AddLayoutGroup(const std::string& path, const kvLayoutGroup& group) {
+    return m_Groups.emplace(path, group).second;
+}
+
+void kvManager::RemoveLayoutGroup(const std::string& path) {
+    m_Groups.erase(path);
+}
+
+void kvManager::RemoveAllLayoutGroups() {
+    m_Groups.clear();
+}
+
+void kvManager::RemoveFromAllGroups(kvWidget* widget) {
+    for (auto& entry : m_Groups)
+        entry.second.Remove(widget);
+}
+
+void kvManager::SetGroupProperty(kvLayoutGroup* group, const char* property, const std::string& value) {
+    if (!group)
+        return;
+    // A property effect may change the group (a widget leaving it), so walk a copy.
+    const kvLayoutGroup::List members = group->Widgets();
+    for (kvWidget* widget : members)
+        widget->SetPropertyTextByName(property, value, 0);
+}
+
+int kvManager::GetCanvasWidth() const {
+    return m_pApp ? m_pApp->mWidth : KV_BASE_WIDTH;
+}
+
+int kvManager::GetCanvasHeight() const {
+    return m_pApp ? m_pApp->mHeight : KV_BASE_HEIGHT;
+}
+
+int kvManager::GetWidescreenOffset() const {
+    return (GetCanvasWidth() - KV_BASE_WIDTH) / 2;
+}
+
+int kvManager::GetMouseX() const {
+    const Sexy::WidgetManager* wm = m_pApp ? m_pApp->GetWidgetManager() : nullptr;
+    return (wm ? wm->mLastMouseX : 0) - GetWidescreenOffset();
+}
+
+int kvManager::GetMouseY() const {
+    const Sexy::WidgetManager* wm = m_pApp ? m_pApp->GetWidgetManager() : nullptr;
+    return wm ? wm->mLastMouseY : 0;
+}
+
+int kvManager::GetLayerWidth(int i) const {
+    kvWidget* screen = FindWidget("Screen");
+    if (!screen || i < 0 || i >= KV_LAYER_COUNT)
+        return 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "Layer%dWidth", i);
+    const int w = screen->GetPropertyIntByName(name);
+    return w > 0 ? w : 0;
+}
+
+int kvManager::GetWidestLayer() const {
+    int best = 0, bestWidth = 0;
+    for (int i = 0; i < KV_LAYER_COUNT; ++i) {
+        const int w = GetLayerWidth(i);
+        if (w > bestWidth) {
+            best = i;
+            bestWidth = w;
+        }
+    }
+    return best;
+}
+
+int kvManager::GetMaxScroll() const {
+    const int excess = GetLayerWidth(GetWidestLayer()) - KV_BASE_WIDTH;
+    return excess > 0 ? excess : 0;
+}
+
+void kvManager::SetLayerScroll(float x) {
+    const int max = GetMaxScroll();
+    x = std::min(float(max), std::max(0.0f, x));
+    const float f = max > 0 ? x / float(max) : 0.0f;
+    for (int i = 0; i < KV_LAYER_COUNT; ++i) {
+        const int w = GetLayerWidth(i);
+        m_fLayerScrollX[i] = w > KV_BASE_WIDTH ? -float(w - KV_BASE_WIDTH) * f : 0.0f;
+    }
+    UpdateAllPositions();
+}
+
+float kvManager::GetLayerScroll(int i) const {
+    return i >= 0 && i < KV_LAYER_COUNT ? -m_fLayerScrollX[i] : 0.0f;
+}
+
+void kvManager::ResetLayerRect(int i) {
+    if (i >= 0 && i < KV_LAYER_COUNT)
+        m_LayerRects[i] = kvLayerRect();
+}
+
+void kvManager::ResetAllLayerRects() {
+    for (kvLayerRect& r : m_LayerRects)
+        r = kvLayerRect();
+}
+
+void kvManager::ResetLayerScrolls() {
+    for (int i = 0; i < KV_LAYER_COUNT; ++i) {
+        m_fLayerScrollX[i] = 0.0f;
+        m_fLayerScrollY[i] = 0.0f;
+    }
+}
+
+int kvManager::DispatchKvMessage(kvMessage* message, int flags, const char* name) {
+    if (!message)
+        return 0;
+    ++m_iDispatchDepth;
+    const int r = DeliverKvMessage(message, flags, name);
+    if (--m_iDispatchDepth == 0 && !m_PendingDeletions.empty()) {
+        std::vector<Sexy::Widget*> pending;
+        pending.swap(m_PendingDeletions);
+        for (Sexy::Widget* widget : pending)
+            ReleaseWidget(widget);
+    }
+    return r;
+}
+
+int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name) {
+    int r = HandleManagerCommand(message);
+    if (r)
+        return r;
+    if (m_pfnEditorCallback) {
+        r = m_pfnEditorCallback(message, flags, name);
+        if (r)
+            return r;
+    }
+    if (gAnimationManager) {
+        r = gAnimationManager->HandleMessage(message);
+        if (r)
+            return r;
+    }
+    // A handler may delete any widget (its own or another), so walk a snapshot of the names
+    // and look each one up again before delivering. Taken by value: a nested dispatch may
+    // change the caller's name text as well.
+    const std::string target = name ? name : "";
+    std::vector<std::string> names;
+    names.reserve(m_Widgets.size());
+    for (const auto& entry : m_Widgets)
+        names.push_back(entry.first);
+    for (const std::string& n : names) {
+        kvWidget* widget = FindWidget(n.c_str());
+        if (!widget)
+            continue;
+        const bool deliver = (flags & KVBUS_ALL) || ((flags & KVBUS_SELECTED) && widget->IsSelected()) ||
+                             ((flags & KVBUS_NAMED) && name && n == target);
+        if (!deliver)
+            continue;
+        r = widget->HandleMessage(message, flags, name ? target.c_str() : nullptr);
+        if (r)
+            return r;
+    }
+    return 0;
+}
+
+int kvManager::HandleManagerCommand(kvMessage* message) {
+    switch (message->code) {
+    case KVMSG_CREATE_WIDGET: {
+        const auto* m = static_cast<const kvMsgCreateWidget*>(message);
+        CreateWidget(m->className, m->widgetName, nullptr, "");
+        return 0;
+    }
+    case KVMSG_LIST_CLASSES:
+        SendClassList();
+        return 0;
+    case KVMSG_SAVE_LAYOUT:
+        return SaveLayout(static_cast<const kvMsgPath*>(message)->path) ? 1 : 2;
+    case KVMSG_LOAD_LAYOUT:
+        return LoadLayout(static_cast<const kvMsgPath*>(message)->path, true) ? 1 : 2;
+    case KVMSG_RENAME_WIDGET: {
+        const auto* m = static_cast<const kvMsgRename*>(message);
+        RenameWidget(m->oldName, m->newName);
+        return 0;
+    }
+    case KVMSG_UNLOAD_ALL:
+        UnloadAllLayouts();
+        return 0;
+    case KVMSG_SET_SCROLL:
+        SetLayerScroll(static_cast<const kvMsgFloat*>(message)->value * float(GetMaxScroll()));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void kvManager::SendClassList() {
+    // Names are copied first: a listener could register classes while we walk.
+    std::vector<std::string> names;
+    for (const auto& entry : GetWidgetClassRegistry())
+        names.push_back(entry.first);
+    for (const std::string& n : names) {
+        kvMsgClassInfo msg;
+        msg.className = n.c_str();
+        DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
+    }
+}
+
+bool kvManager::IsCtrlKeyDown() const {
+    // The application keeps one state for both Ctrl keys.
+    return m_pApp && m_pApp->IsKeyDown(Sexy::VK_CONTROL_KEY);
+}
+
+std::string kvManager::GetProgramFolder() const {
+    std::string folder = Sexy::GetProgramFolder();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// ---- Free forms on the one manager ----
+
+kvWidget* FindWidget(const char* name) { return gKvManager ? gKvManager->FindWidget(name) : nullptr; }
+kvWidget* CreateWidget(const char* className, const char* name, kvWidget* parent, const char* layoutPath) {
+    return gKvManager ? gKvManager->CreateWidget(className, name, parent, layoutPath) : nullptr;
+}
+void DeleteWidget(const char* name) { if (gKvManager) gKvManager->DeleteWidget(name); }
+kvLayoutGroup* GetLayoutGroup(const char* path) { return gKvManager ? gKvManager->GetLayoutGroup(path) : nullptr; }
+void SetGroupProperty(kvLayoutGroup* group, const char* property, const std::string& value) {
+    if (gKvManager)
+        gKvManager->SetGroupProperty(group, property, value);
+}
+void UpdateAllPositions() { if (gKvManager) gKvManager->UpdateAllPositions(); }
+void UpdateAllVideoFrames() { if (gKvManager) gKvManager->UpdateAllVideoFrames(); }
+int GetWidescreenOffset() { return gKvManager ? gKvManager->GetWidescreenOffset() : 0; }
+int GetMouseX() { return gKvManager ? gKvManager->GetMouseX() : 0; }
+int GetMouseY() { return gKvManager ? gKvManager->GetMouseY() : 0; }
+float GetLayerScroll(int i) { return gKvManager ? gKvManager->GetLayerScroll(i) : 0.0f; }
+void SetLayerScroll(float x) { if (gKvManager) gKvManager->SetLayerScroll(x); }
+kvLayerRect GetLayerRect(int i) { return gKvManager ? gKvManager->GetLayerRect(i) : kvLayerRect(); }
+void SetLayerRect(int i, const kvLayerRect& r) { if (gKvManager) gKvManager->SetLayerRect(i, r); }
+void ResetLayerRect(int i) { if (gKvManager) gKvManager->ResetLayerRect(i); }
+void ResetAllLayerRects() { if (gKvManager) gKvManager->ResetAllLayerRects(); }
+bool IsEditorMode() { return gKvManager && gKvManager->IsEditorMode(); }
+bool IsCtrlKeyDown() { return gKvManager && gKvManager->IsCtrlKeyDown(); }
+int DispatchKvMessage(kvMessage* message, int flags, const char* name) {
+    return gKvManager ? gKvManager->DispatchKvMessage(message, flags, name) : 0;
+}

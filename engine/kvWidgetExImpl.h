@@ -1,0 +1,555 @@
+#pragma once
+// Template bodies of kvWidgetEx<T>. Included by kvWidgetEx.cpp (which instantiates the
+// Sexy::Widget base) and by the source of any class over another framework base.
+
+#include "engine/AnimationManager.h"
+#include "engine/kvEngine.h"
+#include "engine/kvManager.h"
+#include "engine/kvWidgetEx.h"
+#include "engine/kvXml.h"
+#include "platform/Clock.h"
+#include "platform/Debug.h"
+#include "platform/SexyAppBase.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace kvWidgetExDetail {
+// Whether the framework base is a stock control whose own handlers run first.
+template <class T>
+constexpr bool kIsControl = !std::is_same<T, Sexy::Widget>::value;
+// The layer index the scroll and clip rules use: outside 0-13 counts as 13.
+inline int ScrollLayer(int layer) {
+    return layer >= 0 && layer < KV_LAYER_COUNT ? layer : KV_LAYER_COUNT - 1;
+}
+void ReportChange(kvWidget* widget, int type, const char* property, const std::string& oldText,
+                  const std::string& newText, int flags);
+std::string FormatReportFloat(float value);
+} // namespace kvWidgetExDetail
+
+template <class T>
+kvWidgetEx<T>::~kvWidgetEx() {
+    if (gKvManager)
+        gKvManager->ForgetWidget(this);
+    if (this->mParent)
+        this->mParent->RemoveWidget(this);
+}
+
+template <class T>
+const char* kvWidgetEx<T>::GetPropertyName(int index) {
+    return index >= 0 && index < m_nPropertyCount ? m_pPropertyTable[index].name : "";
+}
+
+template <class T>
+int kvWidgetEx<T>::FindPropertyIndex(const char* name) const {
+    if (!name)
+        return -1;
+    for (int i = 0; i < m_nPropertyCount; ++i)
+        if (std::strcmp(m_pPropertyTable[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+template <class T>
+std::string kvWidgetEx<T>::GetPropertyTextByName(const char* name) {
+    return this->GetPropertyText(FindPropertyIndex(name));
+}
+
+template <class T>
+void kvWidgetEx<T>::SetPropertyTextByName(const char* name, const std::string& value, int flags) {
+    this->SetPropertyText(FindPropertyIndex(name), value, flags);
+}
+
+template <class T>
+int kvWidgetEx<T>::GetPropertyInt(int index) {
+    return std::atoi(this->GetPropertyText(index).c_str());
+}
+
+template <class T>
+int kvWidgetEx<T>::GetPropertyIntByName(const char* name) {
+    return GetPropertyInt(FindPropertyIndex(name));
+}
+
+template <class T>
+float kvWidgetEx<T>::GetPropertyFloat(int index) {
+    return float(std::atof(this->GetPropertyText(index).c_str()));
+}
+
+template <class T>
+float kvWidgetEx<T>::GetPropertyFloatByName(const char* name) {
+    return GetPropertyFloat(FindPropertyIndex(name));
+}
+
+template <class T>
+void kvWidgetEx<T>::SetPropertyInt(int index, int value, int flags) {
+    this->SetPropertyText(index, IntToString(value), flags);
+}
+
+template <class T>
+void kvWidgetEx<T>::SetPropertyIntByName(const char* name, int value, int flags) {
+    SetPropertyInt(FindPropertyIndex(name), value, flags);
+}
+
+template <class T>
+void kvWidgetEx<T>::SetPropertyFloat(int index, float value, int flags) {
+    this->SetPropertyText(index, FloatToString(value), flags);
+}
+
+template <class T>
+void kvWidgetEx<T>::SetPropertyFloatByName(const char* name, float value, int flags) {
+    SetPropertyFloat(FindPropertyIndex(name), value, flags);
+}
+
+template <class T>
+float kvWidgetEx<T>::GetLayerScrollX() {
+    if (!gKvManager)
+        return 0.0f;
+    return gKvManager->GetLayerScrollXAt(kvWidgetExDetail::ScrollLayer(GetPropertyIntByName("Layer")));
+}
+
+template <class T>
+float kvWidgetEx<T>::GetLayerOffsetY() {
+    if (!gKvManager)
+        return 0.0f;
+    return gKvManager->GetLayerScrollYAt(kvWidgetExDetail::ScrollLayer(GetPropertyIntByName("Layer")));
+}
+
+template <class T>
+void kvWidgetEx<T>::SetLeft(float x) {
+    m_fLeft = x;
+    this->UpdatePosition();
+}
+
+template <class T>
+void kvWidgetEx<T>::SetTop(float y) {
+    m_fTop = y;
+    this->UpdatePosition();
+}
+
+template <class T>
+void kvWidgetEx<T>::UpdatePosition() {
+    const float wide = gKvManager ? float(gKvManager->GetWidescreenOffset()) : 0.0f;
+    this->MoveTo(this->GetLayerScrollX() + m_fLeft + wide, this->GetLayerOffsetY() + m_fTop);
+}
+
+template <class T>
+void kvWidgetEx<T>::SetSelected(int mode) {
+    const bool was = m_bSelected;
+    m_bSelected = mode == 2 ? !m_bSelected : mode != 0;
+    if (m_bSelected == was || !gKvManager)
+        return;
+    kvMsgWidgetName msg(m_bSelected ? KVMSG_SELECTED : KVMSG_DESELECTED);
+    msg.widgetName = GetName();
+    if (m_bSelected)
+        m_dwSelectTick = Sexy::GetTickCount();
+    gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
+}
+
+template <class T>
+int kvWidgetEx<T>::HandleMessage(kvMessage* message, int flags, const char* name) {
+    (void)flags;
+    (void)name;
+    switch (message->code) {
+    case KVMSG_QUERY_RECT:
+        ReportIfInRect(message);
+        break;
+    case KVMSG_MOVE_BY: {
+        const auto* m = static_cast<const kvMsgMoveBy*>(message);
+        MoveBy(m->dx, m->dy);
+        break;
+    }
+    case KVMSG_SET_SELECTED:
+        SetSelected(static_cast<const kvMsgInt*>(message)->value);
+        break;
+    case KVMSG_LIST_PROPERTIES:
+        SendPropertyList();
+        break;
+    case KVMSG_SET_PROPERTY: {
+        const auto* m = static_cast<const kvMsgSetProperty*>(message);
+        SetPropertyTextByName(m->property, m->value ? m->value : "", m->flags);
+        break;
+    }
+    case KVMSG_QUERY_WIDGET:
+        SendWidgetInfo();
+        break;
+    case KVMSG_DELETE_WIDGET:
+        if (gKvManager) {
+            // The name must outlive the map entry that DeleteWidget erases.
+            const std::string own = m_strName;
+            gKvManager->DeleteWidget(own.c_str());
+        }
+        break;
+    case KVMSG_SET_EDITOR_HIDDEN:
+        m_bEditorHidden = static_cast<const kvMsgBool*>(message)->value;
+        if (m_bEditorHidden)
+            SetSelected(0);
+        break;
+    case KVMSG_SET_EDITOR_FROZEN:
+        m_bEditorFrozen = static_cast<const kvMsgBool*>(message)->value;
+        if (m_bEditorFrozen)
+            SetSelected(0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+template <class T>
+void kvWidgetEx<T>::GetScreenTransform(float* x, float* y, float* scale) const {
+    float zx = 0.0f, zy = 0.0f, s = 1.0f;
+    float offX[16] = {}, offY[16] = {};
+    Sexy::SexyAppBase* app = gKvManager && gKvManager->GetApp() ? gKvManager->GetApp() : Sexy::gSexyAppBase;
+    if (app)
+        app->GetScreenZoom(&zx, &zy, &s, offX, offY);
+    float px = this->mX + this->mDrawOffsetX;
+    float py = this->mY + this->mDrawOffsetY;
+    if (m_iLayer >= 0 && m_iLayer < 16) {
+        px += offX[m_iLayer];
+        py += offY[m_iLayer];
+    }
+    if (m_iLayer == 0) {
+        const float hw = float(this->mWidth / 2), hh = float(this->mHeight / 2);
+        *x = zx + (px + hw - zx) * s - hw;
+        *y = zy + (py + hh - zy) * s - hh;
+        *scale = s;
+    } else {
+        *x = px;
+        *y = py;
+        *scale = 1.0f;
+    }
+}
+
+template <class T>
+void kvWidgetEx<T>::Paint(Sexy::Graphics* g) {
+    if constexpr (kvWidgetExDetail::kIsControl<T>)
+        T::Paint(g);
+    const bool editing = gKvManager && gKvManager->IsEditorMode();
+    if (!(editing && m_bEditorHidden)) {
+        DrawWidget(g);
+        if (Sexy::GetTickCount() - m_dwSelectTick < 150u) {
+            g->SetColor(Sexy::Color(128, 128, 128, 128));
+            g->FillRectangle(0, 0, this->mWidth, this->mHeight);
+        }
+    }
+    if (editing && m_bSelected)
+        this->QueueOverlay(255);
+}
+
+template <class T>
+void kvWidgetEx<T>::PaintOverlay(Sexy::Graphics* g, int priority) {
+    (void)priority;
+    DrawWidgetOverlay(g);
+    if (m_bSelected) {
+        g->SetColor(Sexy::Color(255, 0, 255, 255));
+        g->DrawRect(0, 0, this->mWidth - 1, this->mHeight - 1);
+    }
+    if (!gAnimationManager || !gAnimationManager->IsShowingMotionPaths())
+        return;
+    std::vector<kvMotionPathPoint> path;
+    gAnimationManager->GetMotionPath(GetName(), &path);
+    if (path.empty())
+        return;
+    Sexy::Graphics pg(*g);
+    if (pg.mDestImage)
+        pg.SetClipRect(int(-pg.mTransX), int(-pg.mTransY), pg.mDestImage->GetWidth(), pg.mDestImage->GetHeight());
+    float ax = 0.0f, ay = 0.0f;
+    this->GetAbsPos(&ax, &ay);
+    pg.OffsetOrigin(-(ax + this->mX), -(ay + this->mY));
+    pg.SetColor(Sexy::Color(255, 0, 255, 255));
+    for (size_t i = 1; i < path.size(); ++i)
+        pg.DrawLine(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y);
+    for (const kvMotionPathPoint& p : path) {
+        pg.SetColor(p.key ? Sexy::Color(0, 255, 0, 255) : Sexy::Color(255, 255, 255, 255));
+        pg.DrawRect(p.x - 1, p.y - 1, 2, 2);
+        if (p.key && p.selected)
+            pg.DrawRect(p.x - 2, p.y - 2, 4, 4);
+    }
+}
+
+template <class T>
+void kvWidgetEx<T>::OnMouseEnter() {
+    if constexpr (kvWidgetExDetail::kIsControl<T>)
+        T::OnMouseEnter();
+    m_bMouseOver = true;
+    OnWidgetMouseEnter();
+}
+
+template <class T>
+void kvWidgetEx<T>::OnMouseLeave() {
+    if constexpr (kvWidgetExDetail::kIsControl<T>)
+        T::OnMouseLeave();
+    m_bMouseOver = false;
+    OnWidgetMouseLeave();
+}
+
+template <class T>
+void kvWidgetEx<T>::OnMouseMove(int x, int y) {
+    if constexpr (kvWidgetExDetail::kIsControl<T>)
+        T::OnMouseMove(x, y);
+    OnWidgetMouseMove(x, y);
+}
+
+template <class T>
+void kvWidgetEx<T>::OnMouseButtonDown(int x, int y, int button, int clickCount) {
+    if constexpr (kvWidgetExDetail::kIsControl<T>)
+        T::OnMouseButtonDown(x, y, button, clickCount);
+    Sexy::OutputDebugFormat("MouseDown: %s, %s (%d:%d)\n", GetClassName(), GetName(), x, y);
+    if (!gKvManager || !gKvManager->IsEditorMode()) {
+        OnWidgetMouseDown(x, y, button, clickCount);
+        return;
+    }
+    m_bEditorMouseDown = true;
+    m_iDragX = int(this->mX + float(x));
+    m_iDragY = int(this->mY + float(y));
+    SendEditorMouse(KVMSG_MOUSE_DOWN, x, y, button, clickCount);
+}
+
+template <class T>
+void kvWidgetEx<T>::SendEditorMouse(int code, int x, int y, int button, int clickCount) {
+    kvMsgMouse msg(code);
+    msg.x = int(this->mX + float(x));
+    msg.y = int(this->mY + float(y));
+    msg.button = button;
+    msg.clickCount = clickCount;
+    msg.ctrl = gKvManager->IsCtrlKeyDown() ? 1 : 0;
+    msg.x2 = int(GetLeft() + float(x) + 0.5f);
+    msg.y2 = int(GetTop() + float(y) + 0.5f);
+    gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
+}
+
+template <class T>
+void kvWidgetEx<T>::OnMouseButtonUp(int x, int y, int button, int clickCount) {
+    if constexpr (kvWidgetExDetail::kIsControl<T>)
+        T::OnMouseButtonUp(x, y, button, clickCount);
+    if (!gKvManager || !gKvManager->IsEditorMode()) {
+        OnWidgetMouseUp(x, y, button, clickCount);
+        return;
+    }
+    m_bEditorMouseDown = false;
+    SendEditorMouse(KVMSG_MOUSE_UP, x, y, button, clickCount);
+}
+
+template <class T>
+void kvWidgetEx<T>::OnMouseDrag(int x, int y) {
+    if constexpr (kvWidgetExDetail::kIsControl<T>)
+        T::OnMouseDrag(x, y);
+    if (!gKvManager || !gKvManager->IsEditorMode()) {
+        OnWidgetMouseDrag(x, y);
+        return;
+    }
+    if (!m_bEditorMouseDown)
+        return;
+    const float fx = this->mX + float(x), fy = this->mY + float(y);
+    kvMsgMouseDrag msg;
+    msg.dx = int(fx - float(m_iDragX));
+    msg.dy = int(fy - float(m_iDragY));
+    msg.x = int(fx);
+    msg.y = int(fy);
+    m_iDragX = msg.x;
+    m_iDragY = msg.y;
+    gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
+}
+
+template <class T>
+int kvWidgetEx<T>::ReportIfInRect(kvMessage* query) {
+    if (gKvManager && gKvManager->IsEditorMode() && (m_bEditorFrozen || m_bEditorHidden))
+        return 0;
+    const auto* q = static_cast<const kvMsgRect*>(query);
+    const int px = int(this->mX), py = int(this->mY), pw = this->mWidth, ph = this->mHeight;
+    if (px < q->x + q->w && py < q->y + q->h && q->x < px + pw && q->y < py + ph)
+        SendWidgetInfo();
+    return 0;
+}
+
+template <class T>
+void kvWidgetEx<T>::SetWidth(int width) {
+    this->SetBounds(this->mX, this->mY, width, this->mHeight);
+}
+
+template <class T>
+void kvWidgetEx<T>::SetHeight(int height) {
+    this->SetBounds(this->mX, this->mY, this->mWidth, height);
+}
+
+template <class T>
+void kvWidgetEx<T>::ClipToLayer(Sexy::Graphics* g) {
+    float x = 0.0f, y = 0.0f, s = 1.0f;
+    GetScreenTransform(&x, &y, &s);
+    if (!gKvManager)
+        return;
+    x -= float(gKvManager->GetWidescreenOffset());
+    const kvLayerRect r = gKvManager->GetLayerRect(kvWidgetExDetail::ScrollLayer(m_iLayer));
+    g->ClipRect(r.x - int(x), r.y - int(y), int(float(r.w) * s), int(float(r.h) * s));
+}
+
+template <class T>
+int kvWidgetEx<T>::ParseIntProperty(const char* property, const std::string& text, int oldValue, int flags) {
+    return NotifyIntChange(property, oldValue, ParsePropertyInt(text), flags);
+}
+
+template <class T>
+float kvWidgetEx<T>::ParseFloatProperty(const char* property, const std::string& text, float oldValue, int flags) {
+    return NotifyFloatChange(property, oldValue, ParsePropertyFloat(text), flags);
+}
+
+template <class T>
+Sexy::Color kvWidgetEx<T>::ParseColorProperty(const char* property, const std::string& text,
+                                              const Sexy::Color& oldValue, int flags) {
+    return NotifyColorChange(property, oldValue, Sexy::Color::FromARGB(ParsePropertyColorValue(text)), flags);
+}
+
+template <class T>
+int kvWidgetEx<T>::NotifyIntChange(const char* property, int oldValue, int newValue, int flags) {
+    if (gKvManager && gKvManager->IsEditorMode() && (oldValue != newValue || (flags & KV_PROP_FORCE_REPORT)))
+        kvWidgetExDetail::ReportChange(this, PROPTYPE_INT, property, FormatPropertyInt(oldValue),
+                                       FormatPropertyInt(newValue), flags);
+    return newValue;
+}
+
+template <class T>
+float kvWidgetEx<T>::NotifyFloatChange(const char* property, float oldValue, float newValue, int flags) {
+    if (gKvManager && gKvManager->IsEditorMode() && (oldValue != newValue || (flags & KV_PROP_FORCE_REPORT)))
+        kvWidgetExDetail::ReportChange(this, PROPTYPE_FLOAT, property, kvWidgetExDetail::FormatReportFloat(oldValue),
+                                       kvWidgetExDetail::FormatReportFloat(newValue), flags);
+    return newValue;
+}
+
+template <class T>
+Sexy::Color kvWidgetEx<T>::NotifyColorChange(const char* property, const Sexy::Color& oldValue,
+                                             const Sexy::Color& newValue, int flags) {
+    if (gKvManager && gKvManager->IsEditorMode() && (oldValue != newValue || (flags & KV_PROP_FORCE_REPORT)))
+        kvWidgetExDetail::ReportChange(this, PROPTYPE_COLOR, property, FormatPropertyColorValue(oldValue.ToARGB()),
+                                       FormatPropertyColorValue(newValue.ToARGB()), flags);
+    return newValue;
+}
+
+template <class T>
+std::string kvWidgetEx<T>::NotifyStringChange(const char* property, const std::string& oldValue,
+                                              const std::string& newValue, int flags) {
+    if (gKvManager && gKvManager->IsEditorMode() && (oldValue != newValue || (flags & KV_PROP_FORCE_REPORT)))
+        kvWidgetExDetail::ReportChange(this, PROPTYPE_STRING, property, oldValue, newValue, flags);
+    return newValue;
+}
+
+template <class T>
+bool kvWidgetEx<T>::GetCommonProperty(int index, std::string* out) {
+    if (index < 0 || index >= m_nPropertyCount)
+        return false;
+    const char* n = m_pPropertyTable[index].name;
+    if (!std::strcmp(n, "Top"))
+        *out = FormatPropertyFloat(GetTop());
+    else if (!std::strcmp(n, "Left"))
+        *out = FormatPropertyFloat(GetLeft());
+    else if (!std::strcmp(n, "Width"))
+        *out = FormatPropertyInt(this->mWidth);
+    else if (!std::strcmp(n, "Height"))
+        *out = FormatPropertyInt(this->mHeight);
+    else if (!std::strcmp(n, "zOrder"))
+        *out = FormatPropertyInt(this->mZOrder);
+    else if (!std::strcmp(n, "Visible"))
+        *out = FormatPropertyInt(this->mVisible ? 1 : 0);
+    else if (!std::strcmp(n, "Layer"))
+        *out = FormatPropertyInt(m_iLayer);
+    else if (!std::strcmp(n, "OffsetTop"))
+        *out = FormatPropertyFloat(this->mDrawOffsetY);
+    else if (!std::strcmp(n, "OffsetLeft"))
+        *out = FormatPropertyFloat(this->mDrawOffsetX);
+    else
+        return false;
+    return true;
+}
+
+template <class T>
+bool kvWidgetEx<T>::SetCommonProperty(int index, const std::string& value, int flags) {
+    if (index < 0 || index >= m_nPropertyCount)
+        return false;
+    const char* n = m_pPropertyTable[index].name;
+    if (!std::strcmp(n, "Top"))
+        SetTop(ParseFloatProperty(n, value, GetTop(), flags));
+    else if (!std::strcmp(n, "Left"))
+        SetLeft(ParseFloatProperty(n, value, GetLeft(), flags));
+    else if (!std::strcmp(n, "Width"))
+        SetWidth(ParseIntProperty(n, value, this->mWidth, flags));
+    else if (!std::strcmp(n, "Height"))
+        SetHeight(ParseIntProperty(n, value, this->mHeight, flags));
+    else if (!std::strcmp(n, "zOrder"))
+        SetZOrder(ParseIntProperty(n, value, this->mZOrder, flags));
+    else if (!std::strcmp(n, "Visible"))
+        this->SetVisible(ParseIntProperty(n, value, this->mVisible ? 1 : 0, flags) != 0);
+    else if (!std::strcmp(n, "Layer"))
+        m_iLayer = ParseIntProperty(n, value, m_iLayer, flags);
+    else if (!std::strcmp(n, "OffsetTop"))
+        this->mDrawOffsetY = ParseFloatProperty(n, value, this->mDrawOffsetY, flags);
+    else if (!std::strcmp(n, "OffsetLeft"))
+        this->mDrawOffsetX = ParseFloatProperty(n, value, this->mDrawOffsetX, flags);
+    else
+        return false;
+    return true;
+}
+
+template <class T>
+void kvWidgetEx<T>::SetZOrder(int zOrder) {
+    Sexy::WidgetContainer* parent = this->mParent;
+    if (!parent) {
+        this->mZOrder = zOrder;
+        return;
+    }
+    parent->RemoveWidget(this);
+    this->mZOrder = zOrder;
+    parent->AddWidget(this);
+}
+
+template <class T>
+void kvWidgetEx<T>::MoveBy(int dx, int dy) {
+    if (gKvManager && gKvManager->IsEditorMode() && (m_bEditorFrozen || m_bEditorHidden))
+        return;
+    const int left = FindPropertyIndex("Left");
+    if (left >= 0)
+        this->SetPropertyText(left, FormatPropertyFloat(GetLeft() + float(dx)), 0);
+    const int top = FindPropertyIndex("Top");
+    if (top >= 0)
+        this->SetPropertyText(top, FormatPropertyFloat(GetTop() + float(dy)), 0);
+}
+
+template <class T>
+void kvWidgetEx<T>::SendPropertyList() {
+    if (!gKvManager)
+        return;
+    for (int i = 0; i < m_nPropertyCount; ++i) {
+        const std::string value = this->GetPropertyText(i);
+        kvMsgPropertyInfo msg;
+        msg.property = m_pPropertyTable[i].name;
+        msg.type = m_pPropertyTable[i].type;
+        msg.value = value.c_str();
+        gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
+    }
+}
+
+template <class T>
+void kvWidgetEx<T>::SendWidgetInfo() {
+    if (!gKvManager)
+        return;
+    kvMsgWidgetInfo msg;
+    msg.name = GetName();
+    msg.parentName = m_pParent ? m_pParent->GetName() : nullptr;
+    msg.selected = m_bSelected ? 1 : 0;
+    msg.editorHidden = m_bEditorHidden ? 1 : 0;
+    msg.editorFrozen = m_bEditorFrozen ? 1 : 0;
+    msg.zOrder = uint8_t(this->mZOrder & 0xFF);
+    gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
+}
+
+template <class T>
+void kvWidgetEx<T>::RunCallback(const std::string& key, int x, int y, int button, int clickCount) {
+    kvCallbackEvent event;
+    event.sender = this;
+    event.x = x;
+    event.y = y;
+    event.button = button;
+    event.clickCount = clickCount;
+    kvRegisterCallback::Run(key, &event);
+}

@@ -1,0 +1,291 @@
+#include "services/DiskFiles.h"
+
+#include "platform/OsFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vf {
+
+namespace {
+
+// Seconds from 1 January 1601 to 1 January 1970.
+constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
+
+bool EqualNoCaseAscii(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char ca = a[i], cb = b[i];
+        if (ca >= 'a' && ca <= 'z')
+            ca = char(ca - 32);
+        if (cb >= 'a' && cb <= 'z')
+            cb = char(cb - 32);
+        if (ca != cb)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SplitSlash(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path) {
+        if (c == '/') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    return parts;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty())
+        return name;
+    if (folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+} // namespace
+
+DiskFile::~DiskFile() {
+    if (m_iFd >= 0)
+        ::close(m_iFd);
+}
+
+size_t DiskFile::ReadAt(uint64_t offset, void* buffer, size_t count) const {
+    return ReadDescriptorAt(m_iFd, offset, buffer, count);
+}
+
+size_t ReadDescriptorAt(int fd, uint64_t offset, void* buffer, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, count - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    return done;
+}
+
+uint64_t DiskFile::Size() const {
+    struct stat st;
+    if (::fstat(m_iFd, &st) != 0)
+        return 0;
+    return uint64_t(st.st_size);
+}
+
+DiskFileRef OpenDiskFile(const std::string& fullPath) {
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    return std::make_shared<DiskFile>(fd);
+}
+
+uint32_t FileTimeFromUnix(int64_t unixSeconds) {
+    return uint32_t(uint64_t(unixSeconds + kSecondsFrom1601To1970) & 0xFFFFFFFFu);
+}
+
+bool StatDiskPath(const std::string& fullPath, DiskFileInfo* info) {
+    struct stat st;
+    if (::stat(fullPath.c_str(), &st) != 0)
+        return false;
+    info->size = uint64_t(st.st_size);
+    info->time = FileTimeFromUnix(int64_t(st.st_mtime));
+    info->isFolder = S_ISDIR(st.st_mode);
+    info->isFile = S_ISREG(st.st_mode);
+    return true;
+}
+
+std::vector<DiskFolderItem> ListDiskFolder(const std::string& fullPath) {
+    std::vector<DiskFolderItem> items;
+    DIR* dir = ::opendir(fullPath.c_str());
+    if (dir == nullptr)
+        return items;
+    while (const dirent* ent = ::readdir(dir)) {
+        const std::string fileName = ent->d_name;
+        if (fileName == "." || fileName == "..")
+            continue;
+        DiskFolderItem item;
+        item.fileName = fileName;
+        struct stat st;
+        const std::string itemPath = JoinPath(fullPath, fileName);
+        if (::lstat(itemPath.c_str(), &st) != 0)
+            continue;
+        if (S_ISLNK(st.st_mode)) {
+            item.isLink = true;
+            if (::stat(itemPath.c_str(), &st) != 0)
+                continue;   // a dangling link names nothing
+        }
+        item.isFolder = S_ISDIR(st.st_mode);
+        item.isFile = S_ISREG(st.st_mode);
+        items.push_back(item);
+    }
+    ::closedir(dir);
+    std::sort(items.begin(), items.end(),
+              [](const DiskFolderItem& a, const DiskFolderItem& b) { return a.fileName < b.fileName; });
+    return items;
+}
+
+std::string RealDiskPath(const std::string& fullPath) {
+    char* real = ::realpath(fullPath.c_str(), nullptr);
+    if (real == nullptr)
+        return std::string();
+    std::string result = real;
+    std::free(real);
+    return result;
+}
+
+bool PathIsInside(const std::string& fullPath, const std::string& folder) {
+    const std::vector<std::string> inner = SplitSlash(fullPath);
+    const std::vector<std::string> outer = SplitSlash(folder);
+    if (inner.size() < outer.size())
+        return false;
+    return std::equal(outer.begin(), outer.end(), inner.begin());
+}
+
+std::string ResolveCaseOnDisk(const std::string& baseFolder, const std::string& relPath) {
+    const std::vector<std::string> parts = SplitSlash(relPath);
+    std::string resolved;
+    bool onDisk = true;   // once a component is missing, nothing below it can exist
+    for (const std::string& part : parts) {
+        std::string chosen = part;
+        if (onDisk) {
+            const std::string folder = JoinPath(baseFolder, resolved);
+            struct stat st;
+            if (::lstat(JoinPath(folder, part).c_str(), &st) != 0) {
+                onDisk = false;
+                for (const DiskFolderItem& item : ListDiskFolder(folder)) {
+                    if (EqualNoCaseAscii(item.fileName, part)) {
+                        chosen = item.fileName;
+                        onDisk = true;
+                        break;
+                    }
+                }
+            }
+        }
+        resolved = JoinPath(resolved, chosen);
+    }
+    return resolved;
+}
+
+bool MakeDiskFolders(const std::string& baseFolder, const std::string& relFolderPath) {
+    const std::string resolved = ResolveCaseOnDisk(baseFolder, relFolderPath);
+    std::string partial;
+    for (const std::string& part : SplitSlash(resolved)) {
+        partial = JoinPath(partial, part);
+        const std::string full = JoinPath(baseFolder, partial);
+        if (::mkdir(full.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        DiskFileInfo info;
+        if (!StatDiskPath(full, &info) || !info.isFolder)
+            return false;
+    }
+    return true;
+}
+
+ReplacingFileWriter::ReplacingFileWriter(const std::string& fullPath) : m_strTarget(fullPath) {
+    const size_t slash = fullPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
+    const std::string fileName = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+    std::string pattern = folder + "." + fileName + ".XXXXXX";
+    std::vector<char> tempName(pattern.begin(), pattern.end());
+    tempName.push_back('\0');
+    m_iFd = ::mkstemp(tempName.data());
+    if (m_iFd < 0)
+        return;
+    m_strTempPath = tempName.data();
+    // A new file is readable like any file the game writes.
+    ::fchmod(m_iFd, 0644);
+    m_bOk = true;
+}
+
+ReplacingFileWriter::~ReplacingFileWriter() {
+    if (m_iFd >= 0)
+        ::close(m_iFd);
+    if (!m_strTempPath.empty())
+        ::unlink(m_strTempPath.c_str());
+}
+
+bool ReplacingFileWriter::Append(const void* bytes, size_t count) {
+    if (!WriteAt(m_iSize, bytes, count))
+        return false;
+    m_iSize += count;
+    return true;
+}
+
+bool ReplacingFileWriter::WriteAt(uint64_t offset, const void* bytes, size_t count) {
+    size_t done = 0;
+    while (m_bOk && done < count) {
+        const ssize_t n = ::pwrite(m_iFd, static_cast<const char*>(bytes) + done, count - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            m_bOk = false;
+        else
+            done += size_t(n);
+    }
+    return m_bOk;
+}
+
+bool ReplacingFileWriter::Commit(const std::function<bool()>& beforeRename) {
+    if (!m_bOk)
+        return false;
+    m_bOk = ::fsync(m_iFd) == 0;
+    m_bOk = (::close(m_iFd) == 0) && m_bOk;
+    m_iFd = -1;
+    if (m_bOk && beforeRename)
+        m_bOk = beforeRename();
+    if (m_bOk)
+        m_bOk = ::rename(m_strTempPath.c_str(), m_strTarget.c_str()) == 0;
+    if (!m_bOk)
+        return false;
+    m_strTempPath.clear();
+    const size_t slash = m_strTarget.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : m_strTarget.substr(0, slash + 1);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
+                        const std::function<bool()>& beforeRename) {
+    ReplacingFileWriter writer(fullPath);
+    return writer.Append(bytes.data(), bytes.size()) && writer.Commit(beforeRename);
+}
+
+bool ReadDiskFile(const std::string& fullPath, std::string* bytes) { return Sexy::ReadOsFile(fullPath, bytes); }
+
+std::string CurrentDiskFolder() {
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) == nullptr)
+        return ".";
+    return buffer;
+}
+
+} // namespace vf

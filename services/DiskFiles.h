@@ -1,0 +1,115 @@
+#pragma once
+// The operating-system side of the game's file access: read-only handles read with pread,
+// sorted folder listings, case-insensitive resolution of the game's paths onto the real
+// (case-sensitive) files, and writes that replace a file only once it is complete. Paths
+// here are OS paths ('/' separators); nothing in this file knows file-table keys.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vf {
+
+// One open read-only OS file; closed when the last owner lets go.
+class DiskFile {
+public:
+    explicit DiskFile(int fd) : m_iFd(fd) {}
+    ~DiskFile();
+    DiskFile(const DiskFile&) = delete;
+    DiskFile& operator=(const DiskFile&) = delete;
+
+    // Reads up to count bytes at an absolute offset; returns the count actually read.
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) const;
+    // The current size of the file in bytes.
+    uint64_t Size() const;
+
+private:
+    int m_iFd;   // the OS descriptor, opened read-only
+};
+
+using DiskFileRef = std::shared_ptr<DiskFile>;
+
+// Reads up to count bytes at an absolute offset of an open descriptor, without moving its
+// file position; returns the count actually read.
+size_t ReadDescriptorAt(int fd, uint64_t offset, void* buffer, size_t count);
+
+// Opens an existing regular file for reading; null when it cannot be opened.
+DiskFileRef OpenDiskFile(const std::string& fullPath);
+
+// Seconds since 1 January 1601 (the game's file-time unit), low 32 bits.
+uint32_t FileTimeFromUnix(int64_t unixSeconds);
+
+struct DiskFileInfo {
+    uint64_t size = 0;
+    uint32_t time = 0;   // seconds since 1601, low 32 bits
+    bool isFolder = false;
+    bool isFile = false;
+};
+// Stats a path (following links); false when it does not exist.
+bool StatDiskPath(const std::string& fullPath, DiskFileInfo* info);
+
+struct DiskFolderItem {
+    std::string fileName;
+    bool isFolder = false;
+    bool isFile = false;
+    bool isLink = false;
+};
+// Lists a folder without "." and "..", sorted by name (byte order); empty when unreadable.
+std::vector<DiskFolderItem> ListDiskFolder(const std::string& fullPath);
+
+// The real form of a path (links and dot components resolved); empty when it fails.
+std::string RealDiskPath(const std::string& fullPath);
+// True when fullPath equals folder or lies below it, compared component by component.
+bool PathIsInside(const std::string& fullPath, const std::string& folder);
+
+// Maps a relative path ('/' separated, components already checked) onto an existing base
+// folder: each component that exists in some letter case takes the spelling found on disk
+// (an exact match first), the rest keep the caller's spelling. Returns the relative path.
+std::string ResolveCaseOnDisk(const std::string& baseFolder, const std::string& relPath);
+
+// Creates every folder of a relative folder path below baseFolder (existing folders in
+// any letter case are reused). False when one could not be made.
+bool MakeDiskFolders(const std::string& baseFolder, const std::string& relFolderPath);
+
+// Writes bytes to a temporary file beside fullPath, flushes it to disk and renames it over
+// fullPath, so that the old file survives any failure. beforeRename (tests) may stop the
+// write at the last moment by returning false. False, with the temporary file removed, on
+// any failure.
+bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
+                        const std::function<bool()>& beforeRename = {});
+
+// A file written piece by piece into a temporary file beside its target, which replaces the
+// target only on Commit; destroyed uncommitted, it leaves the target as it was.
+class ReplacingFileWriter {
+public:
+    explicit ReplacingFileWriter(const std::string& fullPath);
+    ~ReplacingFileWriter();
+    ReplacingFileWriter(const ReplacingFileWriter&) = delete;
+    ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
+
+    // False once anything failed (including the creation of the temporary file).
+    bool Ok() const { return m_bOk; }
+    // Appends bytes at the end.
+    bool Append(const void* bytes, size_t count);
+    // Flushes to disk, closes and renames over the target; beforeRename (tests) may stop it.
+    bool Commit(const std::function<bool()>& beforeRename = {});
+
+private:
+    bool WriteAt(uint64_t offset, const void* bytes, size_t count);
+
+    std::string m_strTarget;     // the file to replace
+    std::string m_strTempPath;   // the temporary file beside it
+    int m_iFd = -1;
+    uint64_t m_iSize = 0;
+    bool m_bOk = false;
+};
+
+// Reads a whole OS file; false when it cannot be read.
+bool ReadDiskFile(const std::string& fullPath, std::string* bytes);
+
+// The current folder of the process.
+std::string CurrentDiskFolder();
+
+} // namespace vf

@@ -1,0 +1,91 @@
+#include "services/XmlFile.h"
+
+#include "services/DiskFiles.h"
+#include "services/FileKey.h"
+
+#include <vector>
+
+namespace {
+
+bool Fail(TiXmlDocument& doc, int error) {
+    doc.SetError(error, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    return false;
+}
+
+} // namespace
+
+bool LoadXmlFromBytes(TiXmlDocument& doc, const char* bytes, size_t length) {
+    doc.Clear();
+    doc.ClearError();
+    if (length < 1)
+        return Fail(doc, TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
+    std::string text;
+    text.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        const char c = bytes[i];
+        if (c == '\r') {
+            text += '\n';
+            if (i + 1 < length && bytes[i + 1] == '\n')
+                ++i;
+        } else if (c == '\0') {
+            break;   // TinyXML parses C strings: the text ends at the first NUL
+        } else {
+            text += c;
+        }
+    }
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    return !doc.Error();
+}
+
+bool LoadXmlFromStream(TiXmlDocument& doc, FileStream* stream) {
+    if (stream == nullptr)
+        return Fail(doc, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+    const uint32_t length = StreamSize(stream);
+    SeekStream(stream, 0, 0);
+    std::vector<char> bytes(size_t(length) + 1);
+    if (ReadStream(stream, bytes.data(), length) != length)
+        return Fail(doc, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+    return LoadXmlFromBytes(doc, bytes.data(), length);
+}
+
+bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path) {
+    doc.SetValue(path);
+    if (FileStream* stream = OpenStreamPreloaded(path)) {
+        const bool ok = LoadXmlFromStream(doc, stream);
+        CloseStream(stream);
+        doc.SetValue(path);
+        return ok;
+    }
+    std::string fullPath;
+    std::string name;
+    std::string bytes;
+    if (!ResolveGamePath(path, &fullPath, &name) || !vf::ReadDiskFile(fullPath, &bytes)) {
+        doc.Clear();
+        return Fail(doc, TiXmlBase::TIXML_ERROR_OPENING_FILE);
+    }
+    const bool ok = LoadXmlFromBytes(doc, bytes.data(), bytes.size());
+    doc.SetValue(path);
+    return ok;
+}
+
+bool SaveXmlDocument(const TiXmlDocument& doc, const std::string& path) {
+    std::string fullPath;
+    std::string name;
+    if (!ResolveGamePath(path, &fullPath, &name))
+        return false;
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    // The saves have always been written in text mode: every line ends in CR LF.
+    std::string bytes;
+    bytes.reserve(printer.Size() + printer.Size() / 16);
+    for (const char c : printer.Str()) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    if (!vf::WriteFileReplacing(fullPath, bytes))
+        return false;
+    if (!name.empty())
+        RegisterFile(name);
+    return true;
+}

@@ -1,0 +1,158 @@
+#include "services/GroupFile.h"
+#include "services/TextUtils.h"
+#include "tests/services/GameFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using vftest::kNewer;
+using vftest::kOlder;
+
+std::string ReadBytes(const std::string& fullPath) {
+    std::string bytes;
+    vf::ReadDiskFile(fullPath, &bytes);
+    return bytes;
+}
+
+std::vector<FileRecord> DirectoryOf(const std::string& bytes) {
+    std::vector<FileRecord> records;
+    ParseGroupDirectory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bytes.size(), 1, &records);
+    return records;
+}
+
+using PackerTest = vftest::GameFolderAsCurrentTest;
+
+TEST(GroupDirectory, ScrambleIsItsOwnInverseAndDependsOnTheFileSize) {
+    std::vector<uint8_t> bytes = {'S', 'C', 'R', 'E', 'E', 'N', '\\', 'A'};
+    const std::vector<uint8_t> plain = bytes;
+    ScrambleGroupDirectory(1000, bytes.data(), bytes.size());
+    EXPECT_NE(bytes, plain);
+    std::vector<uint8_t> wrong = bytes;
+    ScrambleGroupDirectory(1001, wrong.data(), wrong.size());
+    EXPECT_NE(wrong, plain) << "a size off by one byte gives a garbled directory";
+    ScrambleGroupDirectory(1000, bytes.data(), bytes.size());
+    EXPECT_EQ(bytes, plain);
+}
+
+TEST_F(PackerTest, GroupFileReadsBackWhatWasWritten) {
+    MakeGroup("data.grp", {{"B\\TWO.TXT", "second", kOlder},
+                           {"A\\ONE.TXT", "first", kOlder},
+                           {"A\\ONE.TXT", "first again, newer", kNewer}});
+    const std::string bytes = ReadBytes(m_Folder.File("data.grp"));
+    const std::vector<FileRecord> records = DirectoryOf(bytes);
+    ASSERT_EQ(records.size(), 3u);
+    const uint32_t dirSize = 3 * 14 + 9 + 9 + 9;
+    const struct {
+        const char* name;
+        uint32_t offset;
+        uint32_t size;
+        int64_t time;
+    } expected[] = {
+        {"A\\ONE.TXT", 16 + dirSize, 18, kNewer},
+        {"A\\ONE.TXT", 16 + dirSize + 18, 5, kOlder},
+        {"B\\TWO.TXT", 16 + dirSize + 23, 6, kOlder},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(records[i].name, expected[i].name);
+        EXPECT_EQ(records[i].offset, expected[i].offset) << i;
+        EXPECT_EQ(records[i].size, expected[i].size) << i;
+        EXPECT_EQ(records[i].time, vf::FileTimeFromUnix(expected[i].time)) << i;
+        EXPECT_EQ(records[i].container, 1);
+    }
+    Build();
+    EXPECT_EQ(ReadAllOf("A\\ONE.TXT"), "first again, newer");
+    EXPECT_EQ(ReadAllOf("B\\TWO.TXT"), "second");
+}
+
+TEST_F(PackerTest, DamagedGroupFilesGiveOnlyTheirSoundEntries) {
+    MakeGroup("data.grp", {{"A.TXT", "aaaa", kOlder}, {"B.TXT", "bbbb", kOlder}, {"C.TXT", "cccc", kOlder}});
+    const std::string whole = ReadBytes(m_Folder.File("data.grp"));
+    // Cut inside the data of the last file: its entry points past the end.
+    EXPECT_EQ(DirectoryOf(whole.substr(0, whole.size() - 2)).size(), 0u) << "the scramble no longer fits";
+    // Scrambled for the shortened size, the directory reads but the cut entry is dropped.
+    std::string cut = whole.substr(0, whole.size() - 2);
+    ScrambleGroupDirectory(uint32_t(whole.size()), reinterpret_cast<uint8_t*>(cut.data()) + 16, 3 * 19);
+    ScrambleGroupDirectory(uint32_t(cut.size()), reinterpret_cast<uint8_t*>(cut.data()) + 16, 3 * 19);
+    std::vector<FileRecord> records = DirectoryOf(cut);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].name, "B.TXT");
+    // Cut inside the directory: nothing from the damaged part, no crash.
+    for (size_t length = 0; length < 16 + 3 * 19; ++length)
+        DirectoryOf(whole.substr(0, length));
+    EXPECT_TRUE(DirectoryOf(whole.substr(0, 10)).empty());
+    ::unlink(m_Folder.File("data.grp").c_str());
+    m_Folder.Write("broken.grp", whole.substr(0, 30));
+    m_Folder.Write("foreign.grp", "not a group file at all");
+    Build();
+    EXPECT_EQ(FindFileEntry("A.TXT"), -1);
+    EXPECT_EQ(GetGroupFilePath(2), m_Folder.File("foreign.grp")) << "each *.grp takes a slot";
+}
+
+TEST_F(PackerTest, UnsafeStoredNamesAreSkipped) {
+    MakeGroup("data.grp", {{"..\\..\\ETC\\PASSWD", "x", kOlder},
+                           {"\\ROOT.TXT", "x", kOlder},
+                           {"C:\\WIN.INI", "x", kOlder},
+                           {"A/B.TXT", "x", kOlder},
+                           {"", "x", kOlder},
+                           {"GOOD.TXT", "good", kOlder}});
+    const std::vector<FileRecord> records = DirectoryOf(ReadBytes(m_Folder.File("data.grp")));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, "GOOD.TXT");
+}
+
+TEST_F(PackerTest, MakeGroupFilePacksWhatGroupCfgLists) {
+    Write("screen/a.png", "A");
+    Write("screen/Sub/b.png", "BB");
+    Write("screen/Sub/c.xml", "CCC");
+    Write("screen/d.png/e.png", "E");   // a folder named like the extension is entered
+    Write("sounds/s.ogg", "S");
+    Write("group.cfg", "  screen\\*.png \t r \r\nsounds\\*.*   R\r\nsounds\\s.ogg\r\n\r\nscreen\\*.* r\r\n");
+    Build();
+    ASSERT_TRUE(MakeGroupFile());
+    const std::vector<FileRecord> records = DirectoryOf(ReadBytes(m_Folder.File("newgrp.grp")));
+    std::vector<std::string> names;
+    for (const FileRecord& record : records)
+        names.push_back(record.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"SCREEN\\A.PNG", "SCREEN\\D.PNG\\E.PNG", "SOUNDS\\S.OGG",
+                                               "SOUNDS\\S.OGG"}));
+}
+
+TEST_F(PackerTest, MakeGroupFileWithAnEmptyFirstLineWritesAnEmptyGroup) {
+    Write("group.cfg", "\nscreen\\*.* r\n");
+    Build();
+    ASSERT_TRUE(MakeGroupFile());
+    const std::string bytes = ReadBytes(m_Folder.File("newgrp.grp"));
+    EXPECT_EQ(bytes.size(), 16u);
+    EXPECT_EQ(bytes.substr(0, 4), "FPRG");
+}
+
+TEST_F(PackerTest, MakeGroupFileReportsFailureAndKeepsThePreviousOutput) {
+    const struct {
+        const char* name;
+        std::string cfg;   // empty: no group.cfg
+    } cases[] = {
+        {"no group.cfg", ""},
+        {"a listed file is missing", "sounds\\s.ogg\nsounds\\missing.ogg\n"},
+    };
+    Write("sounds/s.ogg", "S");
+    Write("newgrp.grp", "previous");
+    for (const auto& c : cases) {
+        ::unlink(m_Folder.File("group.cfg").c_str());
+        if (!c.cfg.empty())
+            Write("group.cfg", c.cfg);
+        Build();
+        EXPECT_FALSE(MakeGroupFile()) << c.name;
+        EXPECT_EQ(ReadBytes(m_Folder.File("newgrp.grp")), "previous") << c.name;
+    }
+    // An output that cannot be replaced (here a folder in its place).
+    ::unlink(m_Folder.File("newgrp.grp").c_str());
+    Write("newgrp.grp/inside", "x");
+    Write("group.cfg", "sounds\\*.*\n");
+    Build();
+    EXPECT_FALSE(MakeGroupFile());
+    EXPECT_EQ(ReadBytes(m_Folder.File("newgrp.grp/inside")), "x");
+}
+
+} // namespace
