@@ -102,6 +102,9 @@ public:
                 SDL_FreeCursor(c.second);
         if (mVideoReady)
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // The last one out lets SDL release what it keeps for the whole process.
+        if (SDL_WasInit(0) == 0)
+            SDL_Quit();
     }
 
     bool IsHeadless() const override { return false; }
