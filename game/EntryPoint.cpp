@@ -1,0 +1,187 @@
+#include "game/EntryPoint.h"
+
+#include "engine/kvEngine.h"
+#include "engine/kvMath.h"
+#include "game/GameApp.h"
+#include "platform/Debug.h"
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+#include "services/FileTable.h"
+#include "services/GroupFile.h"
+#include "services/ScreenPacker.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+std::string JoinCommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0)
+            line += ' ';
+        line += args[i];
+    }
+    return line;
+}
+
+bool HasOption(const std::string& commandLine, const char* option) {
+    return commandLine.find(option) != std::string::npos;
+}
+
+EntryMode ChooseEntryMode(const std::string& commandLine) {
+    if (HasOption(commandLine, "-makegroup"))
+        return EntryMode::MakeGroup;
+    if (HasOption(commandLine, "-packscr"))
+        return EntryMode::PackScreens;
+    if (HasOption(commandLine, "-export"))
+        return EntryMode::Export;
+    if (HasOption(commandLine, "-import"))
+        return EntryMode::Import;
+    return EntryMode::Game;
+}
+
+int ParseStartLocation(const std::string& commandLine) {
+    const size_t at = commandLine.find("-screen");
+    if (at == std::string::npos)
+        return 0;
+    size_t i = at + 7;
+    while (i < commandLine.size() && (commandLine[i] == ' ' || commandLine[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < commandLine.size() && (commandLine[i] == '-' || commandLine[i] == '+')) {
+        negative = commandLine[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < commandLine.size() && std::isdigit(static_cast<unsigned char>(commandLine[i])); ++i) {
+        value = value * 10 + (commandLine[i] - '0');
+        if (value > 0x7fffffffLL)   // no scene is that far away; keep the number in range
+            value = 0x7fffffffLL;
+    }
+    return int(negative ? -value : value);
+}
+
+int LanguageFromSetting(int value) {
+    if (value < 0)
+        return 0;
+    const int lowByte = value & 0xff;
+    return lowByte < 18 ? lowByte : 0;
+}
+
+int ReadGameLanguage(const std::string& gameFolder) {
+    return LanguageFromSetting(Sexy::IniReadInt(gameFolder + "/game.ini", "Game", "Language", 0));
+}
+
+namespace {
+
+bool OpenGameFolder(const std::string& gameFolder) {
+    if (BuildFileTable(gameFolder))
+        return true;
+    std::fprintf(stderr, "Error: the game folder %s cannot be read\n", gameFolder.c_str());
+    return false;
+}
+
+void LoadLocalisation(bool editorMode, const std::string& gameFolder) {
+    LocTable& table = Loc::Table();
+    table.m_iFormatVersion = 2;
+    LoadLocTable("loc.xml");
+    if (editorMode) {
+        table.m_bShowSourceText = true;
+        table.m_Language = 0;
+    } else {
+        table.m_Language = ReadGameLanguage(gameFolder);
+    }
+}
+
+int RunTool(EntryMode mode) {
+    switch (mode) {
+    case EntryMode::MakeGroup:
+        return MakeGroupFile() ? 0 : 1;
+    case EntryMode::PackScreens: {
+        std::fputs("Packing...\n", stdout);
+        std::fflush(stdout);
+        return PackScreens() ? 0 : 1;
+    }
+    case EntryMode::Export:
+        std::fputs("The localisation export tool is not built yet.\n", stderr);
+        return 1;
+    case EntryMode::Import:
+        std::fputs("The localisation import tool is not built yet.\n", stderr);
+        return 1;
+    case EntryMode::Game:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+GameApp* StartGame(const GameStartOptions& options, int* exitCode) {
+    *exitCode = 0;
+    const std::string commandLine = JoinCommandLine(options.args);
+    StartGameClock();
+    const bool editorMode = HasOption(commandLine, "-editor");
+    if (!OpenGameFolder(options.gameFolder)) {
+        *exitCode = 1;
+        return nullptr;
+    }
+    LoadLocalisation(editorMode, options.gameFolder);
+    const int startLocation = ParseStartLocation(commandLine);
+
+    GameApp* app = new GameApp();
+    app->mHeadless = options.headless || app->mHeadless;
+    app->SetCommandLine(options.args);
+    const std::string ini = options.gameFolder + "/game.ini";
+    app->m_strDeveloperProfile1 = Sexy::IniReadString(ini, "Developer", "Profile1", "");
+    app->m_strDeveloperProfile2 = Sexy::IniReadString(ini, "Developer", "Profile2", "");
+    app->InitGame(editorMode, startLocation);
+    if (app->IsClosing()) {
+        *exitCode = GameExitCode(app);
+        delete app;
+        FreeFileTable();
+        return nullptr;
+    }
+    InitKvEngine(app, editorMode);
+    return app;
+}
+
+int GameExitCode(const GameApp* app) {
+    if (app->m_iExitCode != 0)
+        return app->m_iExitCode;
+    return app->mFatalError ? 1 : 0;
+}
+
+void EndGame(GameApp* app) {
+    // The engine's widgets hang in the application's widget tree: they go first.
+    ShutdownKvEngine();
+    delete app;
+    FreeFileTable();
+}
+
+int VesperfellMain(const std::vector<std::string>& args) {
+    const std::string commandLine = JoinCommandLine(args);
+    const std::string gameFolder = Sexy::GetProgramFolder();
+    const EntryMode mode = ChooseEntryMode(commandLine);
+    if (mode != EntryMode::Game) {
+        StartGameClock();
+        if (!OpenGameFolder(gameFolder))
+            return 1;
+        if (mode == EntryMode::Export || mode == EntryMode::Import)
+            LoadLocalisation(HasOption(commandLine, "-editor"), gameFolder);
+        const int code = RunTool(mode);
+        FreeFileTable();
+        return code;
+    }
+
+    GameStartOptions options;
+    options.args = args;
+    options.gameFolder = gameFolder;
+    int exitCode = 0;
+    GameApp* app = StartGame(options, &exitCode);
+    if (app == nullptr)
+        return exitCode;
+    app->Start();
+    exitCode = GameExitCode(app);
+    EndGame(app);
+    return exitCode;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The program's entry: one executable is the game and the studio's tools. The command line
+// (every argument after the program path, joined with blanks) is searched for the options
+// as plain, case-sensitive substrings, in any position and order:
+//   "-makegroup"  pack what "group.cfg" lists into a group file, then end
+//   "-packscr"    convert the screen pictures into "SCREEN_PACKED\", then end
+//   "-export"     export the localisation workbook, then end (not built yet: fails)
+//   "-import"     merge a translated workbook, then end (not built yet: fails)
+//   "-editor"     language 0, editor mode for the game and the engine
+//   "-screen"     the LocationId that follows starts the game in that scene
+// The display options "-4:3", "-16:9" and "-16:10" go to the framework, which also
+// rejects every switch it does not know.
+//
+// Exit codes: a tool's success (0) or failure (1); for the game, 1 after a fatal error of
+// the framework (a bad command line, no window), else 0.
+
+#include <string>
+#include <vector>
+
+class GameApp;
+
+enum class EntryMode {
+    Game,
+    MakeGroup,     // "-makegroup" wins over every other tool option
+    PackScreens,
+    Export,        // "-export" wins over "-import"
+    Import,
+};
+
+// The command line the options are searched in: the arguments joined with blanks (never
+// the program path, which could hold an option's text).
+std::string JoinCommandLine(const std::vector<std::string>& args);
+bool HasOption(const std::string& commandLine, const char* option);
+EntryMode ChooseEntryMode(const std::string& commandLine);
+// The signed decimal number after the first "-screen" (blanks skipped); 0 without the
+// option or without digits.
+int ParseStartLocation(const std::string& commandLine);
+// The language index of a [Game] "Language" value: its low byte when that is below 18,
+// else 0; a negative value gives 0.
+int LanguageFromSetting(int value);
+// The language of "game.ini" in the game folder (0 when the file or the key is missing).
+int ReadGameLanguage(const std::string& gameFolder);
+
+// What the entry point needs to start the game; the game harness fills it too.
+struct GameStartOptions {
+    std::vector<std::string> args;   // without the program path
+    std::string gameFolder;          // OS path of the folder with the program and its data
+    bool headless = false;           // run without a window (tests)
+};
+
+// Starts the game up to its main loop: the game clock's base from the current clock, the
+// file table over the game folder, localisation and language, the one GameApp with its
+// initialisation, then the kv engine. Null when the start failed; *exitCode says why.
+GameApp* StartGame(const GameStartOptions& options, int* exitCode);
+// The exit code of a game that has run.
+int GameExitCode(const GameApp* app);
+// Stops the engine and frees the application and the file table.
+void EndGame(GameApp* app);
+
+// The whole program: the tool modes or the game, start to end.
+int VesperfellMain(const std::vector<std::string>& args);

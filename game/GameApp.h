@@ -1,0 +1,222 @@
+#pragma once
+// The one application object of the game. It owns everything that lives for the whole run:
+// the scene table, the main menu, the HUD objects, the zoom frames, the message boxes, the
+// sound-effect table and the save document; every part of the game reaches it through
+// gGameApp. Its state machine (SetState and the logo and intro chain) switches the current
+// screen; the framework's hooks drive one frame of the game, its drawing and its input.
+//
+// Start-up order: the constructor and InitGame run before the kv engine starts, so neither
+// touches the engine manager, the image cache or the animation manager; OnLoadingDone is
+// the first moment widgets exist.
+
+#include "engine/kvCallback.h"
+#include "engine/kvXmlCache.h"
+#include "game/GameState.h"
+#include "game/StandIns.h"
+#include "platform/SexyAppBase.h"
+
+#include <tinyxml.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Music track ids: positions in the music list, from 1.
+enum MusicTrackId {
+    MUSIC_EMPTY = 1, MUSIC_MENU, MUSIC_INTRO1, MUSIC_INTRO2,
+    MUSIC_SEARCH1, MUSIC_SEARCH2, MUSIC_SEARCH3, MUSIC_SEARCH4, MUSIC_SEARCH5, MUSIC_SEARCH6,
+    MUSIC_DIALOG1, MUSIC_DIALOG2, MUSIC_CAVE, MUSIC_AMERICA,
+};
+
+// Ambience track ids: positions in the ambience list, from 1.
+enum AmbientTrackId {
+    AMB_EMPTY = 1, AMB_SEA, AMB_SHIP, AMB_TOWN, AMB_IN_SHIP, AMB_IN_WOOD_BARN, AMB_HOUSE1, AMB_HOUSE2, AMB_TOWN2,
+    AMB_WOOD_120_127, AMB_WOOD_122, AMB_WOOD_123, AMB_124_125_128, AMB_SEWER_134, AMB_WOOD_121,
+};
+
+// The animations and layouts of the start-up states.
+constexpr const char* LOGO1_LAYOUT = "Logo\\Publisher2\\layout.xml";
+constexpr const char* LOGO1_ANIMATION = "Logo\\Publisher2\\animation.xml";
+constexpr const char* LOGO2_LAYOUT = "Logo\\publisher1\\layout.xml";
+constexpr const char* LOGO2_ANIMATION = "Logo\\publisher1\\animation.xml";
+constexpr const char* LOGO3_LAYOUT = "Logo\\larkspire\\layout.xml";
+constexpr const char* LOGO3_ANIMATION = "Logo\\larkspire\\animation.xml";
+constexpr const char* INTRO1_LAYOUT = "screen\\Intro1\\layout.xml";
+constexpr const char* INTRO1_ANIMATION = "screen\\Intro1\\animation.xml";
+constexpr const char* INTRO2_LAYOUT = "screen\\Intro2\\layout.xml";
+constexpr const char* INTRO2_ANIMATION = "screen\\Intro2\\animation.xml";
+constexpr const char* INTRO_SKIP_FADEOUT = "screen\\fadeinfadeout\\fadeout_animation.xml";
+
+// One row of the scene table: the class's state and the element its save writes.
+struct TSceneTableRow {
+    const char* className;
+    int state;
+    const char* saveElement;
+};
+// The 44 rows in table index order.
+const TSceneTableRow* GetSceneTable();
+
+class GameApp;
+extern GameApp* gGameApp;
+
+// What UnloadAllLayouts resets in the HUD, outside editor mode.
+class TGameLayoutHudHooks : public kvLayoutHudHooks {
+public:
+    explicit TGameLayoutHudHooks(GameApp* app) : m_pApp(app) {}
+    void StopSkipMode() override;
+    void ClearFlyLists() override;
+    void MarkJournalClosed() override;
+
+private:
+    GameApp* m_pApp;
+};
+
+class GameApp : public Sexy::SexyAppBase {
+public:
+    using Functor = TkvFunctor<GameApp>;
+
+    GameApp();
+    ~GameApp() override;
+
+    // ---- Framework hooks -------------------------------------------------------------
+    void OnLoadingDone() override;
+    void OnFrame() override;
+    void OnShutdownStarting() override;
+    bool OnKeyPressHook(int virtualKey, bool shift, bool ctrl) override;
+    void RepaintScreen(const Sexy::Rect* dirty) override;
+    // The game draws its own cursor.
+    void SelectSystemCursor(const char* name) override { (void)name; }
+    int GetWindowIconId() override { return 107; }
+    bool OnMouseDownHook(int x, int y, int button, int clickCount) override;
+    void OnMouseMoveHook(int x, int y) override;
+    bool OnMouseUpHook(int x, int y, int button, int clickCount) override;
+    void OnMouseMessageHook(int message) override;
+    void OnActivateApp(int active) override;
+    void OnToggleFullscreenKey() override;
+    void GetScreenZoom(float* offsetX, float* offsetY, float* scale, float* arrayA = nullptr,
+                       float* arrayB = nullptr) override;
+    // A bad command line ends the start instead of the process: the entry point returns
+    // the exit code once InitGame is back.
+    void EndProcess(int exitCode) override;
+
+    // Once, before the engine starts: framework initialisation, keys, sounds, tracks.
+    virtual void InitGame(bool editorMode, int startLocation);
+
+    // ---- Scenes and states -----------------------------------------------------------
+    // Deletes and recreates every scene, the voice holder and the stand-alone trailers;
+    // then resets the found tasks, the inventory and the tutorials.
+    void CreateScreens();
+    // The only way to change state (see the state machine in GameStates.cpp).
+    void SetState(int state, bool force = false);
+    // Saves the player's progress in a scene state that has a scene object.
+    void SaveIfInScene();
+    // The scene object of a state, or null.
+    THiddenObjectGame* GetSceneForState(int state) const;
+    // The screen part of a scene object.
+    static TGameScreen* ScreenOf(THiddenObjectGame* scene);
+
+    // End callbacks and keys of the start-up chain; each ignores its argument.
+    void OnFirstLogoEnd(void* arg);
+    void OnSecondLogoEnd(void* arg);
+    void OnStudioLogoEnd(void* arg);
+    void OnIntro1End(void* arg);
+    void OnIntro2End(void* arg);
+    void OnIntroSkip1(void* arg);
+    void OnIntroSkip2(void* arg);
+    void OnIntro1SkipFadeEnd(void* arg);
+    void OnIntro2SkipFadeEnd(void* arg);
+    void OnMainMenuPlayClick(void* arg);
+    // For keys that layouts name on controls that must do nothing.
+    void OnEmptyCallback(void* arg) { (void)arg; }
+
+    // ---- Save document (its contents are written by later work) ------------------------
+    void ResetSaveDocument();
+    TiXmlElement* GetSaveRoot();
+
+    // ---- Found tasks -----------------------------------------------------------------
+    bool HasFoundTask(const std::string& name) const;
+    void ResetFoundTasks();
+
+    // Whether the player may use the developer keys: the name equals one of the two
+    // developer profile names exactly (both empty by default, so nobody may).
+    bool IsDeveloperPlayer(const std::string& playerName) const;
+
+    // The developer profile names, read from [Developer] "Profile1" and "Profile2" of the
+    // game folder's "game.ini" by the entry point.
+    std::string m_strDeveloperProfile1, m_strDeveloperProfile2;
+    // The exit code asked for by a failed start (bad command line).
+    int m_iExitCode = 0;
+
+    TMenu* m_pMenu = nullptr;
+    TTrailer* m_pTrailer1 = nullptr;
+    TTrailer* m_pTrailer2 = nullptr;
+    TTrailer* m_pTrailer3 = nullptr;
+    TVoice* m_pVoice = nullptr;
+    int m_iStartScreen = 0;
+    TDlgYN m_DlgYN;
+    TDlgOK m_DlgOK;
+    bool m_bDebugOverlay = false;
+    TiXmlDocument m_SaveDoc;
+    int m_iFrameCount = 0;
+    std::vector<std::string> m_FoundTasks;
+    VideoPlayerSlot m_VideoPlayer;
+    bool m_bIntro1Skipped = false;
+    bool m_bIntro2Skipped = false;
+    int m_iState = STATE_NONE;
+    TGameScreen* m_pCurScreen = nullptr;
+    TSoundEffectTable m_SoundEffects;
+    bool m_bEditorMode = false;
+    std::array<THiddenObjectGame*, SCENE_COUNT> m_Screens{};
+    THiddenObjectsList m_HOList;
+    THiddenObjectsListPic m_HOListPic;
+    THiddenObjectsListDummy m_HOListDummy;
+    TInventory m_Inventory;
+    TGameCursor m_Cursor;
+    THintManager m_HintManager;
+    TEffectsManager m_EffectsManager;
+    TInGameMenu m_InGameMenu;
+    THintWindow m_HintWindow;
+    THOFoundWindow m_HOFoundWindow;
+    TTutorialWindow m_TutorialWindow;
+    TMap m_Map;
+    TZoomScreenFrame* m_pZoomFrame = nullptr;
+    TZoomScreenFrame* m_pMiniZoomFrame = nullptr;
+    std::vector<WidgetRecord*> m_WidgetRecords;
+
+    // How many times SetState ran and how many real changes refreshed the videos; the
+    // tests read them to tell a real change from a repeated or forced one.
+    int m_iSetStateCalls = 0;
+    int m_iVideoRefreshes = 0;
+
+private:
+    // Unloads every layout but "Screen" and reloads the cursor.
+    void ResetLayoutsForState();
+    // Gets the animation and plays it once with the end callback; false (callback
+    // deleted) when the animation is missing.
+    bool PlayOnce(const char* path, void (GameApp::*onEnd)(void*));
+    // Stops the animation when it is loaded (dropping its end callback).
+    void StopAnimation(const char* path);
+    bool CanSaveOnShutdown();
+    // The sound of the intro skip chain; both skip keys share it.
+    void StartIntroSkip(bool* skippedFlag, int musicTrack, void (GameApp::*onFadeEnd)(void*));
+
+    TGameLayoutHudHooks m_LayoutHudHooks{this};
+    std::vector<std::pair<std::string, TkvFunctorBase*>> m_Callbacks;   // keys this object registered
+    void RegisterKey(const std::string& key, TkvFunctorBase* functor);
+    void UnregisterKey(const std::string& key);
+};
+
+// ---- Accessors (on gGameApp) --------------------------------------------------------------
+int GetCurrentState();
+THiddenObjectsList* GetHiddenObjectsList();
+THiddenObjectsListPic* GetHiddenObjectsListPic();
+TInventory* GetInventory();
+TGameCursor* GetGameCursor();
+THintManager* GetHintManager();
+int GetFrameCount();
+int GetDifficulty();
+void AddFoundTask(const std::string& name);
+void GetJournalPages(std::vector<std::string>* out);
+
+// A functor over GameApp for end callbacks and callback keys.
+TkvFunctorBase* NewGameAppFunctor(GameApp* app, void (GameApp::*method)(void*));

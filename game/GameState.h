@@ -1,0 +1,35 @@
+#pragma once
+// The game's named states and the scene table that hangs off them. A state from
+// STATE_SCREEN_01 on selects one scene object; STATE_SCREEN_21P1 and STATE_SCREEN_23P1 are
+// played inside the scene that leads there and have no object of their own.
+
+enum GameState {
+    STATE_NONE = 0,
+    STATE_INIT = 1,              // first logo
+    STATE_TARNWELL_LOGO = 2,     // publisher logo
+    STATE_LARKSPIRE_LOGO = 3,    // studio logo
+    STATE_MAIN_MENU = 4,
+    STATE_INTRO1 = 5,
+    STATE_INTRO2 = 6,
+    STATE_SCREEN_01 = 7,
+    STATE_SCREEN_21 = 41,
+    STATE_SCREEN_21P1 = 42,
+    STATE_SCREEN_22 = 43,
+    STATE_SCREEN_23 = 44,
+    STATE_SCREEN_23P1 = 45,
+    STATE_SCREEN_23P2 = 46,
+    STATE_SCREEN_27 = 52,
+    STATE_EXIT = 54,
+};
+
+constexpr int SCENE_COUNT = 44;
+
+// "STATE_SCREEN_05P1" and so on; "" for numbers that name no state (53, above 54, negative).
+const char* GetStateName(int state);
+// Whether the state is one of the scene states 7 to 52.
+bool IsSceneState(int state);
+// The scene table index of a state: state - 7 up to 41, - 8 for 43 and 44, - 9 from 46 to
+// 52; -1 for every state without a scene object (42 and 45 included).
+int SceneIndexForState(int state);
+// The state of a scene table index; -1 outside 0 .. SCENE_COUNT - 1.
+int StateForSceneIndex(int index);
