@@ -11,8 +11,22 @@
 
 // ---- Scenes ------------------------------------------------------------------------------
 
+namespace {
+
+// Screens appear out of black; a screen left by a fade-out would otherwise stay dark.
+void PlayFadeIn() {
+    if (gAnimationManager == nullptr)
+        return;
+    if (AnimationContainer* fade = gAnimationManager->GetAnimation("screen\\fadeinfadeout\\fadein_animation.xml"))
+        fade->PlayTotalRange(nullptr, false);
+}
+
+} // namespace
+
 void TSceneStandIn::EnterScreen() {
     ++m_iEnters;
+    UnloadAllLayouts();
+    PlayFadeIn();
     Sexy::OutputDebugFormat("Scene %s entered (stand-in)\n", GetStateName(m_iState));
 }
 
@@ -101,6 +115,7 @@ void TMenu::EnterScreen() {
     gGameApp->m_Cursor.Init();
     gGameApp->m_HintWindow.LoadWindowLayout();
     LoadLayout("screen\\MainMenu\\layout.xml", true);
+    PlayFadeIn();
 }
 
 bool TMenu::OnMouseDown(int x, int y, int button, int clickCount) {
