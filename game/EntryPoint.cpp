@@ -134,6 +134,8 @@ GameApp* StartGame(const GameStartOptions& options, int* exitCode) {
     const std::string ini = options.gameFolder + "/game.ini";
     app->m_strDeveloperProfile1 = Sexy::IniReadString(ini, "Developer", "Profile1", "");
     app->m_strDeveloperProfile2 = Sexy::IniReadString(ini, "Developer", "Profile2", "");
+    if (options.prepare)
+        options.prepare(app);
     app->InitGame(editorMode, startLocation);
     if (app->IsClosing()) {
         *exitCode = GameExitCode(app);

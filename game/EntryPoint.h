@@ -14,6 +14,7 @@
 // Exit codes: a tool's success (0) or failure (1); for the game, 1 after a fatal error of
 // the framework (a bad command line, no window), else 0.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct GameStartOptions {
     std::vector<std::string> args;   // without the program path
     std::string gameFolder;          // OS path of the folder with the program and its data
     bool headless = false;           // run without a window (tests)
+    // Runs on the new application object before its initialisation (a test's backend).
+    std::function<void(GameApp*)> prepare;
 };
 
 // Starts the game up to its main loop: the game clock's base from the current clock, the

@@ -1,0 +1,184 @@
+#include "tests/support/GameHarness.h"
+
+#include "engine/kvManager.h"
+#include "engine/kvWidget.h"
+#include "game/EntryPoint.h"
+#include "platform/Folders.h"
+#include "platform/ImageLoader.h"
+#include "platform/IniFile.h"
+#include "platform/Widget.h"
+#include "platform/WidgetManager.h"
+#include "tests/support/GoldenImage.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace vftest {
+
+namespace {
+
+std::string CurrentTestName() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr)
+        return "harness";
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    return name;
+}
+
+} // namespace
+
+GameHarness::GameHarness(int desktopWidth, int desktopHeight)
+    : m_iDesktopWidth(desktopWidth), m_iDesktopHeight(desktopHeight) {
+    Sexy::SetClock(&m_Clock);
+    Sexy::SetUserDataFolder(m_Profile.Path());
+}
+
+GameHarness::~GameHarness() {
+    if (m_pApp != nullptr)
+        EndGame(m_pApp);
+    m_pApp = nullptr;
+    Sexy::SetProgramFolder("");
+    Sexy::SetUserDataFolder("");
+    Sexy::SetClock(nullptr);
+}
+
+bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& gameFolder) {
+    // A window of the canvas size keeps display and canvas coordinates one.
+    Sexy::IniWriteInt(TLogin::GetSettingsFilePath(), "Game", "Windowed", 1);
+    Sexy::SetProgramFolder(gameFolder);
+    GameStartOptions options;
+    options.args = args;
+    options.gameFolder = gameFolder;
+    options.headless = true;
+    const int width = m_iDesktopWidth, height = m_iDesktopHeight;
+    options.prepare = [width, height](GameApp* app) {
+        auto backend = std::make_unique<Sexy::HeadlessBackend>();
+        backend->mDesktopWidth = width;
+        backend->mDesktopHeight = height;
+        backend->mWorkArea = Sexy::Rect(0, 0, width, height);
+        app->SetBackend(std::move(backend));
+    };
+    m_pApp = StartGame(options, &m_iExitCode);
+    if (m_pApp == nullptr)
+        return false;
+    m_Clock.AdvanceSeconds(1.0);
+    m_pApp->BeginRun();
+    return true;
+}
+
+void GameHarness::Step(int passes) {
+    for (int i = 0; i < passes && !m_pApp->IsClosing(); ++i) {
+        m_Clock.AdvanceMs(Sexy::SexyAppBase::kStepMs);
+        m_pApp->RunPass();
+    }
+}
+
+::testing::AssertionResult GameHarness::RunUntil(const std::function<bool()>& condition, const std::string& what,
+                                                 int maxPasses) {
+    for (int i = 0; i < maxPasses; ++i) {
+        if (condition())
+            return ::testing::AssertionSuccess();
+        if (m_pApp->IsClosing())
+            return ::testing::AssertionFailure() << "the game closed while waiting for " << what;
+        Step();
+    }
+    if (condition())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "after " << maxPasses << " passes still waiting for " << what
+                                         << "; the game is in " << GetStateName(State());
+}
+
+::testing::AssertionResult GameHarness::RunUntilState(int state, int maxPasses) {
+    return RunUntil([this, state] { return State() == state; }, std::string("state ") + GetStateName(state),
+                    maxPasses);
+}
+
+::testing::AssertionResult GameHarness::Click(const std::string& widgetName, int button) {
+    kvWidget* widget = FindWidget(widgetName);
+    if (widget == nullptr)
+        return ::testing::AssertionFailure() << "no widget named " << widgetName;
+    Sexy::Widget* target = widget->GetSexyWidget();
+    float left = 0, top = 0;
+    target->GetAbsPos(&left, &top);
+    const int x = int(left) + target->mWidth / 2;
+    const int y = int(top) + target->mHeight / 2;
+    Sexy::Widget* under = m_pApp->GetWidgetManager()->FindWidgetAt(x, y);
+    if (under != target) {
+        const std::string cover = under == nullptr ? std::string("nothing") : std::string("\"") +
+                                                                                   under->GetWidgetName() + "\"";
+        return ::testing::AssertionFailure() << "widget " << widgetName << " is not under its centre (" << x << ", "
+                                             << y << "): " << cover << " is";
+    }
+    ClickAt(x, y, button);
+    return ::testing::AssertionSuccess();
+}
+
+void GameHarness::ClickAt(int x, int y, int button) {
+    m_pApp->InputMouseMove(x, y);
+    m_pApp->InputMousePress(x, y, button, 1);
+    m_pApp->InputMouseRelease(x, y, button);
+}
+
+void GameHarness::MoveTo(int x, int y) { m_pApp->InputMouseMove(x, y); }
+
+void GameHarness::Type(const std::string& text) {
+    for (char c : text)
+        m_pApp->InputChar(c);
+}
+
+void GameHarness::PressKey(int virtualKey) {
+    m_pApp->InputKeyDown(virtualKey);
+    m_pApp->InputKeyUp(virtualKey);
+}
+
+void GameHarness::SetActive(bool active) { m_pApp->InputActivate(active); }
+
+int GameHarness::State() const { return m_pApp->m_iState; }
+
+bool GameHarness::HasWidget(const std::string& name) const { return FindWidget(name) != nullptr; }
+
+std::string GameHarness::Property(const std::string& widgetName, const std::string& property) const {
+    kvWidget* widget = FindWidget(widgetName);
+    return widget == nullptr ? std::string() : widget->GetPropertyTextByName(property.c_str());
+}
+
+const Sexy::MemoryImage& GameHarness::Screen() const { return *m_pApp->GetScreenImage(); }
+
+uint32_t GameHarness::PixelAt(int x, int y) const {
+    const Sexy::MemoryImage& screen = Screen();
+    if (x < 0 || y < 0 || x >= screen.GetWidth() || y >= screen.GetHeight())
+        return 0;
+    return screen.GetBits()[y * screen.GetWidth() + x];
+}
+
+::testing::AssertionResult GameHarness::PixelIs(int x, int y, uint32_t argb, int tolerance) const {
+    const uint32_t actual = PixelAt(x, y);
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = int((actual >> shift) & 0xff), e = int((argb >> shift) & 0xff);
+        if (std::abs(a - e) > tolerance) {
+            char text[64];
+            std::snprintf(text, sizeof text, "0x%08x, expected 0x%08x", actual, argb);
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << text
+                                                 << "; screen saved as " << SaveFailureScreen();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool GameHarness::SaveScreen(const std::string& fullPath) const {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(fullPath).parent_path(), ec);
+    return Sexy::WritePNG(Screen(), fullPath);
+}
+
+std::string GameHarness::SaveFailureScreen() const {
+    const std::string path = TestOutputFolder() + "/" + CurrentTestName() + "_screen.png";
+    SaveScreen(path);
+    return path;
+}
+
+} // namespace vftest

@@ -1,0 +1,91 @@
+#pragma once
+// Boots the real game headless for a test: the real entry path (game clock, file table,
+// language, GameApp and its initialisation, the kv engine) on a game folder, a temporary
+// profile folder and a fake clock, in a window of the canvas size so that display and
+// canvas coordinates agree. The test then drives it as a player would.
+//
+//   vftest::GameHarness game;
+//   ASSERT_TRUE(game.Boot());
+//   ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+//   ASSERT_TRUE(game.Click("MAINMENU_play"));
+//
+// Game time counts from the clock value the entry point takes at boot, and several parts
+// of the game take time 0 for "never": the harness moves the clock on by a second after
+// the boot, before the first pass.
+
+#include "game/GameApp.h"
+#include "platform/Clock.h"
+#include "platform/Debug.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vftest {
+
+class GameHarness {
+public:
+    // Headless desktop size (the canvas widens on wide desktops: 1920 x 1080 gives 1280).
+    explicit GameHarness(int desktopWidth = 1920, int desktopHeight = 1080);
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    // Starts the game with these arguments (no program path) on a game folder, up to its
+    // first state. False when the start failed: ExitCode() then says why.
+    bool Boot(const std::vector<std::string>& args = {}, const std::string& gameFolder = VF_GAME_DIR);
+    int ExitCode() const { return m_iExitCode; }
+    GameApp* App() const { return m_pApp; }
+    Sexy::FakeClock& Clock() { return m_Clock; }
+    const TempFolder& ProfileFolder() const { return m_Profile; }
+
+    // Passes of the main loop, each 10 ms of clock: one fixed step, one frame, one draw.
+    void Step(int passes = 1);
+    // Steps until the condition holds; fails after maxPasses, naming what was awaited and
+    // the state the game is in.
+    ::testing::AssertionResult RunUntil(const std::function<bool()>& condition, const std::string& what,
+                                        int maxPasses = 2000);
+    ::testing::AssertionResult RunUntilState(int state, int maxPasses = 2000);
+
+    // Input through the application's own entries (canvas coordinates).
+    // A left click at the centre of the widget's framework rectangle, after checking that
+    // the widget under that point is that one; otherwise fails naming the one covering it.
+    ::testing::AssertionResult Click(const std::string& widgetName, int button = 0);
+    void ClickAt(int x, int y, int button = 0);
+    void MoveTo(int x, int y);
+    void Type(const std::string& text);
+    void PressKey(int virtualKey);
+    void SetActive(bool active);
+
+    // Reading the game.
+    int State() const;
+    bool HasWidget(const std::string& name) const;
+    // A widget property's text; "" for a missing widget.
+    std::string Property(const std::string& widgetName, const std::string& property) const;
+    const std::string& Log() const { return m_Log.Text(); }
+    bool LogContains(const std::string& text) const { return m_Log.Contains(text); }
+    // The screen image as last drawn.
+    const Sexy::MemoryImage& Screen() const;
+    uint32_t PixelAt(int x, int y) const;
+    // The pixel (ARGB) within the tolerance per channel; on failure the screen is written
+    // as a PNG under the test output folder.
+    ::testing::AssertionResult PixelIs(int x, int y, uint32_t argb, int tolerance = 0) const;
+    // Writes the screen as a PNG (OS path; folders are created).
+    bool SaveScreen(const std::string& fullPath) const;
+
+private:
+    std::string SaveFailureScreen() const;
+
+    int m_iDesktopWidth, m_iDesktopHeight;
+    Sexy::FakeClock m_Clock;
+    TempFolder m_Profile;
+    Sexy::DebugCapture m_Log;
+    GameApp* m_pApp = nullptr;
+    int m_iExitCode = 0;
+};
+
+} // namespace vftest
