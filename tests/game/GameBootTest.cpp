@@ -1,0 +1,127 @@
+// The boot sequence as a player sees it: logos, the first intro, the main menu.
+
+#include "engine/AnimationManager.h"
+#include "engine/kvEngine.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using vftest::GameHarness;
+
+// The states the log shows the game entering, in order.
+std::vector<std::string> EnteredStates(const std::string& log) {
+    std::vector<std::string> states;
+    const std::string arrow = " -> ";
+    for (size_t at = log.find("GameApp: state "); at != std::string::npos; at = log.find("GameApp: state ", at + 1)) {
+        const size_t from = log.find(arrow, at) + arrow.size();
+        const size_t to = log.find_first_of(" \n", from);
+        states.push_back(log.substr(from, to - from));
+    }
+    return states;
+}
+
+const std::vector<std::string> kBootStates = {"STATE_INIT", "STATE_TARNWELL_LOGO", "STATE_LARKSPIRE_LOGO",
+                                              "STATE_INTRO1", "STATE_MAIN_MENU"};
+
+TEST(GameBoot, LogosAndIntroLeadToTheMainMenuWithOnePicturePerState) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot());
+    const std::string folder = VF_BINARY_DIR "/test-output/boot/";
+    std::filesystem::remove_all(folder);
+    const int states[] = {STATE_INIT, STATE_TARNWELL_LOGO, STATE_LARKSPIRE_LOGO, STATE_INTRO1, STATE_MAIN_MENU};
+    for (int state : states) {
+        ASSERT_TRUE(game.RunUntilState(state));
+        // Well into the state: past the logo's fade-in.
+        game.Step(70);
+        ASSERT_EQ(game.State(), state) << "left " << GetStateName(state) << " too early";
+        ASSERT_TRUE(game.SaveScreen(folder + GetStateName(state) + ".png"));
+        if (state == STATE_LARKSPIRE_LOGO) {
+            // The studio logo in full, centred on the wide canvas: its inner disc.
+            EXPECT_TRUE(game.PixelIs(640, 384, 0xff70d090, 2));
+        }
+    }
+    for (int state : states)
+        EXPECT_TRUE(std::filesystem::exists(folder + GetStateName(state) + ".png")) << GetStateName(state);
+    EXPECT_EQ(EnteredStates(game.Log()), kBootStates);
+    EXPECT_TRUE(game.HasWidget("MAINMENU_play"));
+    EXPECT_EQ(game.App()->m_pCurScreen, game.App()->m_pMenu);
+}
+
+TEST(GameBoot, WithoutLogoContentTheChainReachesTheMainMenuAtOnce) {
+    vftest::TempFolder empty;
+    GameHarness game;
+    ASSERT_TRUE(game.Boot({}, empty.Path()));
+    EXPECT_EQ(game.State(), STATE_MAIN_MENU);
+    EXPECT_EQ(EnteredStates(game.Log()), kBootStates);
+    EXPECT_EQ(game.App()->m_pMenu->m_iEnters, 1) << "the nested state changes must not be overwritten";
+    game.Step(5);
+    EXPECT_EQ(game.State(), STATE_MAIN_MENU);
+}
+
+TEST(GameBoot, AClickSkipsEachLogo) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot());
+    game.Step(3);
+    const int chain[][2] = {{STATE_INIT, STATE_TARNWELL_LOGO},
+                            {STATE_TARNWELL_LOGO, STATE_LARKSPIRE_LOGO},
+                            {STATE_LARKSPIRE_LOGO, STATE_INTRO1}};
+    for (const auto& link : chain) {
+        ASSERT_EQ(game.State(), link[0]);
+        game.ClickAt(500, 400);
+        EXPECT_EQ(game.State(), link[1]) << "a click in " << GetStateName(link[0]);
+        game.Step();
+    }
+}
+
+TEST(GameBoot, StartLocationIsTakenFromTheCommandLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int location;
+    } cases[] = {
+        {"blank before the number", {"-screen", "1031"}, 1031},
+        {"number written on", {"-screen1031"}, 1031},
+        {"option alone", {"-screen"}, 0},
+    };
+    for (const Case& c : cases) {
+        GameHarness game;
+        ASSERT_TRUE(game.Boot(c.args)) << c.name;
+        EXPECT_EQ(game.App()->m_iStartScreen, c.location) << c.name;
+    }
+}
+
+TEST(GameBoot, AnUnknownSwitchFailsTheStart) {
+    GameHarness game;
+    EXPECT_FALSE(game.Boot({"-nonsense"}));
+    EXPECT_NE(game.ExitCode(), 0);
+    EXPECT_TRUE(game.LogContains("Invalid command line parameter: -nonsense"));
+}
+
+TEST(GameBoot, EditorModeWaitsWithoutStatesOrMusic) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot({"-editor"}));
+    game.Step(3);
+    EXPECT_EQ(game.State(), STATE_NONE);
+    EXPECT_TRUE(game.App()->m_bEditorMode);
+    EXPECT_TRUE(GetTrackListStandIn().music.empty());
+    EXPECT_TRUE(game.HasWidget("Screen"));
+}
+
+TEST(GameBoot, TrackListsAreInPlace) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot());
+    const TTrackListStandIn& tracks = GetTrackListStandIn();
+    ASSERT_EQ(tracks.music.size(), 14u);
+    ASSERT_EQ(tracks.ambience.size(), 15u);
+    EXPECT_EQ(tracks.music[MUSIC_INTRO1 - 1].path, "music\\intro1.ogg");
+    EXPECT_TRUE(tracks.music[MUSIC_INTRO1 - 1].oneShot);
+    EXPECT_EQ(tracks.ambience[AMB_TOWN2 - 1].path, tracks.ambience[AMB_TOWN - 1].path);
+    EXPECT_FLOAT_EQ(tracks.ambience[AMB_WOOD_121 - 1].volume, 0.3f);
+}
+
+} // namespace

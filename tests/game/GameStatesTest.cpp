@@ -1,0 +1,158 @@
+// The state machine driven through the real game: scenes, intros and their skips, saves
+// around scene changes, the exit.
+
+#include "engine/AnimationManager.h"
+#include "engine/kvEngine.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using vftest::GameHarness;
+
+TSceneStandIn* SceneOf(GameApp* app, int state) {
+    return static_cast<TSceneStandIn*>(app->GetSceneForState(state));
+}
+
+class GameStatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.Boot());
+        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+        app = game.App();
+    }
+    GameHarness game;
+    GameApp* app = nullptr;
+};
+
+TEST_F(GameStatesTest, EverySceneCanBeEnteredAndLeft) {
+    const TSceneTableRow* table = GetSceneTable();
+    for (int index = 0; index < SCENE_COUNT; ++index) {
+        const TSceneTableRow& row = table[index];
+        TSceneStandIn* scene = SceneOf(app, row.state);
+        ASSERT_NE(scene, nullptr) << row.className;
+        EXPECT_EQ(scene->GetStateId(), row.state) << row.className;
+        EXPECT_EQ(scene->GetSaveElementName(), row.saveElement) << row.className;
+        app->SetState(row.state);
+        EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(scene)) << row.className;
+        EXPECT_EQ(scene->m_iEnters, 1) << row.className;
+        game.Step(2);
+        EXPECT_GT(scene->m_iUpdates, 0) << row.className;
+        app->SetState(STATE_MAIN_MENU);
+        EXPECT_EQ(scene->m_iLeaves, 1) << row.className;
+        EXPECT_EQ(app->m_pCurScreen, app->m_pMenu) << row.className;
+    }
+}
+
+TEST_F(GameStatesTest, ThePlayButtonStartsTheFirstScene) {
+    ASSERT_TRUE(game.Click("MAINMENU_play"));
+    EXPECT_EQ(game.State(), STATE_SCREEN_01);
+    EXPECT_FALSE(game.HasWidget("MAINMENU_play")) << "the scene unloads the menu's layout";
+}
+
+TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
+    TMenu* menu = app->m_pMenu;
+    const int cancels = app->m_pZoomFrame->m_iCancels;
+    app->SetState(STATE_SCREEN_01);
+    EXPECT_EQ(menu->m_iSaves, 1) << "saved after entering the new scene";
+    app->SetState(STATE_SCREEN_02);
+    EXPECT_EQ(menu->m_iSaves, 3) << "saved before leaving and after entering";
+    const int refreshes = app->m_iVideoRefreshes;
+
+    // The same state again: left and entered, with no save and no video refresh.
+    TSceneStandIn* scene = SceneOf(app, STATE_SCREEN_02);
+    app->SetState(STATE_SCREEN_02);
+    EXPECT_EQ(scene->m_iLeaves, 1);
+    EXPECT_EQ(scene->m_iEnters, 2);
+    EXPECT_EQ(menu->m_iSaves, 3);
+    EXPECT_EQ(app->m_iVideoRefreshes, refreshes);
+
+    // Forced: the scene being left is saved, nothing after entering, no refresh.
+    app->SetState(STATE_SCREEN_03, true);
+    EXPECT_EQ(menu->m_iSaves, 4);
+    EXPECT_EQ(app->m_iVideoRefreshes, refreshes);
+    EXPECT_EQ(app->m_pZoomFrame->m_iCancels, cancels + 3) << "cancelled on each change of state";
+}
+
+TEST_F(GameStatesTest, StatesWithoutASceneKeepTheCurrentOne) {
+    app->SetState(STATE_SCREEN_24);
+    TSceneStandIn* scene = SceneOf(app, STATE_SCREEN_24);
+    const int saves = app->m_pMenu->m_iSaves;
+    app->SetState(STATE_SCREEN_21P1);
+    EXPECT_EQ(game.State(), STATE_SCREEN_21P1);
+    EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(scene));
+    EXPECT_EQ(scene->m_iEnters, 2);
+    EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1) << "saved on leaving 24, not in 42";
+    app->SaveIfInScene();
+    EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1);
+}
+
+TEST_F(GameStatesTest, ExitFromTheMainMenuEntersItOnceMoreAndEndsTheLoop) {
+    const int enters = app->m_pMenu->m_iEnters;
+    app->SetState(STATE_EXIT);
+    EXPECT_TRUE(app->IsClosing());
+    EXPECT_EQ(app->m_pMenu->m_iEnters, enters + 1);
+}
+
+TEST_F(GameStatesTest, SkippingIntroOneSwitchesTheMusicOnceAndReachesTheMenuOnce) {
+    app->SetState(STATE_INTRO1);
+    game.Step(5);
+    const size_t requests = GetTrackListStandIn().musicRequests.size();
+    const int menuEnters = app->m_pMenu->m_iEnters;
+    ASSERT_TRUE(game.Click("INTRO1_skip"));
+    EXPECT_EQ(GetTrackListStandIn().currentMusic, MUSIC_MENU);
+    EXPECT_EQ(GetTrackListStandIn().musicRequests.size(), requests + 1);
+    ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+    game.Step(400);   // well past where the intro would have ended on its own
+    EXPECT_EQ(app->m_pMenu->m_iEnters, menuEnters + 1);
+}
+
+TEST_F(GameStatesTest, IntroTwoCanBeSkippedTwiceInOneRunAndStillEndsOnItsOwn) {
+    for (int round = 0; round < 2; ++round) {
+        app->SetState(STATE_INTRO2);
+        game.Step(5);
+        ASSERT_TRUE(game.Click("INTRO2_skip")) << "round " << round;
+        EXPECT_EQ(GetTrackListStandIn().currentMusic, MUSIC_SEARCH1);
+        ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01)) << "round " << round;
+        app->SetState(STATE_MAIN_MENU);
+    }
+    // A later new game watched to its end moves on by itself.
+    app->SetState(STATE_INTRO2);
+    EXPECT_TRUE(game.RunUntilState(STATE_SCREEN_01));
+}
+
+// A game folder with the intros but no shared fade-out.
+class NoFadeOutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* intro : {"Intro1", "Intro2"})
+            for (const char* file : {"layout.xml", "animation.xml", "picture.jpg", "skip.png"}) {
+                std::ifstream in(std::string(VF_GAME_DIR "/screen/") + intro + "/" + file, std::ios::binary);
+                std::ostringstream bytes;
+                bytes << in.rdbuf();
+                folder.Write(std::string("screen/") + intro + "/" + file, bytes.str());
+            }
+        ASSERT_TRUE(game.Boot({}, folder.Path()));
+        ASSERT_TRUE(game.RunUntilState(STATE_INTRO1));
+    }
+    vftest::TempFolder folder;
+    GameHarness game;
+};
+
+TEST_F(NoFadeOutTest, ASkipEndsTheIntroAtOnce) {
+    game.Step(5);
+    ASSERT_TRUE(game.Click("INTRO1_skip"));
+    EXPECT_EQ(game.State(), STATE_MAIN_MENU);
+    game.App()->SetState(STATE_INTRO2);
+    game.Step(5);
+    ASSERT_TRUE(game.Click("INTRO2_skip"));
+    EXPECT_EQ(game.State(), STATE_SCREEN_01);
+}
+
+} // namespace
