@@ -1,0 +1,179 @@
+// The framework hooks as the game fills them: activation, mouse routing on a wide canvas,
+// developer keys, the per-frame rules, the screen zoom and the save on closing.
+
+#include "engine/kvManager.h"
+#include "engine/kvMath.h"
+#include "engine/kvWidget.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vftest::GameHarness;
+
+// A booted game without logo content, so that it sits in the main menu at once; the
+// headless desktop is 16:9, so the canvas is 1280 wide (wide-screen offset 128).
+class GameHooksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.Boot({}, folder.Path()));
+        ASSERT_EQ(game.State(), STATE_MAIN_MENU);
+        app = game.App();
+        game.Step();
+    }
+    TSceneStandIn* EnterScene(int state) {
+        app->SetState(state);
+        game.Step();
+        return static_cast<TSceneStandIn*>(app->GetSceneForState(state));
+    }
+    vftest::TempFolder folder;
+    GameHarness game;
+    GameApp* app = nullptr;
+};
+
+TEST_F(GameHooksTest, LosingFocusInTheMainMenuPausesTheGameClockUntilItReturns) {
+    game.SetActive(false);
+    EXPECT_TRUE(IsGamePaused());
+    const float stopped = GetGameTime();
+    game.Step(50);
+    EXPECT_FLOAT_EQ(GetGameTime(), stopped);
+    game.SetActive(true);
+    EXPECT_FALSE(IsGamePaused());
+    game.Step(50);
+    EXPECT_NEAR(GetGameTime(), stopped + 0.5f, 0.02f);
+    EXPECT_EQ(app->m_InGameMenu.m_iFastMenuOpens, 0);
+}
+
+TEST_F(GameHooksTest, LosingFocusInASceneOpensTheFastMenuWhichKeepsTheClockPaused) {
+    EnterScene(STATE_SCREEN_05);
+    game.SetActive(false);
+    EXPECT_EQ(app->m_InGameMenu.m_iFastMenuOpens, 1);
+    game.Step();
+    EXPECT_TRUE(IsGamePaused());
+    game.SetActive(true);
+    game.Step();
+    EXPECT_TRUE(IsGamePaused()) << "the fast menu is still open";
+}
+
+TEST_F(GameHooksTest, PressesReachTheSceneInSceneCoordinatesReleasesAsReceived) {
+    ASSERT_EQ(GetWidescreenOffset(), 128);
+    TSceneStandIn* scene = EnterScene(STATE_SCREEN_01);
+    game.ClickAt(300, 400);
+    EXPECT_EQ(scene->m_iLastDownX, 172);
+    EXPECT_EQ(scene->m_iLastUpX, 300);
+    EXPECT_EQ(scene->m_iLastMoveX, 300);
+}
+
+TEST_F(GameHooksTest, AHeldItemIsDroppedAtAFixedScenePointWhenFocusIsLost) {
+    TSceneStandIn* scene = EnterScene(STATE_SCREEN_01);
+    app->m_Cursor.m_pAttachment = FindWidget("Screen");
+    game.SetActive(false);
+    EXPECT_EQ(scene->m_iLastDownX, 1024) << "the same scene point on every canvas width";
+    EXPECT_EQ(scene->m_iLastDownY, 100);
+    EXPECT_EQ(app->m_Cursor.GetAttachment(), nullptr);
+}
+
+TEST_F(GameHooksTest, DeveloperKeysNeedAnExactDeveloperName) {
+    TSceneStandIn* scene = EnterScene(STATE_SCREEN_01);
+    struct Case {
+        const char* name;
+        const char* developer;
+        const char* player;
+        bool unlocked;
+    } cases[] = {
+        {"no developer names", "", "", false},
+        {"other letter case", "Tester", "tester", false},
+        {"exact name", "Tester", "Tester", true},
+    };
+    for (const Case& c : cases) {
+        app->m_strDeveloperProfile2 = c.developer;
+        app->m_pMenu->m_strPlayerName = c.player;
+        const int skips = scene->m_iDebugSkips;
+        const bool overlay = app->m_bDebugOverlay;
+        game.PressKey(Sexy::VK_SPACE_KEY);
+        game.PressKey(Sexy::VK_TAB_KEY);
+        EXPECT_EQ(scene->m_iDebugSkips - skips, c.unlocked ? 1 : 0) << c.name;
+        EXPECT_EQ(app->m_bDebugOverlay != overlay, c.unlocked) << c.name;
+    }
+}
+
+TEST_F(GameHooksTest, PressesDismissTheHintWindow) {
+    game.ClickAt(10, 10, 0);
+    game.ClickAt(10, 10, 1);
+    EXPECT_EQ(app->m_HintWindow.m_iDismissals, 2);
+}
+
+TEST_F(GameHooksTest, FiveCocoonsBecomeOneOnceNoneIsStillFlying) {
+    EnterScene(STATE_SCREEN_03);
+    for (int i = 1; i <= 5; ++i)
+        app->m_Inventory.AddItem("", "inventory_silk_cocoon_cnt" + std::to_string(i), false, 0, 0);
+    app->m_Inventory.m_bFlyInRunning = true;
+    game.Step();
+    EXPECT_FALSE(app->m_Inventory.HasItem("inventory_silk_cocoons"));
+    app->m_Inventory.m_bFlyInRunning = false;
+    game.Step();
+    EXPECT_EQ(app->m_Inventory.m_Items, std::vector<std::string>{"inventory_silk_cocoons"});
+}
+
+TEST_F(GameHooksTest, ScreenZoomFollowsTheRootWidget) {
+    kvWidget* screen = FindWidget("Screen");
+    ASSERT_NE(screen, nullptr);
+    screen->SetPropertyTextByName("ScalePointX", "100", 0);
+    screen->SetPropertyTextByName("ScalePointY", "50", 0);
+    screen->SetPropertyTextByName("Scale", "0.001", 0);
+    float x = 0, y = 0, scale = 0;
+    app->GetScreenZoom(&x, &y, &scale);
+    EXPECT_FLOAT_EQ(x, 228.0f);
+    EXPECT_FLOAT_EQ(y, 50.0f);
+    EXPECT_FLOAT_EQ(scale, 1.0f) << "a vanishing zoom counts as none";
+}
+
+TEST_F(GameHooksTest, ClosingSavesOnlyWhenNothingCoversTheMenuButton) {
+    EnterScene(STATE_SCREEN_01);
+    const int saves = app->m_pMenu->m_iSaves;
+    app->OnShutdownStarting();
+    EXPECT_EQ(app->m_pMenu->m_iSaves, saves) << "no menu button";
+
+    kvWidget* button = CreateWidget("Bitmap", "GAMEMENU_menu_button", nullptr, "");
+    ASSERT_NE(button, nullptr);
+    button->SetPropertyTextByName("Left", "900", 0);
+    button->SetPropertyTextByName("Top", "700", 0);
+    button->SetPropertyTextByName("Width", "100", 0);
+    button->SetPropertyTextByName("Height", "60", 0);
+    app->OnShutdownStarting();
+    EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1);
+
+    app->m_HOFoundWindow.m_bVisible = true;
+    app->OnShutdownStarting();
+    EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1) << "the found-object window is shown";
+    app->m_HOFoundWindow.m_bVisible = false;
+
+    kvWidget* cover = CreateWidget("Bitmap", "dialog_cover", nullptr, "");
+    ASSERT_NE(cover, nullptr);
+    for (const char* row : {"Left", "Top"})
+        cover->SetPropertyTextByName(row, "0", 0);
+    for (const char* row : {"Width", "Height"})
+        cover->SetPropertyTextByName(row, "1024", 0);
+    cover->SetPropertyTextByName("zOrder", "100", 0);
+    app->OnShutdownStarting();
+    EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1) << "a dialog covers the button";
+}
+
+TEST_F(GameHooksTest, FoundTasksReplaceThePlaceholder) {
+    EXPECT_EQ(app->m_FoundTasks, std::vector<std::string>{"task_empty"});
+    AddFoundTask("task_loc_1_1");
+    EXPECT_EQ(app->m_FoundTasks, std::vector<std::string>{"task_loc_1_1"});
+    AddFoundTask("task_loc_1_1");
+    EXPECT_EQ(app->m_FoundTasks.size(), 1u);
+    app->m_FoundTasks = {"a", "task_empty", "b"};
+    AddFoundTask("c");
+    EXPECT_EQ(app->m_FoundTasks, (std::vector<std::string>{"a", "b", "c"}));
+    app->m_FoundTasks = {"x_p2", "y", "p2z_p2_", "z"};
+    std::vector<std::string> pages;
+    GetJournalPages(&pages);
+    EXPECT_EQ(pages, (std::vector<std::string>{"y", "z"}));
+}
+
+} // namespace
