@@ -97,6 +97,11 @@ void kvImageCache::NoteChangedFile(const std::string& key) {
     m_ChangedFiles.insert(Upper(key));
 }
 
+bool kvImageCache::HasPendingChange(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_WatchLock);
+    return m_ChangedFiles.count(Upper(key)) != 0;
+}
+
 void kvImageCache::ProcessChangedFiles() {
     const uint32_t now = Sexy::GetTickCount();
     if (now - m_LastChangeTick.load() < RELOAD_QUIET_MS)
