@@ -15,11 +15,4 @@ namespace Sexy {
 __attribute__((weak)) void Graphics::FillRectangle(int, int, int, int) {}
 __attribute__((weak)) void Graphics::DrawRect(int, int, int, int) {}
 __attribute__((weak)) void Graphics::DrawLine(int, int, int, int) {}
-__attribute__((weak)) void Graphics::DrawLineSegment(float, float, float, float) {}
-__attribute__((weak)) void Graphics::DrawImageTransformed(const Image*, const ImageTransform&, const Rect&, float, float) {}
-__attribute__((weak)) void Graphics::DrawTexturedTriangles(const Image*, const TriVertex*, int) {}
-__attribute__((weak)) void ImageTransform::Reset() { *this = ImageTransform(); }
-__attribute__((weak)) void ImageTransform::ScaleBy(float, float) {}
-__attribute__((weak)) void ImageTransform::RotateDegrees(float) {}
-__attribute__((weak)) void ImageTransform::Offset(float, float) {}
 } // namespace Sexy
