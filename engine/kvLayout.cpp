@@ -9,8 +9,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -47,6 +49,28 @@ bool ApplyWidgetValues(kvWidget* widget, const TiXmlElement* element, bool allVa
         }
     }
     return true;
+}
+
+// Every registered widget in name order, except that a parent is moved up to just before
+// the first of its descendants: loading attaches a widget only to a parent declared before
+// it, so plain name order would lose the parent of every child whose name sorts first.
+std::vector<kvWidget*> SaveOrder() {
+    std::vector<kvWidget*> order;
+    std::set<kvWidget*> written;
+    for (const auto& entry : gKvManager->m_Widgets) {
+        std::vector<kvWidget*> chain;
+        for (kvWidget* w = entry.second; w && !written.count(w); w = w->GetParent()) {
+            // Only registered widgets are written; a cycle cannot arise, but stop on one.
+            if (std::find(chain.begin(), chain.end(), w) != chain.end())
+                break;
+            if (gKvManager->FindWidget(w->GetName()) == w)
+                chain.push_back(w);
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            if (written.insert(*it).second)
+                order.push_back(*it);
+    }
+    return order;
 }
 
 } // namespace
@@ -212,8 +236,7 @@ bool SaveLayout(const char* path) {
     auto* root = new TiXmlElement("WidgetLayout");
     root->SetAttribute("version", 1);
     doc.LinkEndChild(root);
-    for (const auto& entry : gKvManager->m_Widgets) {
-        kvWidget* w = entry.second;
+    for (kvWidget* w : SaveOrder()) {
         auto* e = new TiXmlElement("Widget");
         e->SetAttribute("class", w->GetClassName());
         e->SetAttribute("name", w->GetName());

@@ -208,9 +208,10 @@ TEST(LayoutEditor, SaveThenLoadRestoresWidgetsParentsValuesAndRawData) {
     ASSERT_TRUE(LoadLayout("a.xml", true));
     ASSERT_TRUE(SaveLayout("saved.xml"));
     const std::string saved = world.m_Files.m_Files["saved.xml"];
-    // Widgets are written in name order, each with its attributes in a fixed order.
-    EXPECT_LT(saved.find("name=\"Screen\""), saved.find("name=\"a\""));
-    EXPECT_LT(saved.find("name=\"a\""), saved.find("name=\"b\""));
+    // Widgets are written in name order, except that a parent comes before its children
+    // (a sorts before its parent b); attributes are written in a fixed order.
+    EXPECT_LT(saved.find("name=\"Screen\""), saved.find("name=\"b\""));
+    EXPECT_LT(saved.find("name=\"b\""), saved.find("name=\"a\""));
     EXPECT_NE(saved.find("<Widget class=\"TestWidget\" name=\"a\" editorHidden=\"0\" editorFrozen=\"0\" parent=\"b\">"),
               std::string::npos);
     EXPECT_NE(saved.find("<ZZZRAWData0 value=\"\" />"), std::string::npos);
