@@ -9,6 +9,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvXml.h"
 #include "platform/Debug.h"
+#include "services/TextUtils.h"
 
 #include <cmath>
 #include <cstdio>
@@ -92,12 +93,7 @@ std::string Format(const char* format, double value) {
     return buf;
 }
 
-std::string UpperCopy(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
+std::string UpperCopy(const std::string& s) { return ToUpperAscii(s); }
 
 bool EditorMode() { return gKvManager && gKvManager->IsEditorMode(); }
 
@@ -354,11 +350,7 @@ void kvBitmapWidget::UpdateVideoFrame() {
     // Each fetch moves a video at most 10 frames, so this many fetches always reach the
     // target; a stream that never gets there cannot hold the game in this loop.
     int current = -1;
-    std::string key = name;
-    for (char& ch : key)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = char(ch - 'A' + 'a');
-    if (kvVideoController* video = gImageCache->GetVideoController(key))
+    if (kvVideoController* video = gImageCache->GetVideoController(ToLowerAscii(name)))
         if (video->GetDecoder())
             current = video->GetDecoder()->GetCurrentFrame();
     const int distance = target >= current ? target - current : target + 1;
