@@ -55,6 +55,8 @@ TEST(AnimationInterpolation, LinearByPropertyType) {
         {"colour bytes truncated apart", PROPTYPE_COLOR, "0x00000000", "0xff0000ff", 0.5f, "0x7f00007f"},
         {"colour bytes falling and rising", PROPTYPE_COLOR, "0xff102003", "0x00302000", 0.5f, "0x7f202001"},
         {"float", PROPTYPE_FLOAT, "1.0", "2.0", 0.25f, "1.25000"},
+        {"float written as %1.5f", PROPTYPE_FLOAT, "-1234567.5", "-1234567.5", 0.5f, "-1234567.50000"},
+        {"float texts read as atof reads them", PROPTYPE_FLOAT, " 1e1xyz", "+10", 0.5f, "10.00000"},
         {"text holds the earlier key", PROPTYPE_STRING, "left", "right", 0.9f, "left"},
     };
     for (const auto& c : cases)
