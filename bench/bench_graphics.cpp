@@ -266,6 +266,36 @@ void BM_FramePixman(benchmark::State& state) {
 BENCHMARK(BM_FramePixman)->Unit(benchmark::kMicrosecond)->Arg(kAll)->Arg(kBackground)->Arg(kSprites)
     ->Arg(kParticles)->Arg(kRotated)->Arg(kColourised);
 
+// Our own rasteriser: a distorted 256 x 256 picture as a mesh of 5 x 5 cells (50 textured
+// triangles), drawn with colour 0 and colourising on, as a distorted widget draws.
+void BM_MeshGraphics(benchmark::State& state) {
+    Setup& s = Shared();
+    std::vector<Sexy::TriVertex> mesh;
+    const int cells = 5;
+    auto corner = [](double u, double v, Sexy::TriVertex& t) {
+        // A quad whose top edge leans in: each row is narrower than the one below.
+        double inset = 40 * (1 - v);
+        t.x = float(300 + inset + u * (256 - 2 * inset));
+        t.y = float(200 + v * 256);
+        t.u = float(u), t.v = float(v);
+    };
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            double u0 = double(i) / cells, u1 = double(i + 1) / cells, v0 = double(j) / cells, v1 = double(j + 1) / cells;
+            Sexy::TriVertex tl, tr, bl, br;
+            corner(u0, v0, tl), corner(u1, v0, tr), corner(u0, v1, bl), corner(u1, v1, br);
+            mesh.insert(mesh.end(), {tl, tr, br, br, tl, bl});
+        }
+    for (auto _ : state) {
+        Graphics g(&s.canvas);
+        g.SetColorizeImages(true);
+        g.SetColor(Color(255, 255, 255, 200));
+        g.DrawTexturedTriangles(&s.frame.sprite, mesh.data(), int(mesh.size() / 3));
+        benchmark::DoNotOptimize(s.canvas.GetPixel(0, 0));
+    }
+}
+BENCHMARK(BM_MeshGraphics)->Unit(benchmark::kMicrosecond);
+
 // Both pictures, compared per channel: pixman's canvas is premultiplied, but the frame ends
 // opaque everywhere, where the two forms are the same.
 bool CheckPixels(Setup& s) {

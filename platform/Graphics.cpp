@@ -327,6 +327,11 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
     double itx = -(ia * map.tx + ib * map.ty), ity = -(ic * map.tx + id * map.ty);
     double m02 = ia * dest.mX + ib * dest.mY + itx - valid.mX;
     double m12 = ic * dest.mX + id * dest.mY + ity - valid.mY;
+    // The compositor's matrix is 16.16 fixed point: a picture shrunk so far that its inverse
+    // does not fit covers less than a pixel, and is left out.
+    for (double v : {ia, ib, ic, id, m02, m12})
+        if (!(std::fabs(v) < 32000.0))
+            return;
     auto fx = [](double v) { return pixman_fixed_t(std::llround(v * 65536.0)); };
     pixman_transform_t t;
     pixman_transform_init_identity(&t);
@@ -406,9 +411,20 @@ void Graphics::DrawImage(const Image* img, int x, int y) {
     DrawImage(img, x, y, Rect(0, 0, img->GetWidth(), img->GetHeight()));
 }
 
-void Graphics::DrawImage(const Image* img, int x, int y, const Rect& src) {
-    DrawImageRegion(img, float(x), float(y), src);
+// The region src of the image unscaled at (x, y) relative to the origin.
+static void DrawRegionAt(Graphics& g, const Image* img, double x, double y, const Rect& src) {
+    MemoryImage copy;
+    const MemoryImage* mem = DrawableSource(g, img, copy);
+    if (mem == nullptr || src.IsEmpty())
+        return;
+    Rect valid = src.Intersection(Rect(0, 0, mem->GetWidth(), mem->GetHeight()));
+    if (valid.IsEmpty())
+        return;
+    int X = TruncToInt(x + g.mTransX), Y = TruncToInt(y + g.mTransY);
+    BlitRegion(g, *mem, X + (valid.mX - src.mX), Y + (valid.mY - src.mY), valid);
 }
+
+void Graphics::DrawImage(const Image* img, int x, int y, const Rect& src) { DrawRegionAt(*this, img, x, y, src); }
 
 void Graphics::DrawImageF(const Image* img, float x, float y) {
     if (img == nullptr)
@@ -417,15 +433,7 @@ void Graphics::DrawImageF(const Image* img, float x, float y) {
 }
 
 void Graphics::DrawImageRegion(const Image* img, float x, float y, const Rect& src) {
-    MemoryImage copy;
-    const MemoryImage* mem = DrawableSource(*this, img, copy);
-    if (mem == nullptr || src.IsEmpty())
-        return;
-    Rect valid = src.Intersection(Rect(0, 0, mem->GetWidth(), mem->GetHeight()));
-    if (valid.IsEmpty())
-        return;
-    int X = TruncToInt(double(x) + mTransX), Y = TruncToInt(double(y) + mTransY);
-    BlitRegion(*this, *mem, X + (valid.mX - src.mX), Y + (valid.mY - src.mY), valid);
+    DrawRegionAt(*this, img, x, y, src);
 }
 
 void Graphics::DrawImageStretched(const Image* img, const Rect& dest, const Rect& src) {

@@ -353,6 +353,24 @@ TEST(Graphics, AnImageDrawnIntoItselfReadsItsOldPixels) {
     EXPECT_EQ(img.GetPixel(3, 0), 0xFF000002u);
 }
 
+TEST(Graphics, DrawingIntoATranslucentPictureKeepsUntouchedPixelsExactly) {
+    MemoryImage dest(4, 1), src(4, 1);
+    const uint32_t before[4] = {0x03C8C8C8, 0xFF000000, 0x80FF0000, 0x00000000};
+    const uint32_t source[4] = {0x00000000, 0x80FFFFFF, 0x00FFFFFF, 0xFF00FF00};
+    for (int x = 0; x < 4; ++x)
+        dest.SetPixel(x, 0, before[x]), src.SetPixel(x, 0, source[x]);
+    for (int mode : {Graphics::DRAWMODE_NORMAL, Graphics::DRAWMODE_ADDITIVE}) {
+        MemoryImage d = dest;
+        Graphics g(&d);
+        g.SetDrawMode(mode);
+        g.DrawImage(&src, 0, 0);
+        EXPECT_EQ(Hex(d.GetPixel(0, 0)), "03C8C8C8") << mode;
+        EXPECT_EQ(Hex(d.GetPixel(1, 0)), "FF808080") << mode;  // 128 + 0 either way
+        EXPECT_EQ(Hex(d.GetPixel(2, 0)), "80FF0000") << mode;
+        EXPECT_EQ(Hex(d.GetPixel(3, 0)), "FF00FF00") << mode;
+    }
+}
+
 TEST(Graphics, OpacityKnowledgeFollowsDrawing) {
     MemoryImage img(2, 2);
     EXPECT_FALSE(img.IsOpaque());
