@@ -41,7 +41,7 @@ void ImageTransform::RotateDegrees(float degrees) {
     // (cos, -sin). Quarter turns are exact, so that they move pixels without resampling.
     double c, s;
     double turns = double(degrees) / 90.0;
-    if (turns == std::floor(turns)) {
+    if (std::isfinite(turns) && turns == std::floor(turns)) {
         static const double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
         int q = int(std::fmod(turns, 4.0));
         if (q < 0)
@@ -276,11 +276,14 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
     Rect clip = blit::DrawableClip(g);
     if (valid.IsEmpty() || clip.IsEmpty())
         return;
+    for (double v : {map.a, map.b, map.c, map.d, map.tx, map.ty})
+        if (!std::isfinite(v) || std::fabs(v) > 1e9)
+            return;
     uint32_t m = ImageModulation(g);
     if ((m >> 24) == 0)
         return;
     if (map.a == 1 && map.b == 0 && map.c == 0 && map.d == 1 && map.tx == std::floor(map.tx) &&
-        map.ty == std::floor(map.ty) && std::fabs(map.tx) < 1e9 && std::fabs(map.ty) < 1e9) {
+        map.ty == std::floor(map.ty)) {
         BlitRegion(g, img, valid.mX + int(map.tx), valid.mY + int(map.ty), valid);
         return;
     }
@@ -390,6 +393,8 @@ void Graphics::FillRectangle(int x, int y, int w, int h) {
 void Graphics::DrawRect(int x, int y, int w, int h) {
     if (w < 0 || h < 0)
         return;
+    // Sizes past 2^30 reach beyond any image; holding them there keeps the sums in range.
+    w = std::min(w, (1 << 30) - 1), h = std::min(h, (1 << 30) - 1);
     int X = TruncToInt(x + double(mTransX)), Y = TruncToInt(y + double(mTransY));
     // Every pixel of the outline once, so that translucent outlines have even corners.
     FillDestRect(*this, Rect(X, Y, w + 1, 1));

@@ -163,11 +163,13 @@ void Graphics::DrawTexturedTriangles(const Image* img, const TriVertex* vertices
         FixedVertex fv[3];
         for (int i = 0; i < 3; ++i) {
             const TriVertex& in = vertices[3 * t + i];
-            auto fixed = [](double v) { return int64_t(std::llround(std::clamp(v, -1e6, 1e6) * 256.0)); };
-            fv[i].x = fixed(double(in.x) + mTransX);
-            fv[i].y = fixed(double(in.y) + mTransY);
-            fv[i].u = double(in.u) * tw;
-            fv[i].v = double(in.v) * th;
+            // Everything held to sane ranges (NaN to 0), so that the fixed-point sums below
+            // cannot overflow whatever the caller passes.
+            auto held = [](double v, double limit) { return v == v ? std::clamp(v, -limit, limit) : 0.0; };
+            fv[i].x = std::llround(held(double(in.x) + mTransX, 1e6) * 256.0);
+            fv[i].y = std::llround(held(double(in.y) + mTransY, 1e6) * 256.0);
+            fv[i].u = held(double(in.u), 1e4) * tw;
+            fv[i].v = held(double(in.v), 1e4) * th;
             uint32_t c = in.color != 0 ? in.color : fallback;
             for (int k = 0; k < 4; ++k)
                 fv[i].c[k] = double((c >> (24 - 8 * k)) & 0xFF);
@@ -197,8 +199,11 @@ void Graphics::DrawTexturedTriangles(const Image* img, const TriVertex* vertices
         // Texture position and colour are affine in the pixel position: their change per
         // pixel, from the weights' changes.
         const double inv = 1.0 / double(area);
+        // A sliver triangle can have huge gradients; holding them to 2^20 pixels per pixel
+        // keeps the 16.16 sums within range and changes nothing that could be seen.
         auto gradient = [&](double a0, double a1, double a2, const int64_t* step) {
-            return (a0 * double(step[0]) + a1 * double(step[1]) + a2 * double(step[2])) * inv;
+            return std::clamp((a0 * double(step[0]) + a1 * double(step[1]) + a2 * double(step[2])) * inv, -1048576.0,
+                              1048576.0);
         };
         const double duX = gradient(fv[0].u, fv[1].u, fv[2].u, stepX), dvX = gradient(fv[0].v, fv[1].v, fv[2].v, stepX);
         double dcX[4];

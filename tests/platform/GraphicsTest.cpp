@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,41 @@ TEST(Graphics, NullEmptyAndMissingTargetsDrawNothing) {
     none.DrawImage(&src, 0, 0);
     none.DrawLine(0, 0, 5, 5);
     EXPECT_TRUE(none.GetClipRect().IsEmpty());
+}
+
+TEST(Graphics, ExtremeNumbersNeitherCrashNorTouchMemoryOutside) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    MemoryImage dest = Solid(16, 16, 0xFF000000);
+    MemoryImage src = Solid(8, 8, 0x80FFFFFF);
+    Graphics g(&dest);
+    for (float v : {inf, -inf, nan, 1e30f, -1e30f, 3e9f, 1e-30f}) {
+        ImageTransform t;
+        t.ScaleBy(v, v);
+        g.DrawImageTransformed(&src, t, 8, 8);
+        t.Reset();
+        t.RotateDegrees(v);
+        g.DrawImageTransformed(&src, t, 8, 8);
+        t.Reset();
+        t.Offset(v, 1);
+        g.DrawImageTransformed(&src, t, v, v);
+        g.DrawImageF(&src, v, v);
+        g.DrawLineSegment(v, 0, 5, v);
+        TriVertex tri[3];
+        tri[0].x = v, tri[1].x = 10, tri[1].y = v, tri[2].y = 10, tri[2].u = v, tri[1].v = v;
+        g.DrawTexturedTriangles(&src, tri, 1);
+        tri[0].x = 0, tri[1].y = 0, tri[2].u = 1, tri[1].v = 1e-7f, tri[2].x = 16, tri[2].y = 1e-3f;
+        g.DrawTexturedTriangles(&src, tri, 1);  // a sliver
+        Graphics moved(&dest);
+        moved.OffsetOrigin(v, v);
+        moved.DrawImage(&src, 0, 0);
+        moved.FillRectangle(0, 0, 4, 4);
+    }
+    g.FillRectangle(-2147483647, -2147483647, 2147483647, 2147483647);
+    g.DrawRect(2147483647, 0, 2147483647, 2147483647);
+    g.DrawImageStretched(&src, Rect(-2147483647, 0, 2147483647, 1), Rect(0, 0, 8, 8));
+    g.DrawImageStretched(&src, Rect(0, 0, 16, 16), Rect(-2147483647, 0, 2147483647, 8));
+    g.DrawLine(-2147483647, -2147483647, 2147483647, 2147483647);
+    SUCCEED();
 }
 
 TEST(Graphics, SourceRectanglePicksPixelsAndClipsToTheImage) {
