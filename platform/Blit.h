@@ -152,7 +152,6 @@ struct ImageDrawAccess {
     // After the drawing code changed pixels: when the image was opaque before, it still is.
     static void Drew(MemoryImage& img, bool wasOpaque) {
         ++img.mBitsVersion;
-        img.mForcedOpaque = -1;
         if (!wasOpaque)
             img.mScanKnown = false;
     }

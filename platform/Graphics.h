@@ -35,7 +35,9 @@
 //   transparency over about one source pixel. An unscaled, unturned draw at a whole-pixel
 //   position takes the source pixels exactly, without interpolation.
 // - Parts of a source rectangle outside the image are not drawn; the rest stays in place.
-//   Draws of a null or empty image, or of an empty rectangle, do nothing.
+//   Draws of a null or empty image, or of an empty rectangle, do nothing. Every image
+//   drawn is a MemoryImage (there are no others); it may be the destination itself.
+// - Colour channels outside 0..255 are held to that range when drawing.
 
 #include "platform/Image.h"
 

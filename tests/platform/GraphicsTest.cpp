@@ -416,9 +416,17 @@ TEST(Graphics, OpacityKnowledgeFollowsDrawing) {
     EXPECT_TRUE(img.IsOpaque());
     img.SetPixel(1, 1, 0x7F000000);
     EXPECT_FALSE(img.IsOpaque());
+    // Forced knowledge holds for IsOpaque, also across pixel changes, but drawing goes by
+    // the pixels: the translucent pixel still blends.
     img.ForceTransparencyFlags(false, false);
     EXPECT_TRUE(img.IsOpaque());
     img.BitsChanged();
+    EXPECT_TRUE(img.IsOpaque());
+    MemoryImage dest = Solid(2, 2, 0xFFFFFFFF);
+    Graphics d(&dest);
+    d.DrawImage(&img, 0, 0);
+    EXPECT_EQ(Hex(dest.GetPixel(1, 1)), "FF808080");
+    img.ForceTransparencyFlags(true, false);
     EXPECT_FALSE(img.IsOpaque());
 }
 
