@@ -266,9 +266,39 @@ void BM_FramePixman(benchmark::State& state) {
 BENCHMARK(BM_FramePixman)->Unit(benchmark::kMicrosecond)->Arg(kAll)->Arg(kBackground)->Arg(kSprites)
     ->Arg(kParticles)->Arg(kRotated)->Arg(kColourised);
 
+// Our own rasteriser: a distorted 256 x 256 picture as a mesh of 5 x 5 cells (50 textured
+// triangles), drawn with colour 0 and colourising on, as a distorted widget draws.
+void BM_MeshGraphics(benchmark::State& state) {
+    Setup& s = Shared();
+    std::vector<Sexy::TriVertex> mesh;
+    const int cells = 5;
+    auto corner = [](double u, double v, Sexy::TriVertex& t) {
+        // A quad whose top edge leans in: each row is narrower than the one below.
+        double inset = 40 * (1 - v);
+        t.x = float(300 + inset + u * (256 - 2 * inset));
+        t.y = float(200 + v * 256);
+        t.u = float(u), t.v = float(v);
+    };
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            double u0 = double(i) / cells, u1 = double(i + 1) / cells, v0 = double(j) / cells, v1 = double(j + 1) / cells;
+            Sexy::TriVertex tl, tr, bl, br;
+            corner(u0, v0, tl), corner(u1, v0, tr), corner(u0, v1, bl), corner(u1, v1, br);
+            mesh.insert(mesh.end(), {tl, tr, br, br, tl, bl});
+        }
+    for (auto _ : state) {
+        Graphics g(&s.canvas);
+        g.SetColorizeImages(true);
+        g.SetColor(Color(255, 255, 255, int(state.range(0))));
+        g.DrawTexturedTriangles(&s.frame.sprite, mesh.data(), int(mesh.size() / 3));
+        benchmark::DoNotOptimize(s.canvas.GetPixel(0, 0));
+    }
+}
+BENCHMARK(BM_MeshGraphics)->Unit(benchmark::kMicrosecond)->Arg(200);
+
 // Both pictures, compared per channel: pixman's canvas is premultiplied, but the frame ends
-// opaque everywhere, where the two forms are the same.
-bool CheckPixels(Setup& s) {
+// opaque everywhere, where the two forms are the same. Fills in the summary line.
+bool CheckPixels(Setup& s, char* summary, size_t size) {
     DrawWithGraphics(s.frame, s.canvas);
     DrawWithPixman(s.frame, s.pixmanFrame, s.pixmanCanvas.image);
     const uint32_t* ours = static_cast<const MemoryImage&>(s.canvas).GetBits();
@@ -283,8 +313,8 @@ bool CheckPixels(Setup& s) {
         over1 += d > 1;
         over8 += d > 8;
     }
-    std::printf("pixel_check: max_channel_diff=%d pixels_diff_over_1=%zu pixels_diff_over_8=%zu of %zu\n", worst,
-                over1, over8, n);
+    std::snprintf(summary, size, "pixel_check: max_channel_diff=%d pixels_diff_over_1=%zu pixels_diff_over_8=%zu of %zu",
+                  worst, over1, over8, n);
     // Only resampled edges may differ by more than rounding, and only a few of them.
     return over1 <= n / 1000 && over8 <= n / 10000;
 }
@@ -307,7 +337,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     Setup& s = Shared();
-    bool pixelsAgree = CheckPixels(s);
+    char summary[160];
+    bool pixelsAgree = CheckPixels(s, summary, sizeof summary);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -320,9 +351,8 @@ int main(int argc, char** argv) {
         bestOurs = std::min(bestOurs, BestSeconds(ours, s, 3));
         bestTheirs = std::min(bestTheirs, BestSeconds(theirs, s, 3));
     }
+    std::printf("%s%s\n", summary, pixelsAgree ? "" : " FAILED: the pictures differ beyond the tolerance");
     std::printf("frame_us: graphics=%.1f pixman=%.1f\n", bestOurs * 1e6, bestTheirs * 1e6);
-    if (!pixelsAgree)
-        std::printf("pixel_check: FAILED, the two pictures differ beyond the tolerance\n");
     std::printf("ratio_vs_pixman: %.3f\n", bestOurs / bestTheirs);
     return pixelsAgree ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 
 #include <tinyxml.h>
 
-#include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -43,7 +43,6 @@ int64_t TruncToInt64(double v) {
 int TextToInt(const char* text) {
     if (!text)
         return 0;
-    errno = 0;
     const long v = std::strtol(text, nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;
@@ -56,26 +55,56 @@ unsigned int TextToColor(const std::string& text) {
     return unsigned(std::strtoul(text.c_str(), nullptr, 0));
 }
 
+// Whether the text is a plain decimal ([-]digits[.digits]), which from_chars reads exactly
+// as atof does; anything else (spaces, signs, exponents, hex) goes to atof itself.
+bool IsPlainDecimal(const std::string& text) {
+    size_t i = text[0] == '-' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+// Values are read and written on every frame for every track, so the common forms take
+// the fast conversions; the results are those of atof and "%1.5f".
 float TextToFloat(const std::string& text) {
+    if (!text.empty() && IsPlainDecimal(text)) {
+        double v = 0.0;
+        if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc())
+            return float(v);
+    }
     return float(std::atof(text.c_str()));
 }
 
 std::string FormatInt(int v) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
 
 std::string FormatColor(unsigned int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08x", v);
-    return buf;
+    static const char kHex[] = "0123456789abcdef";
+    char buf[10] = {'0', 'x'};
+    for (int i = 0; i < 8; ++i)
+        buf[2 + i] = kHex[(v >> (28 - 4 * i)) & 0xFu];
+    return std::string(buf, sizeof buf);
 }
 
 std::string FormatFloat(float v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%1.5f", double(v));
-    return buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
+    if (r.ec != std::errc()) {
+        std::snprintf(buf, sizeof buf, "%1.5f", double(v));
+        return buf;
+    }
+    return std::string(buf, r.ptr);
 }
 
 int IntAttribute(const TiXmlElement* e, const char* name) {
@@ -449,9 +478,8 @@ void AnimationContainer::ApplyTrack(const std::string& trackName, const TrackVal
     const size_t bar = trackName.find('|');
     if (bar == std::string::npos || !gKvManager)
         return;
+    // A widget that does not exist simply takes nothing from the named dispatch.
     const std::string widgetName = trackName.substr(0, bar);
-    if (!gKvManager->FindWidget(widgetName.c_str()))
-        return;
     kvMsgSetProperty msg;
     msg.property = trackName.c_str() + bar + 1;
     msg.value = value.value.c_str();

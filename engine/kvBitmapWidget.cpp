@@ -1,5 +1,7 @@
 #include "engine/kvBitmapWidget.h"
 
+#include "engine/AnimationContainer.h"
+#include "engine/AnimationManager.h"
 #include "engine/HitMask.h"
 #include "engine/kvEngine.h"
 #include "engine/kvGameLinks.h"
@@ -7,6 +9,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvXml.h"
 #include "platform/Debug.h"
+#include "services/TextUtils.h"
 
 #include <cmath>
 #include <cstdio>
@@ -84,26 +87,17 @@ enum Row {
 };
 static_assert(ROW_MOTION_BLUR == kvBitmapWidget::PROPERTY_COUNT - 1, "the table has 52 rows");
 
-kvHoverAnimationHooks gHoverHooks;
-
 std::string Format(const char* format, double value) {
     char buf[512];
     std::snprintf(buf, sizeof buf, format, value);
     return buf;
 }
 
-std::string UpperCopy(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
+std::string UpperCopy(const std::string& s) { return ToUpperAscii(s); }
 
 bool EditorMode() { return gKvManager && gKvManager->IsEditorMode(); }
 
 } // namespace
-
-void SetHoverAnimationHooks(const kvHoverAnimationHooks& hooks) { gHoverHooks = hooks; }
 
 kvBitmapWidget::kvBitmapWidget(const kvWidgetCreateParams* params) : kvWidgetEx<Sexy::Widget>(params, kBitmapProperties) {
     this->mWidth = 100;
@@ -217,8 +211,8 @@ void kvBitmapWidget::SetPropertyText(int index, const std::string& value, int fl
         return;
     case ROW_HOVER_ANIM:
         m_strHoverAnimation = str(m_strHoverAnimation);
-        if ((flags & KV_PROP_FIT_TO_IMAGE) && gHoverHooks.forget)
-            gHoverHooks.forget(m_strHoverAnimation);
+        if ((flags & KV_PROP_FIT_TO_IMAGE) && gAnimationManager)
+            gAnimationManager->RemoveAnimationByName(m_strHoverAnimation);
         return;
     case ROW_HOVER_START: m_iHoverStart = num(m_iHoverStart); return;
     case ROW_HOVER_END: m_iHoverEnd = num(m_iHoverEnd); return;
@@ -356,11 +350,7 @@ void kvBitmapWidget::UpdateVideoFrame() {
     // Each fetch moves a video at most 10 frames, so this many fetches always reach the
     // target; a stream that never gets there cannot hold the game in this loop.
     int current = -1;
-    std::string key = name;
-    for (char& ch : key)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = char(ch - 'A' + 'a');
-    if (kvVideoController* video = gImageCache->GetVideoController(key))
+    if (kvVideoController* video = gImageCache->GetVideoController(ToLowerAscii(name)))
         if (video->GetDecoder())
             current = video->GetDecoder()->GetCurrentFrame();
     const int distance = target >= current ? target - current : target + 1;
@@ -401,13 +391,19 @@ void kvBitmapWidget::OnWidgetMouseMove(int x, int y) {
 void kvBitmapWidget::OnWidgetMouseEnter() {
     if (!m_strOnMouseEnter.empty())
         RunCallback(m_strOnMouseEnter, 0, 0, 0, 0);
-    if (!m_strHoverAnimation.empty() && gHoverHooks.play)
-        gHoverHooks.play(m_strHoverAnimation, m_iHoverStart, m_iHoverEnd);
+    if (m_strHoverAnimation.empty() || !gAnimationManager)
+        return;
+    if (AnimationContainer* anim = gAnimationManager->GetAnimation(m_strHoverAnimation))
+        anim->PlayRange(m_iHoverStart, m_iHoverEnd, true, nullptr);
 }
 
 void kvBitmapWidget::OnWidgetMouseLeave() {
     if (!m_strOnMouseLeave.empty())
         RunCallback(m_strOnMouseLeave, 0, 0, 0, 0);
-    if (!m_strHoverAnimation.empty() && gHoverHooks.stop)
-        gHoverHooks.stop(m_strHoverAnimation, m_iHoverStart);
+    if (m_strHoverAnimation.empty() || !gAnimationManager)
+        return;
+    if (AnimationContainer* anim = gAnimationManager->GetAnimation(m_strHoverAnimation)) {
+        anim->Stop();
+        anim->SetFrame(m_iHoverStart, 0, true);
+    }
 }

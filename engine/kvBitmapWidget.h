@@ -34,18 +34,6 @@ struct MotionSample {
     float time = 0.0f;         // game time, seconds
 };
 
-// How the widget reaches hover animations. The animation system installs these at start-up;
-// until it does (and in tests that leave them unset) a hover animation plays nothing.
-struct kvHoverAnimationHooks {
-    // Play frames start..end of the animation file, looping.
-    void (*play)(const std::string& path, int startFrame, int endFrame) = nullptr;
-    // Stop it and apply its start frame.
-    void (*stop)(const std::string& path, int startFrame) = nullptr;
-    // Forget the animation loaded from the path, so that its next use reads the file again.
-    void (*forget)(const std::string& path) = nullptr;
-};
-void SetHoverAnimationHooks(const kvHoverAnimationHooks& hooks);
-
 class kvBitmapWidget : public kvWidgetEx<Sexy::Widget> {
 public:
     static constexpr int PROPERTY_COUNT = 52;

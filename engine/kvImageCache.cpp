@@ -9,6 +9,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/SexyAppBase.h"
 #include "services/FileKey.h"
+#include "services/TextUtils.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,19 +22,8 @@ kvFontLoader& FontLoader() {
     return loader;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
+std::string Lower(const std::string& s) { return ToLowerAscii(s); }
+std::string Upper(const std::string& s) { return ToUpperAscii(s); }
 
 bool EndsWithOgg(const std::string& lower) {
     return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".ogg") == 0;
@@ -95,6 +85,11 @@ void kvImageCache::NoteChangedFile(const std::string& key) {
     m_LastChangeTick = Sexy::GetTickCount();
     std::lock_guard<std::mutex> lock(m_WatchLock);
     m_ChangedFiles.insert(Upper(key));
+}
+
+bool kvImageCache::HasPendingChange(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_WatchLock);
+    return m_ChangedFiles.count(Upper(key)) != 0;
 }
 
 void kvImageCache::ProcessChangedFiles() {

@@ -98,6 +98,8 @@ public:
     // Runs at every lookup: reloads after RELOAD_QUIET_MS without a change.
     void ProcessChangedFiles();
     bool IsWatching() const { return m_Watcher.IsRunning(); }
+    // Whether a changed key waits for the next reload pass (any thread).
+    bool HasPendingChange(const std::string& key);
 
     const Map& GetEntries() const { return m_Images; }
     // The font loader (installed by the font service).

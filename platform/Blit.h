@@ -53,41 +53,39 @@ inline uint32_t MulPixel(uint32_t p, uint32_t m) {
            (Mul255((p >> 8) & 0xFF, (m >> 8) & 0xFF) << 8) | Mul255(p & 0xFF, m & 0xFF);
 }
 
-// Each of the four channels of p times k, / 255.
+// Each of the four channels of p times k, / 255: two channels at a time in 16-bit lanes,
+// which cannot carry into each other (255 x 255 + 0x80 + 0xFF < 0x10000).
 inline uint32_t MulPixelBy(uint32_t p, uint32_t k) {
-    return (Mul255(p >> 24, k) << 24) | (Mul255((p >> 16) & 0xFF, k) << 16) | (Mul255((p >> 8) & 0xFF, k) << 8) |
-           Mul255(p & 0xFF, k);
-}
-
-// Source-over on premultiplied values: s + d x (255 - alpha of s) / 255, per channel.
-inline uint32_t Over(uint32_t d, uint32_t s) {
-    uint32_t ia = 255 - (s >> 24);
-    if (ia == 0)
-        return s;
-    uint32_t r = MulPixelBy(d, ia);
-    // No channel can pass 255 for valid premultiplied values; saturate like the compositor.
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t c = ((r >> shift) & 0xFF) + ((s >> shift) & 0xFF);
-        out |= (c > 255 ? 255u : c) << shift;
-    }
-    return out;
+    uint32_t rb = (p & 0x00FF00FFu) * k + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
 }
 
 // Saturating add of premultiplied values, per channel.
 inline uint32_t Add(uint32_t d, uint32_t s) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t c = ((d >> shift) & 0xFF) + ((s >> shift) & 0xFF);
-        out |= (c > 255 ? 255u : c) << shift;
-    }
-    return out;
+    uint32_t rb = (d & 0x00FF00FFu) + (s & 0x00FF00FFu);
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) + ((s >> 8) & 0x00FF00FFu);
+    // A lane that passed 255 has its bit 8 set: fill it with ones.
+    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
+    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
+    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+}
+
+// Source-over on premultiplied values: s + d x (255 - alpha of s) / 255, per channel,
+// saturating like the compositor.
+inline uint32_t Over(uint32_t d, uint32_t s) {
+    uint32_t ia = 255 - (s >> 24);
+    if (ia == 0)
+        return s;
+    return Add(MulPixelBy(d, ia), s);
 }
 
 // Blends the premultiplied source s into one straight-alpha destination pixel. An opaque
 // destination pixel is its own premultiplied value; a translucent one is premultiplied,
 // blended and converted back, and keeps its exact value when the blend leaves it unchanged.
-inline void BlendInto(uint32_t& d, uint32_t s, bool additive) {
+__attribute__((always_inline)) inline void BlendInto(uint32_t& d, uint32_t s, bool additive) {
     if ((d >> 24) == 0xFF) {
         d = additive ? Add(d, s) : Over(d, s);
         return;
@@ -154,7 +152,6 @@ struct ImageDrawAccess {
     // After the drawing code changed pixels: when the image was opaque before, it still is.
     static void Drew(MemoryImage& img, bool wasOpaque) {
         ++img.mBitsVersion;
-        img.mForcedOpaque = -1;
         if (!wasOpaque)
             img.mScanKnown = false;
     }

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 
 namespace Sexy {
 
@@ -58,6 +57,14 @@ bool FolderWatcher::Start(const std::string& folderPath, Callback callback) {
     }
     mFolder = folderPath;
     mCallback = std::move(callback);
+    // The watches exist before Start returns, so that no change made after it is missed.
+    mDirs.clear();
+    AddTree(mNotifyFd, mFolder, &mDirs, nullptr);
+    if (mDirs.empty()) {
+        OutputDebugFormat("FolderWatcher: cannot watch %s\n", mFolder.c_str());
+        Stop();
+        return false;
+    }
     mThread = std::thread(&FolderWatcher::Run, this);
     return true;
 }
@@ -77,12 +84,7 @@ void FolderWatcher::Stop() {
 }
 
 void FolderWatcher::Run() {
-    std::map<int, std::string> dirs;
-    AddTree(mNotifyFd, mFolder, &dirs, nullptr);
-    if (dirs.empty()) {
-        OutputDebugFormat("FolderWatcher: cannot watch %s\n", mFolder.c_str());
-        return;
-    }
+    std::map<int, std::string>& dirs = mDirs;
     alignas(inotify_event) char buffer[16384];
     for (;;) {
         pollfd fds[2] = {{mNotifyFd, POLLIN, 0}, {mWakeFd, POLLIN, 0}};

@@ -4,6 +4,7 @@
 // start. Stop (or the destructor) wakes the thread's blocking wait and joins it.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,7 @@ private:
     std::string mFolder;
     Callback mCallback;
     std::thread mThread;
+    std::map<int, std::string> mDirs;   // watch descriptor to folder path (the thread's once started)
     int mNotifyFd = -1;
     int mWakeFd = -1;
 };

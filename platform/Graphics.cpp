@@ -41,7 +41,7 @@ void ImageTransform::RotateDegrees(float degrees) {
     // (cos, -sin). Quarter turns are exact, so that they move pixels without resampling.
     double c, s;
     double turns = double(degrees) / 90.0;
-    if (turns == std::floor(turns)) {
+    if (std::isfinite(turns) && turns == std::floor(turns)) {
         static const double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
         int q = int(std::fmod(turns, 4.0));
         if (q < 0)
@@ -276,11 +276,14 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
     Rect clip = blit::DrawableClip(g);
     if (valid.IsEmpty() || clip.IsEmpty())
         return;
+    for (double v : {map.a, map.b, map.c, map.d, map.tx, map.ty})
+        if (!std::isfinite(v) || std::fabs(v) > 1e9)
+            return;
     uint32_t m = ImageModulation(g);
     if ((m >> 24) == 0)
         return;
     if (map.a == 1 && map.b == 0 && map.c == 0 && map.d == 1 && map.tx == std::floor(map.tx) &&
-        map.ty == std::floor(map.ty) && std::fabs(map.tx) < 1e9 && std::fabs(map.ty) < 1e9) {
+        map.ty == std::floor(map.ty)) {
         BlitRegion(g, img, valid.mX + int(map.tx), valid.mY + int(map.ty), valid);
         return;
     }
@@ -327,6 +330,11 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
     double itx = -(ia * map.tx + ib * map.ty), ity = -(ic * map.tx + id * map.ty);
     double m02 = ia * dest.mX + ib * dest.mY + itx - valid.mX;
     double m12 = ic * dest.mX + id * dest.mY + ity - valid.mY;
+    // The compositor's matrix is 16.16 fixed point: a picture shrunk so far that its inverse
+    // does not fit covers less than a pixel, and is left out.
+    for (double v : {ia, ib, ic, id, m02, m12})
+        if (!(std::fabs(v) < 32000.0))
+            return;
     auto fx = [](double v) { return pixman_fixed_t(std::llround(v * 65536.0)); };
     pixman_transform_t t;
     pixman_transform_init_identity(&t);
@@ -385,6 +393,8 @@ void Graphics::FillRectangle(int x, int y, int w, int h) {
 void Graphics::DrawRect(int x, int y, int w, int h) {
     if (w < 0 || h < 0)
         return;
+    // Sizes past 2^30 reach beyond any image; holding them there keeps the sums in range.
+    w = std::min(w, (1 << 30) - 1), h = std::min(h, (1 << 30) - 1);
     int X = TruncToInt(x + double(mTransX)), Y = TruncToInt(y + double(mTransY));
     // Every pixel of the outline once, so that translucent outlines have even corners.
     FillDestRect(*this, Rect(X, Y, w + 1, 1));
@@ -406,9 +416,20 @@ void Graphics::DrawImage(const Image* img, int x, int y) {
     DrawImage(img, x, y, Rect(0, 0, img->GetWidth(), img->GetHeight()));
 }
 
-void Graphics::DrawImage(const Image* img, int x, int y, const Rect& src) {
-    DrawImageRegion(img, float(x), float(y), src);
+// The region src of the image unscaled at (x, y) relative to the origin.
+static void DrawRegionAt(Graphics& g, const Image* img, double x, double y, const Rect& src) {
+    MemoryImage copy;
+    const MemoryImage* mem = DrawableSource(g, img, copy);
+    if (mem == nullptr || src.IsEmpty())
+        return;
+    Rect valid = src.Intersection(Rect(0, 0, mem->GetWidth(), mem->GetHeight()));
+    if (valid.IsEmpty())
+        return;
+    int X = TruncToInt(x + g.mTransX), Y = TruncToInt(y + g.mTransY);
+    BlitRegion(g, *mem, X + (valid.mX - src.mX), Y + (valid.mY - src.mY), valid);
 }
+
+void Graphics::DrawImage(const Image* img, int x, int y, const Rect& src) { DrawRegionAt(*this, img, x, y, src); }
 
 void Graphics::DrawImageF(const Image* img, float x, float y) {
     if (img == nullptr)
@@ -417,15 +438,7 @@ void Graphics::DrawImageF(const Image* img, float x, float y) {
 }
 
 void Graphics::DrawImageRegion(const Image* img, float x, float y, const Rect& src) {
-    MemoryImage copy;
-    const MemoryImage* mem = DrawableSource(*this, img, copy);
-    if (mem == nullptr || src.IsEmpty())
-        return;
-    Rect valid = src.Intersection(Rect(0, 0, mem->GetWidth(), mem->GetHeight()));
-    if (valid.IsEmpty())
-        return;
-    int X = TruncToInt(double(x) + mTransX), Y = TruncToInt(double(y) + mTransY);
-    BlitRegion(*this, *mem, X + (valid.mX - src.mX), Y + (valid.mY - src.mY), valid);
+    DrawRegionAt(*this, img, x, y, src);
 }
 
 void Graphics::DrawImageStretched(const Image* img, const Rect& dest, const Rect& src) {

@@ -32,10 +32,12 @@
 //   centred on (i + 0.5, j + 0.5). A draw that keeps the axes (scales, flips, quarter turns,
 //   stretches) covers exactly the destination pixels whose centres lie inside the mapped
 //   rectangle, sampled within the source rectangle; a rotated draw fades its edges into
-//   transparency over about one pixel. An unscaled draw at a whole-pixel position copies
-//   pixels exactly.
+//   transparency over about one source pixel. An unscaled, unturned draw at a whole-pixel
+//   position takes the source pixels exactly, without interpolation.
 // - Parts of a source rectangle outside the image are not drawn; the rest stays in place.
-//   Draws of a null or empty image, or of an empty rectangle, do nothing.
+//   Draws of a null or empty image, or of an empty rectangle, do nothing. Every image
+//   drawn is a MemoryImage (there are no others); it may be the destination itself.
+// - Colour channels outside 0..255 are held to that range when drawing.
 
 #include "platform/Image.h"
 

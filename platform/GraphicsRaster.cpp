@@ -57,38 +57,45 @@ void PlotLine(Graphics& g, int x1, int y1, int x2, int y2) {
     ImageDrawAccess::Drew(dest, wasOpaque);
 }
 
-// A premultiplied texel at (u, v) in pixels of the image, interpolated between the four
-// nearest pixel centres, held to the image's edges.
-uint32_t SampleBilinear(const uint32_t* bits, int w, int h, double u, double v) {
-    double fx = u - 0.5, fy = v - 0.5;
-    double flx = std::floor(fx), fly = std::floor(fy);
-    int wx = int((fx - flx) * 256.0 + 0.5), wy = int((fy - fly) * 256.0 + 0.5);
-    int x0 = int(std::max(-1.0, std::min(double(w), flx))), y0 = int(std::max(-1.0, std::min(double(h), fly)));
-    int xa = std::clamp(x0, 0, w - 1), xb = std::clamp(x0 + 1, 0, w - 1);
-    int ya = std::clamp(y0, 0, h - 1), yb = std::clamp(y0 + 1, 0, h - 1);
-    uint32_t p00 = bits[size_t(ya) * size_t(w) + size_t(xa)], p10 = bits[size_t(ya) * size_t(w) + size_t(xb)];
-    uint32_t p01 = bits[size_t(yb) * size_t(w) + size_t(xa)], p11 = bits[size_t(yb) * size_t(w) + size_t(xb)];
-    if (wx == 0 && wy == 0)
-        return p00;
-    uint32_t w00 = uint32_t((256 - wx) * (256 - wy)), w10 = uint32_t(wx * (256 - wy));
-    uint32_t w01 = uint32_t((256 - wx) * wy), w11 = uint32_t(wx * wy);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t c = ((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 + ((p01 >> shift) & 0xFF) * w01 +
-                     ((p11 >> shift) & 0xFF) * w11;
-        out |= ((c + 32768) >> 16) << shift;
+// Interpolates two premultiplied pixels, w / 256 of the way from a to b (w in 0..256),
+// two channels at a time.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+    uint32_t iw = 256 - w;
+    uint32_t rb = ((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+    uint32_t ag = ((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u;
+    return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+// A premultiplied texel at (u, v), in 16.16 fixed-point pixels of the image, interpolated
+// between the four nearest pixel centres and held to the image's edges (unless the caller
+// knows that all four lie inside).
+template <bool kInside>
+inline uint32_t SampleBilinear(const uint32_t* bits, int w, int h, int64_t u, int64_t v) {
+    int64_t fx = u - 0x8000, fy = v - 0x8000;
+    int64_t x0 = fx >> 16, y0 = fy >> 16;
+    uint32_t wx = uint32_t((fx >> 8) & 0xFF), wy = uint32_t((fy >> 8) & 0xFF);
+    int xa, xb, ya, yb;
+    if (kInside) {
+        xa = int(x0), xb = int(x0) + 1, ya = int(y0), yb = int(y0) + 1;
+    } else {
+        xa = int(std::clamp<int64_t>(x0, 0, w - 1)), xb = int(std::clamp<int64_t>(x0 + 1, 0, w - 1));
+        ya = int(std::clamp<int64_t>(y0, 0, h - 1)), yb = int(std::clamp<int64_t>(y0 + 1, 0, h - 1));
     }
-    return out;
+    const uint32_t* ra = bits + size_t(ya) * size_t(w);
+    const uint32_t* rb = bits + size_t(yb) * size_t(w);
+    if (wy == 0)
+        return wx == 0 ? ra[xa] : Lerp(ra[xa], ra[xb], wx);
+    return Lerp(Lerp(ra[xa], ra[xb], wx), Lerp(rb[xa], rb[xb], wx), wy);
 }
 
 struct FixedVertex {
     int64_t x, y;             // position in 1/256 destination pixel
     double u, v;              // texture position in image pixels
-    double a, r, g, b;        // straight modulation colour
+    double c[4];              // straight modulation colour: alpha, red, green, blue
 };
 
 // Edge function of a -> b at p, in 1/65536 square pixels: positive on the inner side of a
-// counter-clockwise (in these coordinates) triangle.
+// triangle whose vertices run one way round (the rasteriser orders them so).
 inline int64_t Edge(const FixedVertex& a, const FixedVertex& b, int64_t px, int64_t py) {
     return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
 }
@@ -98,6 +105,24 @@ inline int64_t Edge(const FixedVertex& a, const FixedVertex& b, int64_t px, int6
 inline bool OwnsEdge(const FixedVertex& a, const FixedVertex& b) {
     int64_t nx = -(b.y - a.y), ny = b.x - a.x;  // the inward normal
     return ny > 0 || (ny == 0 && nx > 0);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Narrows [lo, hi] to the pixels px of a row where edge value e(px) = e0 + step x (px - p0)
+// is at least `least`.
+void NarrowSpan(int64_t e0, int64_t step, int64_t p0, int64_t least, int64_t& lo, int64_t& hi) {
+    if (step == 0) {
+        if (e0 < least)
+            hi = lo - 1;
+    } else if (step > 0) {
+        lo = std::max(lo, p0 + FloorDiv(least - e0 + step - 1, step));
+    } else {
+        hi = std::min(hi, p0 + FloorDiv(e0 - least, -step));
+    }
 }
 
 } // namespace
@@ -138,14 +163,16 @@ void Graphics::DrawTexturedTriangles(const Image* img, const TriVertex* vertices
         FixedVertex fv[3];
         for (int i = 0; i < 3; ++i) {
             const TriVertex& in = vertices[3 * t + i];
-            auto fixed = [](double v) { return int64_t(std::llround(std::clamp(v, -1e6, 1e6) * 256.0)); };
-            fv[i].x = fixed(double(in.x) + mTransX);
-            fv[i].y = fixed(double(in.y) + mTransY);
-            fv[i].u = double(in.u) * tw;
-            fv[i].v = double(in.v) * th;
+            // Everything held to sane ranges (NaN to 0), so that the fixed-point sums below
+            // cannot overflow whatever the caller passes.
+            auto held = [](double v, double limit) { return v == v ? std::clamp(v, -limit, limit) : 0.0; };
+            fv[i].x = std::llround(held(double(in.x) + mTransX, 1e6) * 256.0);
+            fv[i].y = std::llround(held(double(in.y) + mTransY, 1e6) * 256.0);
+            fv[i].u = held(double(in.u), 1e4) * tw;
+            fv[i].v = held(double(in.v), 1e4) * th;
             uint32_t c = in.color != 0 ? in.color : fallback;
-            fv[i].a = double(c >> 24), fv[i].r = double((c >> 16) & 0xFF);
-            fv[i].g = double((c >> 8) & 0xFF), fv[i].b = double(c & 0xFF);
+            for (int k = 0; k < 4; ++k)
+                fv[i].c[k] = double((c >> (24 - 8 * k)) & 0xFF);
         }
         int64_t area = Edge(fv[0], fv[1], fv[2].x, fv[2].y);
         if (area == 0)
@@ -154,43 +181,100 @@ void Graphics::DrawTexturedTriangles(const Image* img, const TriVertex* vertices
             std::swap(fv[1], fv[2]);
             area = -area;
         }
-        const bool own0 = OwnsEdge(fv[1], fv[2]), own1 = OwnsEdge(fv[2], fv[0]), own2 = OwnsEdge(fv[0], fv[1]);
-        const bool sameColour = fv[0].a == fv[1].a && fv[0].a == fv[2].a && fv[0].r == fv[1].r &&
-                                fv[0].r == fv[2].r && fv[0].g == fv[1].g && fv[0].g == fv[2].g &&
-                                fv[0].b == fv[1].b && fv[0].b == fv[2].b;
+        // Edge k is the one opposite vertex k; its value over the area is vertex k's weight.
+        const FixedVertex* ea[3] = {&fv[1], &fv[2], &fv[0]};
+        const FixedVertex* eb[3] = {&fv[2], &fv[0], &fv[1]};
+        int64_t least[3], stepX[3];
+        for (int k = 0; k < 3; ++k) {
+            least[k] = OwnsEdge(*ea[k], *eb[k]) ? 0 : 1;
+            stepX[k] = -(eb[k]->y - ea[k]->y) * 256;  // change per pixel to the right
+        }
+        bool sameColour = true;
+        for (int k = 0; k < 4; ++k)
+            sameColour = sameColour && fv[0].c[k] == fv[1].c[k] && fv[0].c[k] == fv[2].c[k];
+        const uint32_t uniform = (uint32_t(fv[0].c[0]) << 24) | (uint32_t(fv[0].c[1]) << 16) |
+                                 (uint32_t(fv[0].c[2]) << 8) | uint32_t(fv[0].c[3]);
+        const uint32_t uniformPremul = blit::Premultiply(uniform);
 
-        // Pixels whose centres can lie inside.
+        // Texture position and colour are affine in the pixel position: their change per
+        // pixel, from the weights' changes.
+        const double inv = 1.0 / double(area);
+        // A sliver triangle can have huge gradients; holding them to 2^20 pixels per pixel
+        // keeps the 16.16 sums within range and changes nothing that could be seen.
+        auto gradient = [&](double a0, double a1, double a2, const int64_t* step) {
+            return std::clamp((a0 * double(step[0]) + a1 * double(step[1]) + a2 * double(step[2])) * inv, -1048576.0,
+                              1048576.0);
+        };
+        const double duX = gradient(fv[0].u, fv[1].u, fv[2].u, stepX), dvX = gradient(fv[0].v, fv[1].v, fv[2].v, stepX);
+        double dcX[4];
+        for (int k = 0; k < 4; ++k)
+            dcX[k] = gradient(fv[0].c[k], fv[1].c[k], fv[2].c[k], stepX);
+        const int64_t fduX = std::llround(duX * 65536.0), fdvX = std::llround(dvX * 65536.0);
+        int64_t fdcX[4];
+        for (int k = 0; k < 4; ++k)
+            fdcX[k] = std::llround(dcX[k] * 65536.0);
+
         int64_t minX = std::min({fv[0].x, fv[1].x, fv[2].x}), maxX = std::max({fv[0].x, fv[1].x, fv[2].x});
         int64_t minY = std::min({fv[0].y, fv[1].y, fv[2].y}), maxY = std::max({fv[0].y, fv[1].y, fv[2].y});
-        int64_t px0 = std::max<int64_t>(clip.mX, (minX - 128) >> 8), px1 = std::min<int64_t>(clip.mX + clip.mWidth - 1, (maxX >> 8) + 1);
-        int64_t py0 = std::max<int64_t>(clip.mY, (minY - 128) >> 8), py1 = std::min<int64_t>(clip.mY + clip.mHeight - 1, (maxY >> 8) + 1);
-        const double inv = 1.0 / double(area);
+        const int64_t px0 = std::max<int64_t>(clip.mX, (minX - 128) >> 8);
+        const int64_t px1 = std::min<int64_t>(clip.mX + clip.mWidth - 1, (maxX >> 8) + 1);
+        const int64_t py0 = std::max<int64_t>(clip.mY, (minY - 128) >> 8);
+        const int64_t py1 = std::min<int64_t>(clip.mY + clip.mHeight - 1, (maxY >> 8) + 1);
+        if (px0 > px1)
+            continue;
 
         for (int64_t py = py0; py <= py1; ++py) {
-            const int64_t cy = py * 256 + 128;
+            const int64_t cy = py * 256 + 128, cx0 = px0 * 256 + 128;
+            int64_t lo = px0, hi = px1;
+            int64_t e[3];
+            for (int k = 0; k < 3; ++k) {
+                e[k] = Edge(*ea[k], *eb[k], cx0, cy);
+                NarrowSpan(e[k], stepX[k], px0, least[k], lo, hi);
+            }
+            if (lo > hi)
+                continue;
+            // Weights at the span's first pixel, then everything follows by steps.
+            const double l0 = double(e[0] + stepX[0] * (lo - px0)) * inv;
+            const double l1 = double(e[1] + stepX[1] * (lo - px0)) * inv;
+            const double l2 = double(e[2] + stepX[2] * (lo - px0)) * inv;
+            int64_t u = std::llround((l0 * fv[0].u + l1 * fv[1].u + l2 * fv[2].u) * 65536.0);
+            int64_t v = std::llround((l0 * fv[0].v + l1 * fv[1].v + l2 * fv[2].v) * 65536.0);
+            int64_t c[4];
+            if (!sameColour)
+                for (int k = 0; k < 4; ++k)
+                    c[k] = std::llround((l0 * fv[0].c[k] + l1 * fv[1].c[k] + l2 * fv[2].c[k]) * 65536.0);
             uint32_t* row = bits + size_t(py) * stride;
-            for (int64_t px = px0; px <= px1; ++px) {
-                const int64_t cx = px * 256 + 128;
-                int64_t e0 = Edge(fv[1], fv[2], cx, cy), e1 = Edge(fv[2], fv[0], cx, cy), e2 = Edge(fv[0], fv[1], cx, cy);
-                if (e0 < 0 || e1 < 0 || e2 < 0 || (e0 == 0 && !own0) || (e1 == 0 && !own1) || (e2 == 0 && !own2))
-                    continue;
-                double l0 = e0 * inv, l1 = e1 * inv, l2 = 1.0 - l0 - l1;
-                uint32_t texel = SampleBilinear(tex, tw, th, l0 * fv[0].u + l1 * fv[1].u + l2 * fv[2].u,
-                                                l0 * fv[0].v + l1 * fv[1].v + l2 * fv[2].v);
-                uint32_t m;
-                if (sameColour) {
-                    m = (uint32_t(fv[0].a) << 24) | (uint32_t(fv[0].r) << 16) | (uint32_t(fv[0].g) << 8) |
-                        uint32_t(fv[0].b);
-                } else {
-                    auto ch = [&](double FixedVertex::*f) {
-                        double v = l0 * (fv[0].*f) + l1 * (fv[1].*f) + l2 * (fv[2].*f);
-                        return uint32_t(std::clamp(int(v + 0.5), 0, 255));
-                    };
-                    m = (ch(&FixedVertex::a) << 24) | (ch(&FixedVertex::r) << 16) | (ch(&FixedVertex::g) << 8) |
-                        ch(&FixedVertex::b);
+            // When the whole span samples inside the image (its ends do, and it is straight),
+            // the edge holding is not needed.
+            const int64_t uEnd = u + fduX * (hi - lo), vEnd = v + fdvX * (hi - lo);
+            const int64_t uMax = int64_t(tw) * 65536 - 0x8000 - 1, vMax = int64_t(th) * 65536 - 0x8000 - 1;
+            const bool inside = tw > 1 && th > 1 && std::min(u, uEnd) >= 0x8000 && std::max(u, uEnd) < uMax &&
+                                std::min(v, vEnd) >= 0x8000 && std::max(v, vEnd) < vMax;
+            if (inside && sameColour) {
+                for (int64_t px = lo; px <= hi; ++px) {
+                    uint32_t texel = SampleBilinear<true>(tex, tw, th, u, v);
+                    u += fduX, v += fdvX;
+                    if (uniformPremul != 0xFFFFFFFFu)
+                        texel = blit::MulPixel(texel, uniformPremul);
+                    if (texel != 0)
+                        blit::BlendInto(row[px], texel, additive);
+                }
+                continue;
+            }
+            for (int64_t px = lo; px <= hi; ++px) {
+                uint32_t texel = SampleBilinear<false>(tex, tw, th, u, v);
+                u += fduX, v += fdvX;
+                uint32_t m = uniformPremul;
+                if (!sameColour) {
+                    uint32_t straight = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        straight |= uint32_t(std::clamp<int64_t>((c[k] + 0x8000) >> 16, 0, 255)) << (24 - 8 * k);
+                        c[k] += fdcX[k];
+                    }
+                    m = blit::Premultiply(straight);
                 }
                 if (m != 0xFFFFFFFFu)
-                    texel = blit::MulPixel(texel, blit::Premultiply(m));
+                    texel = blit::MulPixel(texel, m);
                 if (texel != 0)
                     blit::BlendInto(row[px], texel, additive);
             }

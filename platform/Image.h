@@ -80,15 +80,15 @@ public:
     // derived data (such as whether the image has translucent pixels, or its premultiplied
     // copy) is recomputed.
     void BitsChanged() {
-        mForcedOpaque = -1;
         mScanKnown = false;
         ++mBitsVersion;
     }
-    // True when every pixel has alpha 255 (computed lazily, cached until BitsChanged), or
-    // what ForceTransparencyFlags last said.
+    // What ForceTransparencyFlags last said; without it, true when every pixel has alpha
+    // 255 (computed lazily, cached until BitsChanged).
     bool IsOpaque() const;
-    // Overrides the computed transparency knowledge (the video path uses this) until the
-    // next change of the pixels. Drawing always goes by the pixels themselves.
+    // Overrides the computed transparency knowledge for IsOpaque (the video path sets it
+    // before it fills the pixels, so it outlasts pixel changes). Drawing always goes by the
+    // pixels themselves.
     void ForceTransparencyFlags(bool hasTrans, bool hasAlpha);
 
     // Counts changes of the pixels; the drawing code rebuilds its derived data when it moves.
@@ -103,7 +103,7 @@ protected:
 
     std::vector<uint32_t> mBits;
     uint64_t mBitsVersion = 0;
-    mutable int mForcedOpaque = -1;        // -1 none, else what ForceTransparencyFlags said
+    int mForcedOpaque = -1;                // -1 none, else what ForceTransparencyFlags said
     mutable bool mScanKnown = false;       // mScanOpaque is up to date
     mutable bool mScanOpaque = false;
     mutable size_t mTranslucentHint = 0;   // where the last scan met a translucent pixel

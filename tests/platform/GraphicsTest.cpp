@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,41 @@ TEST(Graphics, NullEmptyAndMissingTargetsDrawNothing) {
     EXPECT_TRUE(none.GetClipRect().IsEmpty());
 }
 
+TEST(Graphics, ExtremeNumbersNeitherCrashNorTouchMemoryOutside) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    MemoryImage dest = Solid(16, 16, 0xFF000000);
+    MemoryImage src = Solid(8, 8, 0x80FFFFFF);
+    Graphics g(&dest);
+    for (float v : {inf, -inf, nan, 1e30f, -1e30f, 3e9f, 1e-30f}) {
+        ImageTransform t;
+        t.ScaleBy(v, v);
+        g.DrawImageTransformed(&src, t, 8, 8);
+        t.Reset();
+        t.RotateDegrees(v);
+        g.DrawImageTransformed(&src, t, 8, 8);
+        t.Reset();
+        t.Offset(v, 1);
+        g.DrawImageTransformed(&src, t, v, v);
+        g.DrawImageF(&src, v, v);
+        g.DrawLineSegment(v, 0, 5, v);
+        TriVertex tri[3];
+        tri[0].x = v, tri[1].x = 10, tri[1].y = v, tri[2].y = 10, tri[2].u = v, tri[1].v = v;
+        g.DrawTexturedTriangles(&src, tri, 1);
+        tri[0].x = 0, tri[1].y = 0, tri[2].u = 1, tri[1].v = 1e-7f, tri[2].x = 16, tri[2].y = 1e-3f;
+        g.DrawTexturedTriangles(&src, tri, 1);  // a sliver
+        Graphics moved(&dest);
+        moved.OffsetOrigin(v, v);
+        moved.DrawImage(&src, 0, 0);
+        moved.FillRectangle(0, 0, 4, 4);
+    }
+    g.FillRectangle(-2147483647, -2147483647, 2147483647, 2147483647);
+    g.DrawRect(2147483647, 0, 2147483647, 2147483647);
+    g.DrawImageStretched(&src, Rect(-2147483647, 0, 2147483647, 1), Rect(0, 0, 8, 8));
+    g.DrawImageStretched(&src, Rect(0, 0, 16, 16), Rect(-2147483647, 0, 2147483647, 8));
+    g.DrawLine(-2147483647, -2147483647, 2147483647, 2147483647);
+    SUCCEED();
+}
+
 TEST(Graphics, SourceRectanglePicksPixelsAndClipsToTheImage) {
     MemoryImage src = Pattern(4, 3);
     MemoryImage dest = Solid(8, 8, 0xFF000000);
@@ -353,6 +389,24 @@ TEST(Graphics, AnImageDrawnIntoItselfReadsItsOldPixels) {
     EXPECT_EQ(img.GetPixel(3, 0), 0xFF000002u);
 }
 
+TEST(Graphics, DrawingIntoATranslucentPictureKeepsUntouchedPixelsExactly) {
+    MemoryImage dest(4, 1), src(4, 1);
+    const uint32_t before[4] = {0x03C8C8C8, 0xFF000000, 0x80FF0000, 0x00000000};
+    const uint32_t source[4] = {0x00000000, 0x80FFFFFF, 0x00FFFFFF, 0xFF00FF00};
+    for (int x = 0; x < 4; ++x)
+        dest.SetPixel(x, 0, before[x]), src.SetPixel(x, 0, source[x]);
+    for (int mode : {Graphics::DRAWMODE_NORMAL, Graphics::DRAWMODE_ADDITIVE}) {
+        MemoryImage d = dest;
+        Graphics g(&d);
+        g.SetDrawMode(mode);
+        g.DrawImage(&src, 0, 0);
+        EXPECT_EQ(Hex(d.GetPixel(0, 0)), "03C8C8C8") << mode;
+        EXPECT_EQ(Hex(d.GetPixel(1, 0)), "FF808080") << mode;  // 128 + 0 either way
+        EXPECT_EQ(Hex(d.GetPixel(2, 0)), "80FF0000") << mode;
+        EXPECT_EQ(Hex(d.GetPixel(3, 0)), "FF00FF00") << mode;
+    }
+}
+
 TEST(Graphics, OpacityKnowledgeFollowsDrawing) {
     MemoryImage img(2, 2);
     EXPECT_FALSE(img.IsOpaque());
@@ -362,9 +416,17 @@ TEST(Graphics, OpacityKnowledgeFollowsDrawing) {
     EXPECT_TRUE(img.IsOpaque());
     img.SetPixel(1, 1, 0x7F000000);
     EXPECT_FALSE(img.IsOpaque());
+    // Forced knowledge holds for IsOpaque, also across pixel changes, but drawing goes by
+    // the pixels: the translucent pixel still blends.
     img.ForceTransparencyFlags(false, false);
     EXPECT_TRUE(img.IsOpaque());
     img.BitsChanged();
+    EXPECT_TRUE(img.IsOpaque());
+    MemoryImage dest = Solid(2, 2, 0xFFFFFFFF);
+    Graphics d(&dest);
+    d.DrawImage(&img, 0, 0);
+    EXPECT_EQ(Hex(dest.GetPixel(1, 1)), "FF808080");
+    img.ForceTransparencyFlags(true, false);
     EXPECT_FALSE(img.IsOpaque());
 }
 
