@@ -6,7 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
 JOBS=$(nproc)
+# Leaks inside system libraries (SDL, X, drivers) are theirs; our own code is never suppressed.
+if [ -f tests/lsan.supp ]; then export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"; fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+# Static checks of the source tree.
+for check in tools/check_*.sh; do
+  if [ -f "$check" ]; then bash "$check"; fi
+done
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVF_WERROR=ON
 cmake --build build/release -j "$JOBS"

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Sexy {
 
@@ -57,6 +58,8 @@ public:
     // game draws its own).
     virtual void SetSystemCursor(const char* name) = 0;
     virtual void HideCursor() = 0;
+    // Tells the player why the program cannot go on (a message box where there is a display).
+    virtual void ShowFatalError(const std::string& title, const std::string& message) = 0;
 };
 
 // No window: everything is recorded for tests to read. The desktop is 1920 x 1080 at 60 Hz
@@ -78,6 +81,10 @@ public:
     void WaitForFrame(int frameTimeMs) override { (void)frameTimeMs; }
     void SetSystemCursor(const char* name) override;
     void HideCursor() override;
+    void ShowFatalError(const std::string& title, const std::string& message) override {
+        (void)title;
+        mFatalErrors.push_back(message);
+    }
 
     int mDesktopWidth = 1920, mDesktopHeight = 1080;
     Rect mWorkArea = Rect(0, 0, 1920, 1080);
@@ -91,6 +98,7 @@ public:
     DisplayLayout mLayout;
     int mPresentCount = 0;
     std::string mCursor = "arrow";   // "" when hidden
+    std::vector<std::string> mFatalErrors;
 };
 
 // The SDL2 backend (window, events, presenting through the scaler, cursor).

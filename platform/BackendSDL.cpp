@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -101,6 +102,9 @@ public:
                 SDL_FreeCursor(c.second);
         if (mVideoReady)
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // The last one out lets SDL release what it keeps for the whole process.
+        if (SDL_WasInit(0) == 0)
+            SDL_Quit();
     }
 
     bool IsHeadless() const override { return false; }
@@ -283,6 +287,13 @@ public:
     }
 
     void HideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
+
+    void ShowFatalError(const std::string& title, const std::string& message) override {
+        // Without a real display (tests, a server) the text on stderr has to do.
+        const char* driver = mVideoReady ? SDL_GetCurrentVideoDriver() : nullptr;
+        if (driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), mWindow);
+    }
 
 private:
     static SDL_SystemCursor SystemCursorId(const std::string& name) {

@@ -18,6 +18,7 @@ void OutputDebugText(const std::string& text);
 
 using DebugSink = std::function<void(const std::string&)>;
 // Installs a sink for every debug text (empty restores stderr). Returns the previous sink.
+// Sinks run under the output's lock, so a sink must not write debug output itself.
 DebugSink SetDebugSink(DebugSink sink);
 
 // Collects the debug output for as long as it lives (tests).

@@ -12,14 +12,24 @@ Aspect ReduceAspect(int width, int height) {
     return Aspect{width / d, height / d};
 }
 
-DisplayLayout ComputeWindowedLayout(int canvasWidth, int canvasHeight, int clientWidth, int clientHeight) {
+namespace {
+
+// What both modes share: the draw buffer is the canvas until full screen reshapes it.
+DisplayLayout CanvasLayout(int canvasWidth, int canvasHeight, int displayWidth, int displayHeight) {
     DisplayLayout l;
-    l.mWindowed = true;
     l.mDrawWidth = canvasWidth;
     l.mDrawHeight = canvasHeight;
     l.mDrawAspect = ReduceAspect(canvasWidth, canvasHeight);
-    l.mDisplayWidth = clientWidth;
-    l.mDisplayHeight = clientHeight;
+    l.mDisplayWidth = displayWidth;
+    l.mDisplayHeight = displayHeight;
+    return l;
+}
+
+} // namespace
+
+DisplayLayout ComputeWindowedLayout(int canvasWidth, int canvasHeight, int clientWidth, int clientHeight) {
+    DisplayLayout l = CanvasLayout(canvasWidth, canvasHeight, clientWidth, clientHeight);
+    l.mWindowed = true;
     l.mDisplayAspect = l.mDrawAspect;
     l.mDest = Rect(0, 0, clientWidth, clientHeight);
     l.mScaled = false;
@@ -28,13 +38,8 @@ DisplayLayout ComputeWindowedLayout(int canvasWidth, int canvasHeight, int clien
 
 DisplayLayout ComputeFullscreenLayout(int canvasWidth, int canvasHeight, int desktopWidth, int desktopHeight,
                                       bool fill, bool wideCanvas) {
-    DisplayLayout l;
+    DisplayLayout l = CanvasLayout(canvasWidth, canvasHeight, desktopWidth, desktopHeight);
     l.mWindowed = false;
-    l.mDrawWidth = canvasWidth;
-    l.mDrawHeight = canvasHeight;
-    l.mDrawAspect = ReduceAspect(canvasWidth, canvasHeight);
-    l.mDisplayWidth = desktopWidth;
-    l.mDisplayHeight = desktopHeight;
     l.mDisplayAspect = ReduceAspect(desktopWidth, desktopHeight);
     l.mScaled = true;
     if (fill) {

@@ -1,5 +1,6 @@
 #include "platform/FileSource.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Folders.h"
 #include "platform/OsFile.h"
 
@@ -9,17 +10,6 @@
 namespace Sexy {
 
 namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-            return false;
-    return true;
-}
 
 // Splits a game path into its components; false for names that could reach outside the
 // folder (absolute, with a drive, with "..") or that no file can have.
@@ -61,7 +51,7 @@ bool FindEntryNoCase(const std::string& folder, const std::string& component, st
         return false;
     bool ok = false;
     while (const dirent* entry = ::readdir(dir)) {
-        if (EqualsNoCase(entry->d_name, component)) {
+        if (EqualsNoCaseAscii(entry->d_name, component)) {
             *found = entry->d_name;
             ok = true;
             break;

@@ -1,6 +1,9 @@
 #include "platform/Folders.h"
 
+#include "platform/Debug.h"
+
 #include <cstdlib>
+#include <pwd.h>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -15,6 +18,16 @@ std::string StripTrailingSeparator(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
+}
+// $HOME, else the account's home from the user database (services often run without HOME).
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return StripTrailingSeparator(home);
+    if (const passwd* entry = ::getpwuid(::getuid()))
+        if (entry->pw_dir != nullptr && entry->pw_dir[0] == '/')
+            return StripTrailingSeparator(entry->pw_dir);
+    return ".";
 }
 } // namespace
 
@@ -35,13 +48,14 @@ std::string GetUserDataFolder() {
         if (xdg != nullptr && xdg[0] == '/') {
             folder = xdg;
         } else {
-            const char* home = std::getenv("HOME");
-            folder = std::string(home != nullptr ? home : ".") + "/.local/share";
+            folder = HomeFolder() + "/.local/share";
         }
         folder = StripTrailingSeparator(folder) + "/Larkspire/Vesperfell";
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    if (ec)
+        OutputDebugFormat("User data folder \"%s\" could not be created: %s\n", folder.c_str(), ec.message().c_str());
     return folder;
 }
 

@@ -43,16 +43,17 @@ VF_WEAK Graphics& Graphics::operator=(const Graphics& other) {
 }
 
 VF_WEAK void Graphics::SetClipRect(int x, int y, int w, int h) {
-    Rect r(int(mTransX) + x, int(mTransY) + y, w, h);
+    Rect r(int(double(x) + mTransX), int(double(y) + mTransY), w, h);
     mClipRect = mDestImage != nullptr ? r.Intersection(Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight())) : r;
 }
 
 VF_WEAK void Graphics::ClipRect(int x, int y, int w, int h) {
-    mClipRect = mClipRect.Intersection(Rect(int(mTransX) + x, int(mTransY) + y, w, h));
+    mClipRect = mClipRect.Intersection(Rect(int(double(x) + mTransX), int(double(y) + mTransY), w, h));
 }
 
 VF_WEAK Rect Graphics::GetClipRect() const {
-    return Rect(mClipRect.mX - int(mTransX), mClipRect.mY - int(mTransY), mClipRect.mWidth, mClipRect.mHeight);
+    return Rect(int(mClipRect.mX - double(mTransX)), int(mClipRect.mY - double(mTransY)), mClipRect.mWidth,
+                mClipRect.mHeight);
 }
 
 } // namespace Sexy

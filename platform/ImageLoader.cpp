@@ -75,10 +75,13 @@ bool DecodePng(PngReader* reader, MemoryImage* image) {
     }
     png_infop info = png_create_info_struct(png);
     std::vector<png_bytep> rows;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
-        if (info == nullptr)
-            CopyMessage(reader->message, "out of memory");
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        CopyMessage(reader->message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
     png_set_read_fn(png, reader, OnPngRead);
@@ -140,14 +143,19 @@ void OnJpegMessage(j_common_ptr cinfo, int level) {
         OnJpegErrorExit(cinfo);
 }
 
+jpeg_error_mgr* InstallJpegErrors(JpegError* error) {
+    jpeg_error_mgr* mgr = jpeg_std_error(&error->mgr);
+    mgr->error_exit = OnJpegErrorExit;
+    mgr->emit_message = OnJpegMessage;
+    error->message[0] = '\0';
+    return mgr;
+}
+
 bool DecodeJpeg(const uint8_t* data, size_t size, char* message, MemoryImage* image) {
     jpeg_decompress_struct cinfo;
     JpegError error;
     std::vector<JSAMPLE> row;
-    cinfo.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = OnJpegErrorExit;
-    error.mgr.emit_message = OnJpegMessage;
-    error.message[0] = '\0';
+    cinfo.err = InstallJpegErrors(&error);
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
         CopyMessage(message, error.message);
@@ -225,10 +233,7 @@ bool EncodeJpegInto(const MemoryImage& image, std::string* out, int quality, cha
     JpegError error;
     JpegStringDest dest;
     std::vector<JSAMPLE> row(size_t(image.GetWidth()) * 3);
-    cinfo.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = OnJpegErrorExit;
-    error.mgr.emit_message = OnJpegMessage;
-    error.message[0] = '\0';
+    cinfo.err = InstallJpegErrors(&error);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&cinfo);
         CopyMessage(message, error.message);
@@ -290,10 +295,13 @@ bool EncodePngInto(const MemoryImage& image, PngWriter* writer) {
     }
     png_infop info = png_create_info_struct(png);
     std::vector<png_byte> row(size_t(image.GetWidth()) * 4);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-        if (info == nullptr)
-            CopyMessage(writer->message, "out of memory");
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        CopyMessage(writer->message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
         return false;
     }
     png_set_write_fn(png, writer, OnPngWrite, OnPngFlush);

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/OsFile.h"
 
 #include <cstdint>
@@ -13,17 +14,6 @@ namespace {
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
-}
 
 std::string Trim(const std::string& s) {
     size_t begin = 0;
@@ -116,10 +106,10 @@ std::optional<size_t> FindKey(const IniText& ini, const std::string& section, co
     bool inSection = false;
     for (size_t i = 0; i < ini.lines.size(); ++i) {
         if (const auto s = SectionOf(ini.lines[i])) {
-            inSection = EqualsNoCase(*s, section);
+            inSection = EqualsNoCaseAscii(*s, section);
         } else if (inSection) {
             const auto k = KeyOf(ini.lines[i]);
-            if (k && EqualsNoCase(*k, key))
+            if (k && EqualsNoCaseAscii(*k, key))
                 return i;
         }
     }
@@ -197,7 +187,7 @@ bool IniWriteString(const std::string& fullPath, const std::string& section, con
         if (const auto s = SectionOf(ini.lines[i])) {
             if (insertAt && inSection)
                 break;
-            inSection = EqualsNoCase(*s, sectionName);
+            inSection = EqualsNoCaseAscii(*s, sectionName);
             if (inSection)
                 insertAt = i + 1;
         } else if (inSection && !Trim(ini.lines[i]).empty()) {

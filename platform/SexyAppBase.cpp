@@ -242,7 +242,8 @@ void SexyAppBase::RunPass() {
     mWidgetManager->FlushDeletions();
     if (!mMinimized) {
         mWidgetManager->DrawScreen(&mScreenImage);
-        RepaintScreen(nullptr);
+        Rect whole(0, 0, mScreenImage.GetWidth(), mScreenImage.GetHeight());
+        RepaintScreen(&whole);
     }
     ++mFrameCount;
 }
@@ -283,7 +284,7 @@ void SexyAppBase::UpdatePerFrame(float fraction) {
 
 void SexyAppBase::RepaintScreen(const Rect* dirty) {
     (void)dirty;  // the scaled presentation always shows the whole frame
-    GetBackend()->Present(mScreenImage, mLayout);
+    mLastPresented = GetBackend()->Present(mScreenImage, mLayout);
 }
 
 void SexyAppBase::Shutdown() { mShutdown = true; }
@@ -294,6 +295,7 @@ void SexyAppBase::ReportFatalError(const std::string& message) {
     mShutdown = true;
     OutputDebugText(message + "\n");
     std::fprintf(stderr, "%s\n", message.c_str());
+    GetBackend()->ShowFatalError(mTitle.empty() ? "Error" : mTitle, message);
 }
 
 void SexyAppBase::EndProcess(int exitCode) {
@@ -351,6 +353,12 @@ void SexyAppBase::ApplyCursor() {
 }
 
 void SexyAppBase::SelectSystemCursor(const char* name) { GetBackend()->SetSystemCursor(name); }
+
+void LoadAndSetCursor(const char* name) {
+    // There are no cursor resources in the program; the system cursor of that name serves.
+    if (gSexyAppBase != nullptr)
+        gSexyAppBase->GetBackend()->SetSystemCursor(name);
+}
 
 void SexyAppBase::OnToggleFullscreenKey() {
     SetWindowedMode(!mIsWindowed);

@@ -187,6 +187,7 @@ public:
     int64_t mFrameCount = 0;         // passes drawn
     int mFrameTimeMs = 16;           // from the clamped refresh rate
     int64_t mActivationCounter = 0;  // the counter at the last activation
+    bool mLastPresented = false;     // whether the last repaint reached the display
 
     // Fields this engine added.
     TrackManager* m_pMusicTracks = nullptr;
@@ -226,5 +227,8 @@ private:
 
 // The one application object (set by its constructor, cleared by its destructor).
 extern SexyAppBase* gSexyAppBase;
+
+// Makes the named cursor current ("arrow", "hand", ...); the game cursor uses it.
+void LoadAndSetCursor(const char* name);
 
 } // namespace Sexy

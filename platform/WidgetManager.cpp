@@ -59,18 +59,12 @@ void WidgetManager::UpdateMouseOver(int x, int y) {
     Widget* w = WidgetAt(x, y, nullptr, nullptr);
     if (w == mOverWidget)
         return;
-    if (Widget* old = mOverWidget) {
-        mOverWidget = nullptr;
-        old->mIsOver = false;
-        old->OnMouseLeave();
+    if (mOverWidget != nullptr) {
+        SetOverWidget(nullptr);
         // The leave handler may have changed the tree.
         w = WidgetAt(x, y, nullptr, nullptr);
     }
-    if (w != nullptr) {
-        mOverWidget = w;
-        w->mIsOver = true;
-        w->OnMouseEnter();
-    }
+    SetOverWidget(w);
 }
 
 void WidgetManager::SetOverWidget(Widget* widget) {
@@ -309,8 +303,6 @@ void WidgetManager::QueueWidgetDeletion(Widget* widget) {
     DisownWidget(widget);
     widget->mDeletionQueue = this;
     mDeleteQueue.push_back(widget);
-    if (!mInUpdate && mDispatchDepth == 0)
-        FlushDeletions();
 }
 
 bool WidgetManager::IsDeletionQueued(const Widget* widget) const {

@@ -4,8 +4,8 @@
 // widget, paints the tree and the overlay queue, and deletes queued widgets after a step.
 //
 // Deferred deletion: a queued widget leaves the tree at once (it is neither drawn nor hit
-// any more) but its object lives until the current step or input event has run to its end;
-// then the queue is emptied. Game code deletes widgets from inside their own handlers (a
+// any more) but its object lives until the current step, input event or pass of the main
+// loop has run to its end; then the queue is emptied. Game code deletes widgets from inside their own handlers (a
 // scene change inside a click), so nothing is ever freed while widget code is running.
 
 #include "platform/Widget.h"
@@ -49,8 +49,9 @@ public:
     Widget* GetPressedWidget() const { return mPressedWidget; }
     Widget* GetOverWidget() const { return mOverWidget; }
 
-    // Detaches the widget now and deletes it once the current step or input event is over
-    // (at once when neither runs); queueing twice is harmless.
+    // Detaches the widget now and deletes it at the next safe point: the end of the current
+    // step, input event or pass of the main loop (or FlushDeletions); queueing twice is
+    // harmless.
     void QueueWidgetDeletion(Widget* widget);
     // Deletes every queued widget now (the manager does this at its safe points).
     void FlushDeletions();

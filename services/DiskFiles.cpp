@@ -58,19 +58,6 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 DiskFile::~DiskFile() {
@@ -79,9 +66,13 @@ DiskFile::~DiskFile() {
 }
 
 size_t DiskFile::ReadAt(uint64_t offset, void* buffer, size_t count) const {
+    return ReadDescriptorAt(m_iFd, offset, buffer, count);
+}
+
+size_t ReadDescriptorAt(int fd, uint64_t offset, void* buffer, size_t count) {
     size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(m_iFd, static_cast<char*>(buffer) + done, count - done, off_t(offset + done));
+        const ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, count - done, off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -215,36 +206,77 @@ bool MakeDiskFolders(const std::string& baseFolder, const std::string& relFolder
     return true;
 }
 
-bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
-                        const std::function<bool()>& beforeRename) {
+ReplacingFileWriter::ReplacingFileWriter(const std::string& fullPath) : m_strTarget(fullPath) {
     const size_t slash = fullPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
     const std::string fileName = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
-    std::string tempPath = JoinPath(folder, "." + fileName + ".XXXXXX");
-    std::vector<char> tempName(tempPath.begin(), tempPath.end());
+    std::string pattern = folder + "." + fileName + ".XXXXXX";
+    std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0)
+    m_iFd = ::mkstemp(tempName.data());
+    if (m_iFd < 0)
+        return;
+    m_strTempPath = tempName.data();
+    // A new file is readable like any file the game writes.
+    ::fchmod(m_iFd, 0644);
+    m_bOk = true;
+}
+
+ReplacingFileWriter::~ReplacingFileWriter() {
+    if (m_iFd >= 0)
+        ::close(m_iFd);
+    if (!m_strTempPath.empty())
+        ::unlink(m_strTempPath.c_str());
+}
+
+bool ReplacingFileWriter::Append(const void* bytes, size_t count) {
+    if (!WriteAt(m_iSize, bytes, count))
         return false;
-    tempPath = tempName.data();
-    // A new save is readable by the player like any file the game writes.
-    ::fchmod(fd, 0644);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && beforeRename)
-        ok = beforeRename();
-    if (ok)
-        ok = ::rename(tempPath.c_str(), fullPath.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return false;
+    m_iSize += count;
+    return true;
+}
+
+bool ReplacingFileWriter::WriteAt(uint64_t offset, const void* bytes, size_t count) {
+    size_t done = 0;
+    while (m_bOk && done < count) {
+        const ssize_t n = ::pwrite(m_iFd, static_cast<const char*>(bytes) + done, count - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            m_bOk = false;
+        else
+            done += size_t(n);
     }
+    return m_bOk;
+}
+
+bool ReplacingFileWriter::Commit(const std::function<bool()>& beforeRename) {
+    if (!m_bOk)
+        return false;
+    m_bOk = ::fsync(m_iFd) == 0;
+    m_bOk = (::close(m_iFd) == 0) && m_bOk;
+    m_iFd = -1;
+    if (m_bOk && beforeRename)
+        m_bOk = beforeRename();
+    if (m_bOk)
+        m_bOk = ::rename(m_strTempPath.c_str(), m_strTarget.c_str()) == 0;
+    if (!m_bOk)
+        return false;
+    m_strTempPath.clear();
+    const size_t slash = m_strTarget.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : m_strTarget.substr(0, slash + 1);
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
     return true;
+}
+
+bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
+                        const std::function<bool()>& beforeRename) {
+    ReplacingFileWriter writer(fullPath);
+    return writer.Append(bytes.data(), bytes.size()) && writer.Commit(beforeRename);
 }
 
 bool ReadDiskFile(const std::string& fullPath, std::string* bytes) { return Sexy::ReadOsFile(fullPath, bytes); }

@@ -31,6 +31,10 @@ private:
 
 using DiskFileRef = std::shared_ptr<DiskFile>;
 
+// Reads up to count bytes at an absolute offset of an open descriptor, without moving its
+// file position; returns the count actually read.
+size_t ReadDescriptorAt(int fd, uint64_t offset, void* buffer, size_t count);
+
 // Opens an existing regular file for reading; null when it cannot be opened.
 DiskFileRef OpenDiskFile(const std::string& fullPath);
 
@@ -75,6 +79,32 @@ bool MakeDiskFolders(const std::string& baseFolder, const std::string& relFolder
 // any failure.
 bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
                         const std::function<bool()>& beforeRename = {});
+
+// A file written piece by piece into a temporary file beside its target, which replaces the
+// target only on Commit; destroyed uncommitted, it leaves the target as it was.
+class ReplacingFileWriter {
+public:
+    explicit ReplacingFileWriter(const std::string& fullPath);
+    ~ReplacingFileWriter();
+    ReplacingFileWriter(const ReplacingFileWriter&) = delete;
+    ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
+
+    // False once anything failed (including the creation of the temporary file).
+    bool Ok() const { return m_bOk; }
+    // Appends bytes at the end.
+    bool Append(const void* bytes, size_t count);
+    // Flushes to disk, closes and renames over the target; beforeRename (tests) may stop it.
+    bool Commit(const std::function<bool()>& beforeRename = {});
+
+private:
+    bool WriteAt(uint64_t offset, const void* bytes, size_t count);
+
+    std::string m_strTarget;     // the file to replace
+    std::string m_strTempPath;   // the temporary file beside it
+    int m_iFd = -1;
+    uint64_t m_iSize = 0;
+    bool m_bOk = false;
+};
 
 // Reads a whole OS file; false when it cannot be read.
 bool ReadDiskFile(const std::string& fullPath, std::string* bytes);

@@ -81,8 +81,8 @@ bool RelativeBelow(const std::string& root, const std::string& path, bool allowR
     std::vector<std::string> parts = SplitComponents(slashed);
     if (slashed[0] != '\\')
         return allowRelative && JoinRelative(parts, 0, cleanPath);
-    if (root.empty())
-        return false;
+    if (root.empty() || (root[0] != '/' && root[0] != '\\'))
+        return false;   // only an absolute root can tell what an absolute path lies in
     // An absolute path must begin with the root's components, compared whole.
     const std::vector<std::string> rootParts = FolderComponents(root);
     std::vector<std::string> given;

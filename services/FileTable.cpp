@@ -236,6 +236,8 @@ bool BuildFileTable(const std::string& gameFolder) {
         std::lock_guard<std::mutex> lock(gTableLock);
         FreeLocked();
         std::string folder = gameFolder.empty() ? std::string(".") : gameFolder;
+        if (folder[0] != '/')
+            folder = vf::CurrentDiskFolder() + "/" + folder;
         while (folder.size() > 1 && folder.back() == '/')
             folder.pop_back();
         gTable.gameFolder = folder;

@@ -180,37 +180,43 @@ bool WriteGroupFile(const std::string& fullPath, const std::string& sourceFolder
         std::fprintf(stderr, "Error: the group file would exceed 4 GiB\n");
         return false;
     }
-    std::string bytes;
-    bytes.reserve(size_t(kGroupHeaderSize + dirSize + dataSize));
-    bytes.append("FPRG", 4);
-    AppendLE32(&bytes, 1);
-    AppendLE32(&bytes, uint32_t(sources.size()));
-    AppendLE32(&bytes, uint32_t(dirSize));
+    std::string head;
+    head.append("FPRG", 4);
+    AppendLE32(&head, 1);
+    AppendLE32(&head, uint32_t(sources.size()));
+    AppendLE32(&head, uint32_t(dirSize));
     uint32_t offset = uint32_t(kGroupHeaderSize + dirSize);
     for (const GroupSource& source : sources) {
-        AppendLE16(&bytes, uint16_t(source.name.size()));
-        bytes += source.name;
-        AppendLE32(&bytes, offset);
-        AppendLE32(&bytes, source.size);
-        AppendLE32(&bytes, source.time);
+        AppendLE16(&head, uint16_t(source.name.size()));
+        head += source.name;
+        AppendLE32(&head, offset);
+        AppendLE32(&head, source.size);
+        AppendLE32(&head, source.time);
         offset += source.size;
     }
+    // The directory is scrambled for the final size, which is known before any content
+    // is copied; a failed copy leaves no group file at all.
+    ScrambleGroupDirectory(offset, reinterpret_cast<uint8_t*>(head.data()) + kGroupHeaderSize, size_t(dirSize));
+    vf::ReplacingFileWriter writer(fullPath);
+    writer.Append(head.data(), head.size());
+    std::vector<char> block(1 << 20);
     for (const GroupSource& source : sources) {
         const vf::DiskFileRef file = vf::OpenDiskFile(sourceFolder + "/" + source.diskPath);
         if (!file) {
             std::fprintf(stderr, "Error: file %s can not be opened\n", source.name.c_str());
             return false;
         }
-        const size_t at = bytes.size();
-        bytes.resize(at + source.size);
-        if (file->ReadAt(0, bytes.data() + at, source.size) != source.size) {
-            std::fprintf(stderr, "Error: file %s is shorter than when it was listed\n", source.name.c_str());
-            return false;
+        for (uint32_t copied = 0; copied < source.size && writer.Ok();) {
+            const size_t want = std::min<size_t>(block.size(), source.size - copied);
+            if (file->ReadAt(copied, block.data(), want) != want) {
+                std::fprintf(stderr, "Error: file %s is shorter than when it was listed\n", source.name.c_str());
+                return false;
+            }
+            writer.Append(block.data(), want);
+            copied += uint32_t(want);
         }
     }
-    ScrambleGroupDirectory(uint32_t(bytes.size()), reinterpret_cast<uint8_t*>(bytes.data()) + kGroupHeaderSize,
-                           size_t(dirSize));
-    if (!vf::WriteFileReplacing(fullPath, bytes)) {
+    if (!writer.Commit()) {
         std::fprintf(stderr, "Error: %s could not be written\n", fullPath.c_str());
         return false;
     }

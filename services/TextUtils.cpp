@@ -2,7 +2,6 @@
 
 #include "services/DiskFiles.h"
 
-#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -111,17 +110,8 @@ bool ReadTextLine(char* out, int fd) {
         out[0] = '\0';
         return false;
     }
-    const auto readAt = [fd](uint64_t position, char* buffer, size_t count) -> size_t {
-        size_t done = 0;
-        while (done < count) {
-            const ssize_t n = ::pread(fd, buffer + done, count - done, off_t(position + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += size_t(n);
-        }
-        return done;
+    const auto readAt = [fd](uint64_t position, char* buffer, size_t count) {
+        return vf::ReadDescriptorAt(fd, position, buffer, count);
     };
     uint64_t next = uint64_t(start);
     const bool gotLine = ReadLineAt(readAt, uint64_t(start), out, &next);

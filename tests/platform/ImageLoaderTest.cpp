@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 using namespace Sexy;
 
@@ -58,11 +59,13 @@ void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
-std::string WriteRawPng(const RawPng& raw, bool headerOnly = false) {
+void FlushNothing(png_structp) {}
+
+std::string WriteRawPng(const RawPng& raw) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+    png_set_write_fn(png, &out, AppendPngBytes, FlushNothing);
     png_set_IHDR(png, info, png_uint_32(raw.width), png_uint_32(raw.height), raw.bitDepth, raw.colorType,
                  raw.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -71,15 +74,29 @@ std::string WriteRawPng(const RawPng& raw, bool headerOnly = false) {
     if (!raw.paletteAlpha.empty())
         png_set_tRNS(png, info, raw.paletteAlpha.data(), int(raw.paletteAlpha.size()), nullptr);
     png_write_info(png, info);
-    if (!headerOnly) {
-        std::vector<png_bytep> rows;
-        for (const auto& row : raw.rows)
-            rows.push_back(const_cast<png_bytep>(row.data()));
-        png_write_image(png, rows.data());
-        png_write_end(png, info);
-    }
+    std::vector<png_bytep> rows;
+    for (const auto& row : raw.rows)
+        rows.push_back(const_cast<png_bytep>(row.data()));
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+std::string PngChunk(const char* type, const std::string& data) {
+    auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const std::string typeAndData = type + data;
+    const uint32_t crc = uint32_t(
+        crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()), uInt(typeAndData.size())));
+    return be32(uint32_t(data.size())) + typeAndData + be32(crc);
+}
+
+// A valid header announcing a picture far too large to allocate, then the first image chunk.
+std::string HugePngHeader() {
+    const std::string ihdr = std::string("\x00\x00\xC3\x50\x00\x00\xC3\x50\x08\x02\x00\x00\x00", 13);
+    return std::string("\x89PNG\r\n\x1A\n") + PngChunk("IHDR", ihdr) + PngChunk("IDAT", "x");
 }
 
 // A JPEG with libjpeg's options that our encoder does not use.
@@ -208,26 +225,27 @@ TEST(ImageCodec, ProgressiveAndGreyJpegsDecode) {
 TEST(ImageCodec, BrokenBytesGiveNullAndOneLogLine) {
     const std::string png = Png(Solid(16, 16, 0xFF336699));
     const std::string jpeg = Jpeg(Solid(32, 32, 0xFF336699));
-    RawPng hugeHeader{50000, 50000, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, {}};
     struct Case {
         const char* name;
         std::string bytes;
+        const char* reason;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"garbage", "this is not a picture at all"},
-        {"png signature only", png.substr(0, 8)},
-        {"png cut in half", png.substr(0, png.size() / 2)},
-        {"png with a damaged chunk", png.substr(0, 20) + std::string(4, '\x55') + png.substr(24)},
-        {"png header claiming a huge picture", WriteRawPng(hugeHeader, true)},
-        {"jpeg signature only", jpeg.substr(0, 3)},
-        {"jpeg cut in half", jpeg.substr(0, jpeg.size() / 2)},
+        {"empty", "", "empty"},
+        {"garbage", "this is not a picture at all", "not a PNG or JPEG"},
+        {"png signature only", png.substr(0, 8), "ends early"},
+        {"png cut in half", png.substr(0, png.size() / 2), "ends early"},
+        {"png with a damaged chunk", png.substr(0, 20) + std::string(4, '\x55') + png.substr(24), "CRC"},
+        {"png header claiming a huge picture", HugePngHeader(), "too large"},
+        {"jpeg signature only", jpeg.substr(0, 3), "Premature end"},
+        {"jpeg cut in half", jpeg.substr(0, jpeg.size() / 2), "Premature end"},
     };
     for (const Case& c : cases) {
         DebugCapture capture;
         EXPECT_EQ(Decode(c.bytes, "broken.bin"), nullptr) << c.name;
         EXPECT_EQ(LineCount(capture.Text()), 1u) << c.name << ": " << capture.Text();
         EXPECT_TRUE(capture.Contains("broken.bin")) << c.name;
+        EXPECT_TRUE(capture.Contains(c.reason)) << c.name << ": " << capture.Text();
     }
 }
 

@@ -72,7 +72,7 @@ public:
     void KeyChar(char c) override { Note("char " + std::to_string(int(c))); }
     void KeyDown(int vk) override { Note("key " + std::to_string(vk)); }
     bool WantsFocus() const override { return mWantsFocus; }
-    bool HitTestPoint(int x, int y) override { return mHitAll || (x < mWidth / 2 && y >= 0); }
+    bool HitTestPoint(int x, int y) override { return mHitAll || (x >= mWidth / 2 && y >= 0); }
     ~RecordingWidget() override {
         if (mDestroyed != nullptr)
             *mDestroyed = true;
@@ -85,7 +85,7 @@ public:
     uint32_t mColor = 0;
     uint32_t mOverlayColor = 0;
     int mOverlayPriority = -1;
-    bool mHitAll = true;               // false: only the left half answers the hit test
+    bool mHitAll = true;               // false: only the right half answers the hit test
     bool mWantsFocus = false;
     std::function<void(RecordingWidget*)> mOnUpdate;
     std::function<void(RecordingWidget*)> mOnPress;

@@ -122,6 +122,18 @@ TEST_F(Tree, AWidgetQueuedForDeletionDuringAStepLivesUntilTheStepEnds) {
     EXPECT_FALSE(wm()->HasWidget(doomed));
 }
 
+TEST_F(Tree, AWidgetQueuedBetweenStepsLivesUntilThePassEnds) {
+    bool destroyed = false;
+    auto* w = new RecordingWidget("w", nullptr);
+    w->mDestroyed = &destroyed;
+    wm()->AddWidget(w);
+    wm()->QueueWidgetDeletion(w);  // as game code does from its per-frame update
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(wm()->HasWidget(w));
+    Pass(0);
+    EXPECT_TRUE(destroyed);
+}
+
 TEST_F(Tree, DeletingAQueuedWidgetDirectlyTakesItOffTheQueue) {
     auto* victim = new RecordingWidget("victim", nullptr);
     RecordingWidget killer("killer", nullptr);

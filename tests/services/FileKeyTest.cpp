@@ -40,6 +40,13 @@ TEST(MakeFileKey, CanonicalisesOrRefuses) {
     }
 }
 
+TEST(MakeFileKey, AbsolutePathsNeedAnAbsoluteGameFolder) {
+    std::string key;
+    EXPECT_FALSE(MakeFileKeyIn(".", "/etc/passwd", &key));
+    EXPECT_FALSE(MakeFileKeyIn("", "/etc/passwd", &key));
+    EXPECT_TRUE(MakeFileKeyIn(".", "etc/passwd", &key));
+}
+
 TEST(MakeFileKey, KeepsTheCallersCaseForNewFiles) {
     std::string key, clean;
     ASSERT_TRUE(MakeFileKeyIn("/g", "/g/screen/Save One.xml", &key, &clean));

@@ -6,6 +6,7 @@
 #include "tests/services/GameFolder.h"
 
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -243,6 +244,27 @@ TEST_F(FileTableTest, RegisterFileGrowsPastTheSpareRoomAndRefreshesInPlace) {
     EXPECT_EQ(ReadStream(old, &c, 1), 1u) << "the open stream still reads its file";
     EXPECT_EQ(c, 'x');
     CloseStream(old);
+}
+
+TEST_F(FileTableTest, AnotherThreadReadsWhileEntriesAreAdded) {
+    MakeGroup("data.grp", {{"SOUNDS\\LOOP.OGG", std::string(4096, 's'), kOlder}});
+    Build();
+    for (int i = 0; i < 200; ++i)
+        m_Folder.Write("saves/s" + std::to_string(i) + ".xml", "x");
+    bool allRead = true;
+    std::thread sound([&allRead] {
+        char buffer[512];
+        for (int i = 0; i < 200; ++i) {
+            FileStream* stream = OpenStream("SOUNDS\\LOOP.OGG");
+            allRead = allRead && stream != nullptr && ReadStream(stream, buffer, sizeof buffer) == sizeof buffer;
+            CloseStream(stream);
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+        RegisterFile("saves/s" + std::to_string(i) + ".xml");
+    sound.join();
+    EXPECT_TRUE(allRead);
+    EXPECT_GE(FindFileEntry("SAVES\\S199.XML"), 0);
 }
 
 TEST_F(FileTableTest, FolderSearchListsEachSubFolderOnce) {

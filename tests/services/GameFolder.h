@@ -10,6 +10,7 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vftest {
@@ -68,6 +69,22 @@ protected:
     }
 
     TempFolder m_Folder;
+};
+
+// The packers write into the current folder: these tests run them from the game folder.
+class GameFolderAsCurrentTest : public GameFolderTest {
+protected:
+    void SetUp() override {
+        m_strOldFolder = vf::CurrentDiskFolder();
+        ASSERT_EQ(::chdir(m_Folder.Path().c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(::chdir(m_strOldFolder.c_str()), 0);
+        GameFolderTest::TearDown();
+    }
+
+private:
+    std::string m_strOldFolder;
 };
 
 } // namespace vftest

@@ -22,19 +22,7 @@ std::vector<FileRecord> DirectoryOf(const std::string& bytes) {
     return records;
 }
 
-// Runs a packer with the game folder as the current folder, as the tools do.
-class PackerTest : public vftest::GameFolderTest {
-protected:
-    void SetUp() override {
-        m_strOldFolder = vf::CurrentDiskFolder();
-        ASSERT_EQ(::chdir(m_Folder.Path().c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(::chdir(m_strOldFolder.c_str()), 0);
-        GameFolderTest::TearDown();
-    }
-    std::string m_strOldFolder;
-};
+using PackerTest = vftest::GameFolderAsCurrentTest;
 
 TEST(GroupDirectory, ScrambleIsItsOwnInverseAndDependsOnTheFileSize) {
     std::vector<uint8_t> bytes = {'S', 'C', 'R', 'E', 'E', 'N', '\\', 'A'};

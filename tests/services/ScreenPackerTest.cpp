@@ -7,16 +7,8 @@
 
 namespace {
 
-class ScreenPackerTest : public vftest::GameFolderTest {
+class ScreenPackerTest : public vftest::GameFolderAsCurrentTest {
 protected:
-    void SetUp() override {
-        m_strOldFolder = vf::CurrentDiskFolder();
-        ASSERT_EQ(::chdir(m_Folder.Path().c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(::chdir(m_strOldFolder.c_str()), 0);
-        GameFolderTest::TearDown();
-    }
     void WritePicture(const std::string& rel, uint32_t firstPixel) {
         Sexy::MemoryImage image(3, 2);
         image.Clear(0xFF336699);
@@ -29,7 +21,6 @@ protected:
         struct stat st;
         return ::stat(m_Folder.File(rel).c_str(), &st) == 0;
     }
-    std::string m_strOldFolder;
 };
 
 TEST_F(ScreenPackerTest, PacksPicturesMasksAndCopies) {

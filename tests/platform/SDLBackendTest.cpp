@@ -1,0 +1,80 @@
+// The SDL backend under SDL's dummy video driver: it opens a window, turns SDL events into
+// the same input entries the headless tests drive, and presents.
+
+#include "ShellFixtures.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace Sexy;
+using vftest::Log;
+using vftest::RecordingWidget;
+using vftest::TestApp;
+
+namespace {
+
+TEST(SDLBackend, OpensPumpsEventsAndPresentsUnderTheDummyDriver) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Log log;
+    TestApp app(&log);
+    app.mHeadless = false;
+    app.SetCustomCursor(false);
+    app.Init();
+    ASSERT_FALSE(app.mFatalError) << app.mFatalErrorText;
+    ASSERT_EQ(app.GetHeadlessBackend(), nullptr);
+    ASSERT_TRUE(app.GetBackend()->HasMainWindow());
+    app.BeginRun();
+    RecordingWidget w("w", &log, 0, 0, 200, 200);
+    w.mColor = 0xFF336699;
+    app.GetWidgetManager()->AddWidget(&w);
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 2;
+    e.button.x = 30;
+    e.button.y = 40;
+    SDL_PushEvent(&e);
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_h;
+    SDL_PushEvent(&k);
+    app.mClock.AdvanceMs(10);
+    app.RunPass();
+    // The dummy desktop is small, so the window is shrunk and the mouse scaled back.
+    int cx = 0, cy = 0;
+    DisplayToCanvas(app.GetDisplayLayout(), 30, 40, &cx, &cy);
+    EXPECT_NE(std::find(log.begin(), log.end(), "w down " + RecordingWidget::P(cx, cy) + " b0 c2"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "hook key 72"), log.end());
+    EXPECT_EQ(app.GetScreenImage()->GetPixel(10, 10), 0xFF336699u);
+    EXPECT_TRUE(app.mLastPresented);
+
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    app.Start();  // returns once the close request has gone through
+    EXPECT_TRUE(app.IsClosing());
+    EXPECT_EQ(log.back(), "shutdown starting");
+}
+
+TEST(SDLBackend, KeysBecomeVirtualKeysAndCharacters) {
+    struct Case {
+        int keycode;
+        bool ctrl;
+        int vk, ch;
+    } cases[] = {
+        {SDLK_h, false, 72, 0},        {SDLK_RETURN, false, 13, 13}, {SDLK_ESCAPE, false, 27, 27},
+        {SDLK_F1, false, 112, 0},      {SDLK_c, true, 'C', 3},       {SDLK_v, true, 'V', 22},
+        {SDLK_x, true, 'X', 24},       {SDLK_z, true, 'Z', 26},      {SDLK_7, false, '7', 0},
+        {SDLK_LEFT, false, 37, 0},     {SDLK_SPACE, false, 32, 0},   {SDLK_BACKSPACE, false, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keycode);
+        EXPECT_EQ(VirtualKeyFromSDL(c.keycode), c.vk);
+        EXPECT_EQ(CharFromSDLKey(c.keycode, c.ctrl), c.ch);
+    }
+}
+
+} // namespace
