@@ -4,6 +4,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
+#include "platform/Widget.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempFolder.h"
 
@@ -174,6 +175,22 @@ TEST_F(GameHooksTest, FoundTasksReplaceThePlaceholder) {
     std::vector<std::string> pages;
     GetJournalPages(&pages);
     EXPECT_EQ(pages, (std::vector<std::string>{"y", "z"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameHooksTest, SideCurtainsAreDrawnOverTheWidgetsShiftedByTheWideScreenOffset) {
+    FindWidget("Screen")->SetPropertyTextByName("Color", "0xff0000ff", 0);
+    // A curtain the widget tree does not paint: only the redraw over the widgets shows it.
+    kvWidget* curtain = CreateWidget("Screen", "COULISSE_LEFT1", nullptr, "");
+    ASSERT_NE(curtain, nullptr);
+    curtain->SetPropertyTextByName("Color", "0xffff0000", 0);
+    curtain->GetSexyWidget()->SetVisible(false);
+    game.Step();
+    EXPECT_TRUE(game.PixelIs(100, 10, 0xff0000ff)) << "left of the offset: the root's fill";
+    EXPECT_TRUE(game.PixelIs(200, 10, 0xffff0000)) << "over the root's opaque fill";
 }
 
 } // namespace
