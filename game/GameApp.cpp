@@ -52,6 +52,24 @@ const AmbienceRow kAmbientTracks[] = {
     {"sounds\\amb\\121_wood_ambient.ogg", 0.3f},
 };
 
+struct ZoomFrameRow {
+    const char* layout;
+    const char* closeField;
+    const char* closeButton;
+    const char* frameWidget;
+    const char* hoverIn;
+    const char* hoverOut;
+    const char* completion;
+    TZoomRect rect;
+};
+
+TZoomScreenFrame* NewZoomFrame(const ZoomFrameRow& row) {
+    TZoomScreenFrame* frame = new TZoomScreenFrame(row.layout, row.closeField, row.closeButton, row.frameWidget);
+    frame->SetEffectFiles(row.hoverIn, row.hoverOut, nullptr, row.completion);
+    frame->SetRect(row.rect);
+    return frame;
+}
+
 int QueryCurrentState() { return gGameApp != nullptr ? gGameApp->m_iState : 0; }
 int QueryLanguage() { return Loc::Table().m_Language; }
 
@@ -84,18 +102,16 @@ GameApp::GameApp() {
     m_bFullscreenFill = true;
     m_bWideCanvas = true;
 
-    m_pZoomFrame = new TZoomScreenFrame("screen\\zoomframe\\layout.xml", "global_zoom_frame_close_field2",
-                                        "global_zoom_frame_close_button2", "global_zoom_frame2");
-    m_pZoomFrame->SetEffectFiles("screen\\zoomframe\\animations\\mouse_enter.xml",
-                                 "screen\\zoomframe\\animations\\mouse_leave.xml", nullptr,
-                                 "screen\\Particles\\Tail_800x600\\800x600.xml");
-    m_pZoomFrame->SetRect({198, 93, 630, 505});
-    m_pMiniZoomFrame = new TZoomScreenFrame("screen\\miniZoomFrame\\layout.xml", "global_minizoom_close_field",
-                                            "global_minizoom_close_button", "global_minizoom_frame");
-    m_pMiniZoomFrame->SetEffectFiles("screen\\minizoomframe\\animations\\mouse_enter.xml",
-                                     "screen\\minizoomframe\\animations\\mouse_leave.xml", nullptr,
-                                     "screen\\Particles\\Tail_800x600\\500x500.xml");
-    m_pMiniZoomFrame->SetRect({315, 134, 398, 400});
+    m_pZoomFrame = NewZoomFrame({"screen\\zoomframe\\layout.xml", "global_zoom_frame_close_field2",
+                                 "global_zoom_frame_close_button2", "global_zoom_frame2",
+                                 "screen\\zoomframe\\animations\\mouse_enter.xml",
+                                 "screen\\zoomframe\\animations\\mouse_leave.xml",
+                                 "screen\\Particles\\Tail_800x600\\800x600.xml", {198, 93, 630, 505}});
+    m_pMiniZoomFrame = NewZoomFrame({"screen\\miniZoomFrame\\layout.xml", "global_minizoom_close_field",
+                                     "global_minizoom_close_button", "global_minizoom_frame",
+                                     "screen\\minizoomframe\\animations\\mouse_enter.xml",
+                                     "screen\\minizoomframe\\animations\\mouse_leave.xml",
+                                     "screen\\Particles\\Tail_800x600\\500x500.xml", {315, 134, 398, 400}});
 
     mPerFrameUpdates = true;
     m_iState = STATE_NONE;
