@@ -113,13 +113,13 @@ int IntAttribute(const TiXmlElement* e, const char* name) {
 
 // Reads an int attribute into *field only when it is present.
 void ReadIntIfPresent(const TiXmlElement* e, const char* name, int* field) {
-    if (const char* text = e->Attribute(name))
-        *field = TextToInt(text);
+    if (XmlHasAttribute(e, name))
+        *field = IntAttribute(e, name);
 }
 
 void ReadBoolIfPresent(const TiXmlElement* e, const char* name, bool* field) {
-    if (const char* text = e->Attribute(name))
-        *field = TextToInt(text) != 0;
+    if (XmlHasAttribute(e, name))
+        *field = IntAttribute(e, name) != 0;
 }
 
 void ReadRange(const TiXmlElement* root, const char* name, int* start, int* end) {
@@ -325,20 +325,21 @@ bool AnimationContainer::LoadFromFile(const std::string& path) {
     if (!LoadXmlFile(doc, path))
         return false;
     const TiXmlElement* root = doc.FirstChildElement("AnimationContainer");
-    if (!root || !root->Attribute("version"))
+    if (!root || !XmlHasAttribute(root, "version"))
         return false;
     for (const TiXmlElement* t = root->FirstChildElement("Track"); t; t = t->NextSiblingElement("Track")) {
         const char* name = t->Attribute("name");
-        if (!name || !t->Attribute("propertytype")) {
+        if (!name || !XmlHasAttribute(t, "propertytype")) {
             ClearTracks();
             return false;
         }
         Track& track = m_Tracks[name];
         track.m_iPropertyType = IntAttribute(t, "propertytype");
-        track.m_iControllerType = t->Attribute("controllertype") ? IntAttribute(t, "controllertype") : ANIMCTRL_LINEAR;
+        track.m_iControllerType =
+            XmlHasAttribute(t, "controllertype") ? IntAttribute(t, "controllertype") : ANIMCTRL_LINEAR;
         for (const TiXmlElement* k = t->FirstChildElement("Key"); k; k = k->NextSiblingElement("Key")) {
             const char* value = k->Attribute("value");
-            if (!k->Attribute("frame") || !value || !k->Attribute("flags")) {
+            if (!XmlHasAttribute(k, "frame") || !value || !XmlHasAttribute(k, "flags")) {
                 ClearTracks();
                 return false;
             }

@@ -1,6 +1,8 @@
 #include "tests/support/kvTestWorld.h"
 
 #include "engine/kvScreen.h"
+#include "services/FileTable.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,34 @@ TEST(LayoutEditor, ManagerCommandsLoadSaveAndUnload) {
     EXPECT_EQ(FindWidget("w"), nullptr);
     kvCopyMessageText(load.path, "missing.xml");
     EXPECT_EQ(DispatchKvMessage(&load, KVBUS_BROADCAST, nullptr), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayoutFiles, LayoutsAndAnimationsComeThroughTheFileTable) {
+    vftest::TempFolder folder;
+    folder.Write("screen/menu/layout.xml", "<?xml version=\"1.0\" ?>\r\n<WidgetLayout version=\"1\">\r\n"
+                                           "<Widget class=\"TestWidget\" name=\"w\"><Value value=\"8\"/></Widget>\r\n"
+                                           "</WidgetLayout>\r\n");
+    folder.Write("screen/menu/anim.xml", "<AnimationContainer version=\"1\"><Track name=\"w|Value\" propertytype=\"1\">"
+                                         "<Key frame=\"0\" value=\"3\" flags=\"0\"/></Track></AnimationContainer>");
+    ASSERT_TRUE(BuildFileTable(folder.Path()));
+    {
+        EngineWorld world;
+        SetXmlFileSource(nullptr);   // the file table, as in the game
+        ASSERT_TRUE(LoadLayout("SCREEN\\Menu\\layout.xml", true));
+        ASSERT_NE(world.Widget("w"), nullptr);
+        EXPECT_EQ(world.Widget("w")->m_iValue, 8);
+        AnimationContainer* anim = gAnimationManager->GetAnimation("screen\\menu\\anim.xml");
+        ASSERT_NE(anim, nullptr);
+        anim->SetFrame(0, 0, true);
+        EXPECT_EQ(world.Widget("w")->m_iValue, 3);
+        ASSERT_TRUE(SaveLayout("screen\\menu\\saved.xml"));
+        EXPECT_GE(FindFileEntry("SCREEN\\MENU\\SAVED.XML"), 0);
+    }
+    FreeFileTable();
 }
 
 } // namespace
