@@ -6,17 +6,38 @@
 //
 // Rules the callers depend on:
 // - Positions given as floats are truncated toward zero after the origin translation is
-//   added (the origin itself is float).
-// - Rectangle outlines (DrawRect) and lines include both end points.
-// - DRAWMODE_NORMAL is source-over alpha blending; DRAWMODE_ADDITIVE adds source x alpha
-//   to the destination, clamped at 255 per channel.
-// - With colourise on, all four channels of every image pixel, alpha included, are
-//   multiplied by the Graphics colour / 255 (a colour with alpha 0x80 draws at half
-//   opacity). Fills and lines always use the Graphics colour.
-// - A textured-triangle vertex colour of 0 means "use the Graphics colour".
+//   added (the origin itself is float). This holds for the (x, y) of every image draw and
+//   for line end points; a transform's own terms and triangle vertices keep their fractions.
+// - Rectangle outlines (DrawRect) and lines include both end points; every pixel of an
+//   outline or line is blended once.
+// - Blending works on premultiplied values (colour x alpha / 255), and every product of two
+//   8-bit values is divided by 255 and rounded to the nearest integer. With S the
+//   premultiplied source and A its alpha, on an opaque destination pixel d (per channel):
+//     DRAWMODE_NORMAL, source-over:  d' = S + d x (255 - A) / 255
+//     DRAWMODE_ADDITIVE:             d' = min(255, d + S), that is source x alpha added
+//   A destination pixel with alpha below 255 is premultiplied, blended the same way (its
+//   alpha too) and converted back to straight alpha, rounded; a pixel that a draw leaves
+//   unchanged keeps its exact value.
+// - Fills and lines use the Graphics colour. With colourise on, all four channels of every
+//   image pixel, alpha included, are multiplied by the Graphics colour / 255 (a colour with
+//   alpha 0x80 draws at half opacity): the premultiplied pixel times the premultiplied
+//   colour, channel by channel. With it off, images draw in their own colours.
+// - A textured-triangle vertex colour of 0 means "the colour images are drawn in": the
+//   Graphics colour with colourise on, else opaque white. Other vertex colours multiply the
+//   texture the same way, interpolated across the triangle.
 // - Transformed draws place the source rectangle centred on the transform's origin, then
 //   apply the transform (in call order), then draw at (x, y). Positive angles turn
-//   counter-clockwise on screen. Transformed and stretched draws sample bilinearly.
+//   counter-clockwise on screen; quarter turns are exact.
+// - Transformed, stretched and triangle draws sample bilinearly, source pixel (i, j) being
+//   centred on (i + 0.5, j + 0.5). A draw that keeps the axes (scales, flips, quarter turns,
+//   stretches) covers exactly the destination pixels whose centres lie inside the mapped
+//   rectangle, sampled within the source rectangle; a rotated draw fades its edges into
+//   transparency over about one source pixel. An unscaled, unturned draw at a whole-pixel
+//   position takes the source pixels exactly, without interpolation.
+// - Parts of a source rectangle outside the image are not drawn; the rest stays in place.
+//   Draws of a null or empty image, or of an empty rectangle, do nothing. Every image
+//   drawn is a MemoryImage (there are no others); it may be the destination itself.
+// - Colour channels outside 0..255 are held to that range when drawing.
 
 #include "platform/Image.h"
 
@@ -129,24 +150,35 @@ public:
     // The clip in coordinates relative to the origin.
     Rect GetClipRect() const;
 
+    // Blends the Graphics colour over the rectangle (nothing when w or h is 0 or less).
     void FillRectangle(int x, int y, int w, int h);
     void FillRect(const Rect& r) { FillRectangle(r.mX, r.mY, r.mWidth, r.mHeight); }
-    // A 1-pixel outline covering x..x+w and y..y+h inclusive.
+    // A 1-pixel outline covering x..x+w and y..y+h inclusive (nothing when w or h is
+    // negative).
     void DrawRect(int x, int y, int w, int h);
+    // A 1-pixel line from (x1, y1) to (x2, y2), both included: one pixel for each step along
+    // the longer axis, the other coordinate rounded to the nearest pixel.
     void DrawLine(int x1, int y1, int x2, int y2);
     void DrawLineSegment(float x1, float y1, float x2, float y2);
 
+    // The whole image, or the source rectangle src of it, unscaled with its top-left corner
+    // at (x, y).
     void DrawImage(const Image* img, int x, int y);
     void DrawImage(const Image* img, int x, int y, const Rect& src);
     void DrawImageF(const Image* img, float x, float y);
-    void DrawImageRegion(const Image* img, float x, float y, const Rect& src) { DrawImage(img, int(x), int(y), src); }
+    void DrawImageRegion(const Image* img, float x, float y, const Rect& src);
+    // The source rectangle src scaled to fill the rectangle dest.
     void DrawImageStretched(const Image* img, const Rect& dest, const Rect& src);
+    // The source rectangle (the whole image without one) centred on the transform's origin,
+    // transformed, then moved by (x, y).
     void DrawImageTransformed(const Image* img, const ImageTransform& t, const Rect& src, float x, float y);
     void DrawImageTransformed(const Image* img, const ImageTransform& t, float x, float y);
     void DrawImageTransformedRegion(const Image* img, const ImageTransform& t, const Rect& src, float x, float y) {
         DrawImageTransformed(img, t, src, x, y);
     }
-    // Draws triangleCount triangles (3 vertices each) textured with the image, affine.
+    // Draws triangleCount triangles (3 vertices each) textured with the image, affine. A
+    // pixel belongs to a triangle when its centre lies inside; of two triangles sharing an
+    // edge exactly one takes the pixels on it, so a mesh has no gaps and no doubled pixels.
     void DrawTexturedTriangles(const Image* img, const TriVertex* vertices, int triangleCount);
 };
 

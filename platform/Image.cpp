@@ -9,7 +9,7 @@ void MemoryImage::Create(int width, int height) {
     mWidth = std::max(0, width);
     mHeight = std::max(0, height);
     mBits.assign(size_t(mWidth) * size_t(mHeight), 0u);
-    mAlphaKnown = false;
+    BitsChanged();
 }
 
 void MemoryImage::SetPixelData(const uint32_t* bits, int width, int height) {
@@ -20,20 +20,33 @@ void MemoryImage::SetPixelData(const uint32_t* bits, int width, int height) {
 
 void MemoryImage::Clear(uint32_t argb) {
     std::fill(mBits.begin(), mBits.end(), argb);
-    mAlphaKnown = false;
+    BitsChanged();
+}
+
+bool MemoryImage::ScanOpaque() const {
+    if (!mScanKnown) {
+        // An image that was translucent usually still is where it was, so look there first.
+        if (mTranslucentHint < mBits.size() && (mBits[mTranslucentHint] >> 24) != 0xFF) {
+            mScanOpaque = false;
+        } else {
+            auto it = std::find_if(mBits.begin(), mBits.end(), [](uint32_t p) { return (p >> 24) != 0xFF; });
+            mScanOpaque = it == mBits.end();
+            if (!mScanOpaque)
+                mTranslucentHint = size_t(it - mBits.begin());
+        }
+        mScanKnown = true;
+    }
+    return mScanOpaque;
 }
 
 bool MemoryImage::IsOpaque() const {
-    if (!mAlphaKnown) {
-        mOpaque = std::all_of(mBits.begin(), mBits.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
-        mAlphaKnown = true;
-    }
-    return mOpaque;
+    if (mForcedOpaque >= 0)
+        return mForcedOpaque != 0;
+    return ScanOpaque();
 }
 
 void MemoryImage::ForceTransparencyFlags(bool hasTrans, bool hasAlpha) {
-    mOpaque = !hasTrans && !hasAlpha;
-    mAlphaKnown = true;
+    mForcedOpaque = (!hasTrans && !hasAlpha) ? 1 : 0;
 }
 
 } // namespace Sexy

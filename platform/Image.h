@@ -3,7 +3,9 @@
 // writable by callers. There is no video memory here; DDImage is the same image kept
 // under the name the game code uses for "device" images.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,31 @@ protected:
     int mHeight = 0;
 };
 
+// What the drawing code derives from an image's pixels (a premultiplied copy and the
+// compositor's view of the pixels); defined and owned by the drawing code.
+struct ImageDrawCache;
+
+// Holds an image's drawing cache. A copy of an image starts without one (the cache is tied
+// to the pixel buffer it was made from).
+class ImageDrawCacheSlot {
+public:
+    ImageDrawCacheSlot() = default;
+    ImageDrawCacheSlot(const ImageDrawCacheSlot&) {}
+    ImageDrawCacheSlot& operator=(const ImageDrawCacheSlot&) {
+        mCache.reset();
+        return *this;
+    }
+
+    mutable std::shared_ptr<ImageDrawCache> mCache;
+};
+
 // Pixels are 0xAARRGGBB, row-major, no padding: pixel (x, y) is GetBits()[y * width + x].
 // Colour channels are straight (not premultiplied) alpha.
+//
+// Whoever writes pixels directly (through GetBits) calls BitsChanged afterwards, so that
+// what the drawing code derived from them is recomputed. Taking the writable pointer
+// already counts as a change, and so do SetPixel, Clear, Create and SetPixelData; only
+// writes through a pointer kept across a draw of the image need the explicit call.
 class MemoryImage : public Image {
 public:
     MemoryImage() = default;
@@ -37,25 +62,52 @@ public:
     // Copies width x height pixels from the given buffer (resizing the image).
     void SetPixelData(const uint32_t* bits, int width, int height);
 
-    uint32_t* GetBits() { return mBits.empty() ? nullptr : mBits.data(); }
+    // The writable pixels (null for an empty image); counts as a change of the pixels.
+    uint32_t* GetBits() {
+        BitsChanged();
+        return mBits.empty() ? nullptr : mBits.data();
+    }
     const uint32_t* GetBits() const { return mBits.empty() ? nullptr : mBits.data(); }
     uint32_t GetPixel(int x, int y) const { return mBits[size_t(y) * size_t(mWidth) + size_t(x)]; }
-    void SetPixel(int x, int y, uint32_t argb) { mBits[size_t(y) * size_t(mWidth) + size_t(x)] = argb; }
+    void SetPixel(int x, int y, uint32_t argb) {
+        mBits[size_t(y) * size_t(mWidth) + size_t(x)] = argb;
+        BitsChanged();
+    }
     // Fills every pixel with one value.
     void Clear(uint32_t argb = 0);
 
     // Tells the drawing code that the caller has changed the pixels directly, so that any
-    // derived data (such as whether the image has translucent pixels) is recomputed.
-    void BitsChanged() { mAlphaKnown = false; }
-    // True when every pixel has alpha 255 (computed lazily, cached until BitsChanged).
+    // derived data (such as whether the image has translucent pixels, or its premultiplied
+    // copy) is recomputed.
+    void BitsChanged() {
+        mScanKnown = false;
+        ++mBitsVersion;
+    }
+    // What ForceTransparencyFlags last said; without it, true when every pixel has alpha
+    // 255 (computed lazily, cached until BitsChanged).
     bool IsOpaque() const;
-    // Overrides the computed transparency knowledge (the video path uses this).
+    // Overrides the computed transparency knowledge for IsOpaque (the video path sets it
+    // before it fills the pixels, so it outlasts pixel changes). Drawing always goes by the
+    // pixels themselves.
     void ForceTransparencyFlags(bool hasTrans, bool hasAlpha);
 
+    // Counts changes of the pixels; the drawing code rebuilds its derived data when it moves.
+    uint64_t GetBitsVersion() const { return mBitsVersion; }
+    // True when every pixel has alpha 255, judged from the pixels alone (cached until the
+    // next change).
+    bool ScanOpaque() const;
+
 protected:
+    friend class Graphics;
+    friend struct ImageDrawAccess;
+
     std::vector<uint32_t> mBits;
-    mutable bool mAlphaKnown = false;
-    mutable bool mOpaque = false;
+    uint64_t mBitsVersion = 0;
+    int mForcedOpaque = -1;                // -1 none, else what ForceTransparencyFlags said
+    mutable bool mScanKnown = false;       // mScanOpaque is up to date
+    mutable bool mScanOpaque = false;
+    mutable size_t mTranslucentHint = 0;   // where the last scan met a translucent pixel
+    ImageDrawCacheSlot mDrawCache;
 };
 
 // The game code names images that the framework would keep in video memory DDImage; here
