@@ -21,13 +21,3 @@ kvXmlCache::~kvXmlCache() = default;
 bool LoadLayout(const char*, bool) { return false; }
 bool SaveLayout(const char*) { return false; }
 void UnloadAllLayouts() {}
-
-// Drawing calls of the widgets, as weak do-nothing definitions until the drawing code is
-// merged: its own definitions replace these, and this block goes with it.
-#include "platform/Graphics.h"
-
-namespace Sexy {
-__attribute__((weak)) void Graphics::FillRectangle(int, int, int, int) {}
-__attribute__((weak)) void Graphics::DrawRect(int, int, int, int) {}
-__attribute__((weak)) void Graphics::DrawLine(int, int, int, int) {}
-} // namespace Sexy

@@ -207,7 +207,11 @@ void SexyAppBase::InitDisplay(int clientWidth, int clientHeight) {
     mFrameTimeMs = FrameTimeMs(rate);
 
     if (mScreenImage.GetWidth() != mLayout.mDrawWidth || mScreenImage.GetHeight() != mLayout.mDrawHeight)
+    {
+        // An opaque screen keeps every draw on the fast opaque-destination path.
         mScreenImage.Create(mLayout.mDrawWidth, mLayout.mDrawHeight);
+        mScreenImage.Clear(0xFF000000);
+    }
     backend->InitDisplay(mLayout);
 }
 
