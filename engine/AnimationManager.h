@@ -1,28 +1,103 @@
 #pragma once
-// The registry of keyframe animations. Only what the engine core calls is declared here;
-// the animation system extends this class.
+// The one registry of keyframe animations (gAnimationManager, from InitKvEngine on). Game
+// code asks for an animation by file path and gets the one shared container for it, loaded
+// on first use; run-time animations are registered under names of their own. Keys are
+// exact and case-sensitive: two spellings of a path are two entries. Once per frame the
+// manager advances every registered container; a scene change stops them all and drops the
+// run-time ones; choosing a player drops all but the main menu's.
+//
+// The manager is also the animation side of the message bus: it answers the editor's
+// recording, save, load, new-animation and motion-path messages and hands the editing
+// messages to its working animation, which is never registered and never advanced.
+//
+// Main thread only.
 
+#include "engine/AnimationContainer.h"
+#include "engine/kvManager.h"
+
+#include <map>
+#include <string>
 #include <vector>
 
-struct kvMessage;
-
-// One point of a widget's motion path as the editor shows it.
+// One frame of a widget's motion path as the editor shows it.
 struct kvMotionPathPoint {
     int x = 0;
     int y = 0;
-    bool key = false;
-    bool selected = false;
+    bool key = false;        // a track's value came from a key at exactly this frame
+    bool selected = false;   // that key is selected in the editor
+    bool hold = false;       // a track's governing key holds its value
 };
+using AnimPathPoint = kvMotionPathPoint;
+
+// The record of KVMSG_RANGES.
+struct kvMsgRanges : kvMessage {
+    const char* animationName = nullptr;   // null for the working animation
+    int workingStart = 0, workingEnd = 0, totalStart = 0, totalEnd = 0;
+    kvMsgRanges() : kvMessage(KVMSG_RANGES) {}
+};
+
+// The record of KVMSG_SHOW_PATH, packed as the editor sends it: code, flag, two ints.
+#pragma pack(push, 1)
+struct kvMsgShowPath : kvMessage {
+    bool show = false;
+    int from = 0;
+    int to = 0;
+    kvMsgShowPath() : kvMessage(KVMSG_SHOW_PATH) {}
+};
+#pragma pack(pop)
+static_assert(sizeof(kvMsgShowPath) == 13, "the editor's path record is packed");
 
 class AnimationManager {
 public:
-    AnimationManager();
-    ~AnimationManager();
+    using ContainerMap = std::map<std::string, AnimationContainer*>;
 
-    // The animation system's share of the bus (step 3 of a dispatch); non-zero stops it.
+    AnimationManager();
+    // Frees every container and the working animation.
+    ~AnimationManager();
+    AnimationManager(const AnimationManager&) = delete;
+    AnimationManager& operator=(const AnimationManager&) = delete;
+
+    // The container registered under path, loading the file on first use. Null when it
+    // cannot be loaded; nothing is then registered and the next call tries again.
+    AnimationContainer* GetAnimation(const std::string& path);
+    // A new empty run-time container registered under name. A name already registered
+    // keeps its entry, which is returned.
+    AnimationContainer* CreateAnimation(const std::string& name);
+    // Advances every registered container at one game-time reading. End callbacks may
+    // create, remove or restart containers: a removed one is skipped, a new one waits for
+    // the next frame.
+    void UpdateAllAnimations();
+    // Stops every container (callbacks dropped unrun) and deletes the run-time ones.
+    void StopAllAnimations();
+    // Drops every container whose key does not contain "mainmenu" (any letter case) and
+    // starts a new empty working animation.
+    void ResetAnimations();
+    // Deletes a registered container and its entry; others are left alone.
+    void RemoveAnimation(AnimationContainer* container);
+    void RemoveAnimationByName(const std::string& name);
+    // The registered container under exactly this key, or null (no loading).
+    AnimationContainer* FindAnimation(const std::string& name) const;
+    const ContainerMap& GetContainers() const { return m_Containers; }
+
+    // The animation system's share of the bus; non-zero stops the dispatch (1 saved or
+    // loaded, 2 failed, for KVMSG_SAVE_ANIMATION / KVMSG_LOAD_ANIMATION).
     int HandleMessage(kvMessage* message);
-    // Whether the editor asked to see motion paths.
+    // Whether the editor asked to see motion paths (never outside editor mode).
     bool IsShowingMotionPaths() const;
-    // The motion path of a widget, empty outside the editor.
+    // The working animation's motion path of a widget, clipped to the editor's path range.
     void GetMotionPath(const char* widgetName, std::vector<kvMotionPathPoint>* out) const;
+    AnimationContainer* GetEditContainer() const { return m_pEditContainer; }
+
+    ContainerMap m_Containers;                 // owned; keys byte-wise, case-sensitive
+    AnimationContainer* m_pEditContainer;      // the editor's working animation; owned
+    bool m_bRecording = false;
+    bool m_bShowPath = true;
+    int m_iPathStart = 0;
+    int m_iPathEnd = 1000;
+
+private:
+    void ReplaceEditContainer();
 };
+
+// A container's destructor and release: the manager's one way of freeing a container.
+void DeleteAnimationContainer(AnimationContainer* container);

@@ -1,6 +1,7 @@
 #include "engine/kvEngine.h"
 
 #include "engine/AnimationManager.h"
+#include "engine/kvBitmapWidget.h"
 #include "engine/kvImageCache.h"
 #include "engine/kvScreen.h"
 #include "engine/kvXmlCache.h"
@@ -48,6 +49,7 @@ void DestroyWidgetClassRegistry() {
 void InitKvEngine(Sexy::SexyAppBase* app, bool editorMode) {
     // Each class that exists registers here; the others register as they are built.
     RegisterWidgetClass("Screen", &kvScreen::Create);
+    RegisterWidgetClass("Bitmap", &kvBitmapWidget::Create);
 
     gImageCache = new kvImageCache();
     gAnimationManager = new AnimationManager();

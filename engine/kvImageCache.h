@@ -1,9 +1,126 @@
 #pragma once
-// The one store of pictures, fonts and hit masks by name. Only construction is needed by
-// the engine core; the image cache extends this class.
+// The one store of pictures, fonts and hit masks by name. Widgets ask for their pictures by
+// name at every draw; the cache loads each on the first request (through the file table),
+// keeps it with its hit mask, drives videos to the requested frame, drops the least
+// recently used pictures of other game states once its memory estimate passes its limit,
+// and reloads pictures whose files change while the game runs.
+//
+// Names: the key is the name in lower case; a lookup tries the key, then key + ".png", then
+// key + ".jpg", and a new entry is stored under the key as asked (so "Rock" and "rock.png"
+// are two entries of one file). A name ending in ".ogg" is a video. Nothing negative is
+// kept: a name that fails to load is tried again at the next request.
+//
+// Hot reload: a watcher thread collects the changed files of the game folder as file-table
+// keys; once 2 s have passed without a further change, the next lookup reloads every entry
+// whose key (upper-cased) is a proper prefix of a changed key, so screen\rock follows
+// SCREEN\ROCK.PNG and its alpha partner SCREEN\ROCK_.PNG.
+//
+// Main thread only, except NoteChangedFile.
+
+#include "engine/HitMask.h"
+#include "engine/kvVideo.h"
+#include "platform/FolderWatcher.h"
+#include "platform/Image.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace Sexy {
+class Font;
+}
+
+// When an entry was last asked for: the game time and the game state of the request.
+struct kvImageUsage {
+    float time = 0.0f;
+    int state = 0;
+};
+
+struct kvImageCacheEntry {
+    std::unique_ptr<Sexy::MemoryImage> image;       // the picture, or a video's frame image
+    std::unique_ptr<HitMask> mask;                  // all bits set for a video
+    kvImageUsage usage;
+    std::unique_ptr<kvVideoController> video;       // for ".ogg" names
+    int frame = -1;                                 // the video frame the image holds; -1 none
+    ChromaKeyParams chroma;                         // the record of that frame's conversion
+    bool keyedFrame = false;                        // the image holds a keyed or split-alpha frame
+
+    // Reloads the picture when a changed key extends this entry's key. The mask, the video
+    // and the usage stay; a failed reload leaves the entry without a picture.
+    void ReloadIfChanged(const std::string& key, const std::set<std::string>& changedKeys);
+};
+
+// Builds the font of a descriptor path; null when it cannot be loaded.
+using kvFontLoader = std::function<std::shared_ptr<Sexy::Font>(const std::string& name)>;
 
 class kvImageCache {
 public:
+    using Map = std::map<std::string, std::unique_ptr<kvImageCacheEntry>>;
+
+    static constexpr int DEFAULT_MEMORY_LIMIT_MB = 300;
+    static constexpr uint32_t RELOAD_QUIET_MS = 2000;
+
+    // Watches the program folder for changed pictures.
     kvImageCache();
+    // Watches the given folder; an empty path watches nothing.
+    explicit kvImageCache(const std::string& watchFolder);
     ~kvImageCache();
+    kvImageCache(const kvImageCache&) = delete;
+    kvImageCache& operator=(const kvImageCache&) = delete;
+
+    // The picture of a name; for a video the image holding the given frame (-1: whatever it
+    // holds). Null for an empty name or a picture that cannot be loaded.
+    Sexy::MemoryImage* GetImage(const std::string& name, int frame = -1, const ChromaKeyParams* chroma = nullptr);
+    // The hit mask of a name, loading the picture when needed; null when it cannot be loaded.
+    HitMask* GetHitMask(const std::string& name);
+    // The font of a descriptor path, by the name exactly as written; fonts stay until exit.
+    Sexy::Font* GetFont(const std::string& name);
+    // The video of the entry with exactly this lower-cased name, or null.
+    kvVideoController* GetVideoController(const std::string& name);
+    // Grows by one whenever a video request did not reach its frame.
+    int GetVideoCatchUpCount() const { return m_iVideoCatchUpCount; }
+    // Once per frame: while the estimate exceeds the limit, erases the oldest entry last used
+    // in another game state; entries of the current state are never evicted.
+    void EvictImages();
+    // Deletes the entry with this (lower-cased) name.
+    void EraseImage(const std::string& name);
+    // Pictures at 8 bytes a pixel, masks at a bit, videos at a fifth of their raw frames.
+    int EstimateMemoryMB() const;
+    void SetMemoryLimitMB(int limit) { m_iMemoryLimitMB = limit; }
+
+    // Notes a changed file by its file-table key (any thread); also moves the quiet timer.
+    void NoteChangedFile(const std::string& key);
+    // Runs at every lookup: reloads after RELOAD_QUIET_MS without a change.
+    void ProcessChangedFiles();
+    bool IsWatching() const { return m_Watcher.IsRunning(); }
+    // Whether a changed key waits for the next reload pass (any thread).
+    bool HasPendingChange(const std::string& key);
+
+    const Map& GetEntries() const { return m_Images; }
+    // The font loader (installed by the font service).
+    static void SetFontLoader(kvFontLoader loader);
+
+private:
+    kvImageCacheEntry* Lookup(const std::string& name);
+    void FetchVideoFrame(kvImageCacheEntry* entry, int frame, const ChromaKeyParams* chroma);
+    void LoadVideoImage(const ChromaKeyParams* chroma, const std::string& name, kvImageCacheEntry* entry, int frame);
+    void StartImageCacheWatcher(const std::string& folder);
+
+    Map m_Images;
+    std::map<std::string, std::shared_ptr<Sexy::Font>> m_Fonts;
+    int m_iVideoCatchUpCount = 0;
+    int m_iMemoryLimitMB = DEFAULT_MEMORY_LIMIT_MB;
+
+    // Watcher state: the set is shared with the watcher thread under the lock; the tick of
+    // the last change or processing is written by both threads.
+    std::mutex m_WatchLock;
+    std::set<std::string> m_ChangedFiles;
+    std::atomic<uint32_t> m_LastChangeTick{0};
+    std::string m_strWatchFolder;
+    Sexy::FolderWatcher m_Watcher;
 };

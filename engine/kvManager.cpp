@@ -75,6 +75,7 @@ kvWidget* kvManager::CreateWidget(const char* className, const char* name, kvWid
     else if (m_pApp && m_pApp->GetWidgetManager())
         m_pApp->GetWidgetManager()->AddWidget(widget->GetSexyWidget());
     m_Widgets.emplace(key, widget);
+    ++m_iWidgetVersion;
     widget->SetRegisteredName(key);
     kvMessage created(KVMSG_WIDGET_CREATED);
     DispatchKvMessage(&created, KVBUS_BROADCAST, nullptr);
@@ -100,6 +101,7 @@ void kvManager::DeleteWidget(const char* name) {
         sexy->mParent->RemoveWidget(sexy);
     RemoveFromAllGroups(widget);
     m_Widgets.erase(it);
+    ++m_iWidgetVersion;
     if (m_iDispatchDepth > 0)
         m_PendingDeletions.push_back(sexy);   // a handler on the stack may be this widget's
     else
@@ -124,6 +126,7 @@ void kvManager::RenameWidget(const char* oldName, const char* newName) {
     kvWidget* widget = it->second;
     m_Widgets.erase(it);
     m_Widgets.emplace(newName, widget);
+    ++m_iWidgetVersion;
     widget->SetRegisteredName(newName);
     kvMessage renamed(KVMSG_WIDGET_RENAMED);
     DispatchKvMessage(&renamed, KVBUS_BROADCAST, nullptr);
@@ -143,6 +146,7 @@ void kvManager::ForgetWidget(kvWidget* widget) {
     for (auto it = m_Widgets.begin(); it != m_Widgets.end();) {
         if (it->second == widget) {
             it = m_Widgets.erase(it);
+            ++m_iWidgetVersion;
             continue;
         }
         // A child must not keep pointing at a parent that is gone.
@@ -295,16 +299,24 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
         if (r)
             return r;
     }
+    if (flags == KVBUS_NAMED) {
+        // Only the named widget can take it (every animated property arrives this way), so
+        // look it up instead of walking the registry.
+        const std::string target = name ? name : "";
+        kvWidget* widget = name ? FindWidget(target.c_str()) : nullptr;
+        return widget ? widget->HandleMessage(message, flags, target.c_str()) : 0;
+    }
     // A handler may delete any widget (its own or another), so walk a snapshot of the names
-    // and look each one up again before delivering. Taken by value: a nested dispatch may
-    // change the caller's name text as well.
+    // and, once a handler has changed the registry, look each one up again before
+    // delivering. Taken by value: a nested dispatch may change the caller's name text as well.
     const std::string target = name ? name : "";
-    std::vector<std::string> names;
-    names.reserve(m_Widgets.size());
+    std::vector<std::pair<std::string, kvWidget*>> entries;
+    entries.reserve(m_Widgets.size());
     for (const auto& entry : m_Widgets)
-        names.push_back(entry.first);
-    for (const std::string& n : names) {
-        kvWidget* widget = FindWidget(n.c_str());
+        entries.emplace_back(entry.first, entry.second);
+    const uint64_t version = m_iWidgetVersion;
+    for (const auto& [n, snapshotWidget] : entries) {
+        kvWidget* widget = m_iWidgetVersion == version ? snapshotWidget : FindWidget(n.c_str());
         if (!widget)
             continue;
         const bool deliver = (flags & KVBUS_ALL) || ((flags & KVBUS_SELECTED) && widget->IsSelected()) ||

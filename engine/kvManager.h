@@ -318,7 +318,7 @@ public:
     int m_iTailCounter = 1;                        // number of the next particle tail
     void* m_hEditorModule = nullptr;               // the editor library, null outside the editor
     kvMessageHandler m_pfnEditorCallback = nullptr;// the editor's event callback
-    WidgetMap m_Widgets;                           // by name, byte-wise order
+    WidgetMap m_Widgets;                           // by name, byte-wise order; changes bump m_iWidgetVersion
     bool m_bEditing = false;                       // "-editor"
     GroupMap m_Groups;                             // by layout path or particle-tail name
     float m_fLayerScrollX[KV_LAYER_COUNT] = {};    // 0 or negative
@@ -332,6 +332,7 @@ private:
     // Hands a detached widget to the framework's deferred deletion.
     void ReleaseWidget(Sexy::Widget* widget);
 
+    uint64_t m_iWidgetVersion = 0;                 // bumped by every change of m_Widgets
     int m_iDispatchDepth = 0;                      // dispatches on the stack
     std::vector<Sexy::Widget*> m_PendingDeletions; // deleted during a dispatch, freed after it
 };

@@ -155,3 +155,10 @@ std::string ToUpperAscii(std::string text) {
         c = UpperAscii(c);
     return text;
 }
+
+std::string ToLowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}

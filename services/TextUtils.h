@@ -33,6 +33,8 @@ int CompareNoCase(const char* first, const char* second);
 
 // Upper-cases ASCII a-z only.
 std::string ToUpperAscii(std::string text);
+// Lower-cases ASCII A-Z only.
+std::string ToLowerAscii(std::string text);
 
 // Reads one line from a source read by offset: readAt(position, buffer, count) gives the
 // count read. Writes the line into out (512 bytes) and the position just after its line

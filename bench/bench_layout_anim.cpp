@@ -1,0 +1,160 @@
+// Layout loading against the bare XML parse, and the per-frame cost of many playing
+// animations. Ends with "layout_vs_parse: R", the cold layout load over the parse alone.
+
+#include "tests/support/kvTestWorld.h"
+
+#include "platform/Debug.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kLayoutWidgets = 500;
+constexpr int kAnimations = 200;
+constexpr int kTracksPerAnimation = 10;
+constexpr int kFramesPerRun = 1000;
+const char* kLayoutPath = "bench\\layout.xml";
+
+std::string MakeLayout() {
+    std::string text = "<?xml version=\"1.0\" ?>\n<WidgetLayout version=\"1\">\n"
+                       "<Widget class=\"Screen\" name=\"Screen\"><Color value=\"0xff000000\"/></Widget>\n";
+    char buf[512];
+    for (int i = 0; i < kLayoutWidgets; ++i) {
+        // Every tenth widget is a group parent for the nine after it.
+        char parent[32] = "";
+        if (i % 10)
+            std::snprintf(parent, sizeof parent, " parent=\"w%03d\"", i - i % 10);
+        std::snprintf(buf, sizeof buf,
+                      "<Widget class=\"TestWidget\" name=\"w%03d\" editorHidden=\"0\" editorFrozen=\"0\"%s>"
+                      "<Left value=\"%d.5\"/><Top value=\"%d\"/><Width value=\"64\"/><Height value=\"48\"/>"
+                      "<Layer value=\"%d\"/><Visible value=\"1\"/><Value value=\"%d\"/><Tint value=\"0xff%06x\"/>"
+                      "<Alpha value=\"0.75\"/><Label value=\"widget %d\"/></Widget>\n",
+                      i, parent, i % 1000, i % 700, i % 12, i, i * 4099 % 0xffffff, i);
+        text += buf;
+    }
+    text += "</WidgetLayout>\n";
+    return text;
+}
+
+struct World {
+    vftest::EngineWorld engine;
+    std::string layout = MakeLayout();
+    World() {
+        Sexy::SetDebugSink([](const std::string&) {});
+        engine.m_Files.Put(kLayoutPath, layout);
+    }
+    ~World() { Sexy::SetDebugSink(nullptr); }
+};
+
+World& GetWorld() {
+    static World* world = new World();
+    return *world;
+}
+
+void BM_ParseOnly(benchmark::State& state) {
+    const std::string& text = GetWorld().layout;
+    for (auto _ : state) {
+        TiXmlDocument doc;
+        doc.Parse(text.c_str());
+        benchmark::DoNotOptimize(doc.RootElement());
+    }
+}
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadLayoutCold(benchmark::State& state) {
+    GetWorld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        UnloadAllLayouts();
+        delete gXmlCache;
+        gXmlCache = new kvXmlCache();
+        state.ResumeTiming();
+        if (!LoadLayout(kLayoutPath, true))
+            state.SkipWithError("layout did not load");
+    }
+    UnloadAllLayouts();
+}
+BENCHMARK(BM_LoadLayoutCold)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadLayoutCached(benchmark::State& state) {
+    GetWorld();
+    LoadLayout(kLayoutPath, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        UnloadAllLayouts();
+        state.ResumeTiming();
+        if (!LoadLayout(kLayoutPath, true))
+            state.SkipWithError("layout did not load");
+    }
+    UnloadAllLayouts();
+}
+BENCHMARK(BM_LoadLayoutCached)->Unit(benchmark::kMicrosecond);
+
+void BM_AnimationFrame(benchmark::State& state) {
+    World& world = GetWorld();
+    UnloadAllLayouts();
+    static const char* const kProps[kTracksPerAnimation][2] = {
+        {"Left", "3"}, {"Top", "3"}, {"Width", "1"}, {"Height", "1"}, {"Layer", "1"},
+        {"Visible", "1"}, {"Value", "1"}, {"Tint", "2"}, {"Alpha", "3"}, {"Label", "0"},
+    };
+    for (int i = 0; i < kAnimations; ++i) {
+        const std::string name = "a" + std::to_string(i);
+        CreateWidget("TestWidget", name.c_str(), nullptr, "");
+        AnimationContainer* anim = gAnimationManager->CreateAnimation(name);
+        for (int t = 0; t < kTracksPerAnimation; ++t) {
+            const int type = kProps[t][1][0] - '0';
+            const int controller = t % 2 ? ANIMCTRL_HERMITE : ANIMCTRL_LINEAR;
+            for (int k = 0; k <= 4; ++k) {
+                const int v = (k * 37 + i + t) % 200;
+                const std::string value = type == 2 ? "0x" + std::to_string(10000000 + v * 1111) : std::to_string(v);
+                anim->SetKey(name.c_str(), kProps[t][0], type, controller, k * 30, value);
+            }
+        }
+        anim->PlayRange(0, 120, true, nullptr);
+    }
+    for (auto _ : state) {
+        for (int f = 0; f < kFramesPerRun; ++f) {
+            world.engine.m_Clock.AdvanceMicros(16667);
+            gAnimationManager->UpdateAllAnimations();
+        }
+    }
+    state.counters["frame_us"] =
+        benchmark::Counter(double(kFramesPerRun) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    gAnimationManager->ResetAnimations();
+    UnloadAllLayouts();
+}
+BENCHMARK(BM_AnimationFrame)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's real time per iteration so that the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> m_Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double parse = reporter.m_Times["BM_ParseOnly"];
+    const double cold = reporter.m_Times["BM_LoadLayoutCold"];
+    const double cached = reporter.m_Times["BM_LoadLayoutCached"];
+    const double frame = reporter.m_Times["BM_AnimationFrame"] * 1000.0 / kFramesPerRun;
+    std::printf("parse %.1f us, layout cold %.1f us, layout cached %.1f us\n", parse, cold, cached);
+    std::printf("animation frame (%d animations x %d tracks): %.1f us\n", kAnimations, kTracksPerAnimation, frame);
+    std::printf("layout_vs_parse: %.2f\n", parse > 0.0 ? cold / parse : 0.0);
+    benchmark::Shutdown();
+    return 0;
+}

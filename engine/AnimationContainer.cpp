@@ -1,0 +1,587 @@
+#include "engine/AnimationContainer.h"
+
+#include "engine/AnimationManager.h"
+#include "engine/kvManager.h"
+#include "engine/kvMath.h"
+#include "engine/kvWidget.h"
+#include "engine/kvXml.h"
+#include "engine/kvXmlFiles.h"
+
+#include <tinyxml.h>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Float to int truncated toward zero, pinned to the int range (data can hold anything).
+int TruncToInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= double(INT_MAX))
+        return INT_MAX;
+    if (v <= double(INT_MIN))
+        return INT_MIN;
+    return int(v);
+}
+
+int64_t TruncToInt64(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9.0e18)
+        return INT64_C(9000000000000000000);
+    if (v <= -9.0e18)
+        return -INT64_C(9000000000000000000);
+    return int64_t(v);
+}
+
+// Leading digits of a decimal text, as atoi reads them, pinned to the int range.
+int TextToInt(const char* text) {
+    if (!text)
+        return 0;
+    const long v = std::strtol(text, nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return int(v);
+}
+
+unsigned int TextToColor(const std::string& text) {
+    return unsigned(std::strtoul(text.c_str(), nullptr, 0));
+}
+
+// Whether the text is a plain decimal ([-]digits[.digits]), which from_chars reads exactly
+// as atof does; anything else (spaces, signs, exponents, hex) goes to atof itself.
+bool IsPlainDecimal(const std::string& text) {
+    size_t i = text[0] == '-' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+// Values are read and written on every frame for every track, so the common forms take
+// the fast conversions; the results are those of atof and "%1.5f".
+float TextToFloat(const std::string& text) {
+    if (!text.empty() && IsPlainDecimal(text)) {
+        double v = 0.0;
+        if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc())
+            return float(v);
+    }
+    return float(std::atof(text.c_str()));
+}
+
+std::string FormatInt(int v) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string FormatColor(unsigned int v) {
+    static const char kHex[] = "0123456789abcdef";
+    char buf[10] = {'0', 'x'};
+    for (int i = 0; i < 8; ++i)
+        buf[2 + i] = kHex[(v >> (28 - 4 * i)) & 0xFu];
+    return std::string(buf, sizeof buf);
+}
+
+std::string FormatFloat(float v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
+    if (r.ec != std::errc()) {
+        std::snprintf(buf, sizeof buf, "%1.5f", double(v));
+        return buf;
+    }
+    return std::string(buf, r.ptr);
+}
+
+int IntAttribute(const TiXmlElement* e, const char* name) {
+    return TextToInt(e->Attribute(name));
+}
+
+// Reads an int attribute into *field only when it is present.
+void ReadIntIfPresent(const TiXmlElement* e, const char* name, int* field) {
+    if (const char* text = e->Attribute(name))
+        *field = TextToInt(text);
+}
+
+void ReadBoolIfPresent(const TiXmlElement* e, const char* name, bool* field) {
+    if (const char* text = e->Attribute(name))
+        *field = TextToInt(text) != 0;
+}
+
+void ReadRange(const TiXmlElement* root, const char* name, int* start, int* end) {
+    const TiXmlElement* range = root->FirstChildElement(name);
+    if (!range) {
+        *start = 0;
+        *end = 100;
+        return;
+    }
+    ReadIntIfPresent(range, "start", start);
+    ReadIntIfPresent(range, "end", end);
+}
+
+float HermiteScalar(const float* p0, float p1, float p2, const float* p3, float sP, float sN, float t) {
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    const float h00 = 2.0f * t3 - 3.0f * t2 + 1.0f;
+    const float h01 = 3.0f * t2 - 2.0f * t3;
+    const float h10 = t3 - 2.0f * t2 + t;
+    const float h11 = t3 - t2;
+    const float d = p2 - p1;
+    float t1 = 0.0f, tn = 0.0f;
+    if (p0)
+        t1 = sP * (p1 - *p0) + sP * (p2 - p1);
+    if (p3)
+        tn = sN * (p2 - p1) + sN * (*p3 - p2);
+    if (!p0)
+        t1 = (3.0f * d - tn) / 2.0f;
+    if (!p3)
+        tn = (3.0f * d - t1) / 2.0f;
+    return h00 * p1 + h01 * p2 + h10 * t1 + h11 * tn;
+}
+
+float ClampFloat(float v, float lo, float hi) {
+    if (v < lo)
+        v = lo;
+    if (v > hi)
+        v = hi;
+    return v;
+}
+
+unsigned int ColorByte(unsigned int argb, int shift) {
+    return (argb >> shift) & 0xFFu;
+}
+
+} // namespace
+
+// ---- Interpolation ----
+
+std::string InterpolateLinear(int propertyType, const std::string& a, const std::string& b, float t) {
+    switch (propertyType) {
+    case PROPTYPE_INT: {
+        const float va = float(TextToInt(a.c_str()));
+        const float vb = float(TextToInt(b.c_str()));
+        return FormatInt(TruncToInt(double((vb - va) * t + va)));
+    }
+    case PROPTYPE_COLOR: {
+        const unsigned int ca = TextToColor(a), cb = TextToColor(b);
+        unsigned int out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const float ba = float(ColorByte(ca, shift)), bb = float(ColorByte(cb, shift));
+            const int v = TruncToInt(double(t * (bb - ba) + ba));
+            out |= (unsigned(v) & 0xFFu) << shift;
+        }
+        return FormatColor(out);
+    }
+    case PROPTYPE_FLOAT: {
+        const float va = TextToFloat(a), vb = TextToFloat(b);
+        return FormatFloat(va + (vb - va) * t);
+    }
+    default:
+        // Texts cannot be blended: the earlier key holds.
+        return a;
+    }
+}
+
+std::string InterpolateHermite(int propertyType, const std::string* p0, const std::string& p1, const std::string& p2,
+                               const std::string* p3, float sP, float sN, float t) {
+    if (!p0 && !p3)
+        return InterpolateLinear(propertyType, p1, p2, t);
+    switch (propertyType) {
+    case PROPTYPE_INT: {
+        const float v0 = p0 ? float(TextToInt(p0->c_str())) : 0.0f;
+        const float v3 = p3 ? float(TextToInt(p3->c_str())) : 0.0f;
+        const float v = HermiteScalar(p0 ? &v0 : nullptr, float(TextToInt(p1.c_str())), float(TextToInt(p2.c_str())),
+                                      p3 ? &v3 : nullptr, sP, sN, t);
+        return FormatInt(TruncToInt(double(v)));
+    }
+    case PROPTYPE_COLOR: {
+        const unsigned int c0 = p0 ? TextToColor(*p0) : 0, c1 = TextToColor(p1), c2 = TextToColor(p2);
+        const unsigned int c3 = p3 ? TextToColor(*p3) : 0;
+        unsigned int out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const float b0 = float(ColorByte(c0, shift)), b3 = float(ColorByte(c3, shift));
+            const float v = HermiteScalar(p0 ? &b0 : nullptr, float(ColorByte(c1, shift)), float(ColorByte(c2, shift)),
+                                          p3 ? &b3 : nullptr, sP, sN, t);
+            out |= (unsigned(TruncToInt(double(ClampFloat(v, 0.0f, 255.0f)))) & 0xFFu) << shift;
+        }
+        return FormatColor(out);
+    }
+    case PROPTYPE_FLOAT: {
+        const float v0 = p0 ? TextToFloat(*p0) : 0.0f;
+        const float v3 = p3 ? TextToFloat(*p3) : 0.0f;
+        return FormatFloat(HermiteScalar(p0 ? &v0 : nullptr, TextToFloat(p1), TextToFloat(p2), p3 ? &v3 : nullptr, sP,
+                                         sN, t));
+    }
+    default:
+        return p1;
+    }
+}
+
+bool Track::Evaluate(int frame, int milliseconds, TrackValue* out) const {
+    if (frame < 0 || m_Keys.empty())
+        return false;
+    auto governing = m_Keys.end();
+    if (m_Keys.size() == 1) {
+        governing = m_Keys.begin();
+        if (frame < governing->first)
+            return false;
+        out->value = governing->second.m_strValue;
+    } else {
+        const auto next = m_Keys.upper_bound(frame);
+        if (next == m_Keys.begin())
+            return false;
+        governing = std::prev(next);
+        const Key& p = governing->second;
+        if (next == m_Keys.end() || (p.m_iFlags & ANIMKEY_HOLD)) {
+            out->value = p.m_strValue;
+        } else {
+            const double span = double(next->first) - double(governing->first);
+            const float t = float((double(float(milliseconds) / 1000.0f) + double(frame) - double(governing->first)) / span);
+            if (m_iControllerType == ANIMCTRL_LINEAR) {
+                out->value = InterpolateLinear(m_iPropertyType, p.m_strValue, next->second.m_strValue, t);
+            } else if (m_iControllerType == ANIMCTRL_HERMITE) {
+                const std::string* before = nullptr;
+                const std::string* after = nullptr;
+                float sP = 0.5f, sN = 0.5f;
+                if (governing != m_Keys.begin()) {
+                    const auto pp = std::prev(governing);
+                    if (!(pp->second.m_iFlags & ANIMKEY_HOLD)) {
+                        before = &pp->second.m_strValue;
+                        sP = float(span / (double(next->first) - double(pp->first)));
+                    }
+                }
+                const auto nn = std::next(next);
+                if (nn != m_Keys.end() && !(next->second.m_iFlags & ANIMKEY_HOLD)) {
+                    after = &nn->second.m_strValue;
+                    sN = float(span / (double(nn->first) - double(governing->first)));
+                }
+                out->value = InterpolateHermite(m_iPropertyType, before, p.m_strValue, next->second.m_strValue, after,
+                                                sP, sN, t);
+            } else {
+                return false;
+            }
+        }
+    }
+    out->atKey = frame == governing->first;
+    out->flags = governing->second.m_iFlags;
+    return true;
+}
+
+// ---- AnimationContainer ----
+
+AnimationContainer* AnimationFromCallbackArg(void* arg) {
+    return arg ? *static_cast<AnimationContainer**>(arg) : nullptr;
+}
+
+AnimationContainer::AnimationContainer() = default;
+
+AnimationContainer::~AnimationContainer() {
+    delete m_pEndCallback;
+}
+
+void AnimationContainer::ClearTracks() {
+    m_Tracks.clear();
+    currentFrame = -1;
+}
+
+Track* AnimationContainer::FindTrack(const std::string& name) {
+    const auto it = m_Tracks.find(name);
+    return it == m_Tracks.end() ? nullptr : &it->second;
+}
+
+void AnimationContainer::SetKey(const char* widgetName, const char* propertyName, int propertyType, int controllerType,
+                                int frame, const std::string& value) {
+    const std::string name = std::string(widgetName ? widgetName : "") + "|" + (propertyName ? propertyName : "");
+    auto it = m_Tracks.find(name);
+    if (it == m_Tracks.end()) {
+        Track track;
+        track.m_iPropertyType = propertyType;
+        track.m_iControllerType = controllerType;
+        it = m_Tracks.emplace(name, std::move(track)).first;
+    }
+    Key key;
+    key.m_strValue = value;
+    it->second.m_Keys.emplace(frame, std::move(key));
+}
+
+bool AnimationContainer::LoadFromFile(const std::string& path) {
+    bRealTime = false;
+    ClearTracks();
+    TiXmlDocument doc;
+    if (!LoadXmlFile(doc, path))
+        return false;
+    const TiXmlElement* root = doc.FirstChildElement("AnimationContainer");
+    if (!root || !root->Attribute("version"))
+        return false;
+    for (const TiXmlElement* t = root->FirstChildElement("Track"); t; t = t->NextSiblingElement("Track")) {
+        const char* name = t->Attribute("name");
+        if (!name || !t->Attribute("propertytype")) {
+            ClearTracks();
+            return false;
+        }
+        Track& track = m_Tracks[name];
+        track.m_iPropertyType = IntAttribute(t, "propertytype");
+        track.m_iControllerType = t->Attribute("controllertype") ? IntAttribute(t, "controllertype") : ANIMCTRL_LINEAR;
+        for (const TiXmlElement* k = t->FirstChildElement("Key"); k; k = k->NextSiblingElement("Key")) {
+            const char* value = k->Attribute("value");
+            if (!k->Attribute("frame") || !value || !k->Attribute("flags")) {
+                ClearTracks();
+                return false;
+            }
+            Key key;
+            key.m_iFlags = IntAttribute(k, "flags");
+            key.m_strValue = value;
+            track.m_Keys.emplace(IntAttribute(k, "frame"), std::move(key));
+        }
+    }
+    ReadRange(root, "WorkingRange", &m_iWorkingStart, &m_iWorkingEnd);
+    ReadRange(root, "TotalRange", &m_iTotalStart, &m_iTotalEnd);
+    SendAnimationChanged();
+    SendRanges();
+    return true;
+}
+
+bool AnimationContainer::SaveToFile(const std::string& path) const {
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    auto* root = new TiXmlElement("AnimationContainer");
+    root->SetAttribute("version", 1);
+    doc.LinkEndChild(root);
+    for (const auto& entry : m_Tracks) {
+        auto* t = new TiXmlElement("Track");
+        t->SetAttribute("name", entry.first);
+        t->SetAttribute("propertytype", entry.second.m_iPropertyType);
+        t->SetAttribute("controllertype", entry.second.m_iControllerType);
+        for (const auto& k : entry.second.m_Keys) {
+            auto* e = new TiXmlElement("Key");
+            e->SetAttribute("frame", k.first);
+            e->SetAttribute("value", k.second.m_strValue);
+            e->SetAttribute("flags", k.second.m_iFlags & ~ANIMKEY_SELECTED);
+            t->LinkEndChild(e);
+        }
+        root->LinkEndChild(t);
+    }
+    auto* working = new TiXmlElement("WorkingRange");
+    working->SetAttribute("start", m_iWorkingStart);
+    working->SetAttribute("end", m_iWorkingEnd);
+    root->LinkEndChild(working);
+    auto* total = new TiXmlElement("TotalRange");
+    total->SetAttribute("start", m_iTotalStart);
+    total->SetAttribute("end", m_iTotalEnd);
+    root->LinkEndChild(total);
+    return SaveXmlFile(doc, path);
+}
+
+void AnimationContainer::SaveState(TiXmlElement* parent, const char* elementName) const {
+    if (!parent || !elementName)
+        return;
+    auto* e = new TiXmlElement(elementName);
+    e->SetAttribute("bRealTime", bRealTime ? 1 : 0);
+    e->SetAttribute("bPaused", bPaused ? 1 : 0);
+    e->SetAttribute("bLoop", bLoop ? 1 : 0);
+    e->SetAttribute("startFrame", startFrame);
+    e->SetAttribute("endFrame", endFrame);
+    e->SetAttribute("currentFrame", currentFrame);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f", double(m_fCurrentFrame));
+    e->SetAttribute("m_fCurrentFrame", buf);
+    parent->LinkEndChild(e);
+}
+
+void AnimationContainer::LoadState(const char* elementName, const TiXmlElement* parent, TkvFunctorBase* endCallback) {
+    if (!parent) {
+        delete endCallback;
+        return;
+    }
+    delete m_pEndCallback;
+    m_pEndCallback = nullptr;
+    const TiXmlElement* e = elementName ? parent->FirstChildElement(elementName) : nullptr;
+    if (!e) {
+        delete endCallback;
+        return;
+    }
+    // A save always holds all of these; a hand-edited one keeps what it leaves out.
+    ReadBoolIfPresent(e, "bRealTime", &bRealTime);
+    ReadBoolIfPresent(e, "bPaused", &bPaused);
+    ReadBoolIfPresent(e, "bLoop", &bLoop);
+    ReadIntIfPresent(e, "startFrame", &startFrame);
+    ReadIntIfPresent(e, "endFrame", &endFrame);
+    ReadIntIfPresent(e, "currentFrame", &currentFrame);
+    XmlGetFloatAttribute(e, "m_fCurrentFrame", &m_fCurrentFrame);
+    m_fStartTime = GetGameTime() - float((double(currentFrame) - double(startFrame)) / KV_ANIM_FPS);
+    m_pEndCallback = endCallback;
+    SetFrame(currentFrame, 0, true);
+}
+
+void AnimationContainer::PlayRange(int start, int end, bool loop, TkvFunctorBase* endCallback) {
+    delete m_pEndCallback;
+    startFrame = start;
+    endFrame = end;
+    bLoop = loop;
+    bPaused = false;
+    m_pEndCallback = endCallback;
+    m_fStartTime = GetGameTime();
+    SetFrame(startFrame, 0, true);
+}
+
+void AnimationContainer::PlayTotalRange(TkvFunctorBase* endCallback, bool loop) {
+    PlayRange(m_iTotalStart, m_iTotalEnd, loop, endCallback);
+}
+
+void AnimationContainer::Stop() {
+    bPaused = true;
+    delete m_pEndCallback;
+    m_pEndCallback = nullptr;
+}
+
+void AnimationContainer::PlayLoopedIfStopped() {
+    if (!IsPlaying())
+        PlayRange(m_iTotalStart, m_iTotalEnd, true, nullptr);
+}
+
+void AnimationContainer::GoToEnd() {
+    SetFrame(m_iTotalEnd, 0, true);
+}
+
+void AnimationContainer::SetFrame(int frame, int milliseconds, bool apply) {
+    if (milliseconds < 0)
+        milliseconds = 0;
+    if (milliseconds > 1000)
+        milliseconds = 1000;
+    currentFrame = frame;
+    m_fCurrentFrame = float(frame) + float(milliseconds) * 0.001f;
+    if (!apply)
+        return;
+    m_bApplying = true;
+    TrackValue value;
+    for (const auto& entry : m_Tracks)
+        if (entry.second.Evaluate(frame, milliseconds, &value))
+            ApplyTrack(entry.first, value);
+    m_bApplying = false;
+}
+
+void AnimationContainer::ApplyTrack(const std::string& trackName, const TrackValue& value) const {
+    const size_t bar = trackName.find('|');
+    if (bar == std::string::npos || !gKvManager)
+        return;
+    // A widget that does not exist simply takes nothing from the named dispatch.
+    const std::string widgetName = trackName.substr(0, bar);
+    kvMsgSetProperty msg;
+    msg.property = trackName.c_str() + bar + 1;
+    msg.value = value.value.c_str();
+    msg.flags = KV_PROP_FORCE_REPORT | (value.atKey ? KV_PROP_ANIM_KEY : 0) |
+                ((value.flags & ANIMKEY_HOLD) ? KV_PROP_ANIM_HOLD : 0);
+    gKvManager->DispatchKvMessage(&msg, KVBUS_NAMED, widgetName.c_str());
+}
+
+void AnimationContainer::UpdateAnimation(float now) {
+    if (bPaused)
+        return;
+    const float elapsed = now - m_fStartTime;
+    const int64_t position = int64_t(startFrame) * 1000 +
+                             TruncToInt64(double(elapsed * m_fPlaySpeed * float(KV_ANIM_FPS) * 1000.0f));
+    const int64_t frame64 = position / 1000;
+    const int milliseconds = int(position - frame64 * 1000);
+    if (frame64 <= endFrame) {
+        SetFrame(int(frame64 < INT_MIN ? INT_MIN : frame64), milliseconds, true);
+        return;
+    }
+    SetFrame(endFrame, 0, true);
+    if (bLoop) {
+        // One period of the range, in game seconds at the playing speed.
+        float period = float((double(endFrame) - double(startFrame)) / KV_ANIM_FPS);
+        if (m_fPlaySpeed > 0.0f)
+            period /= m_fPlaySpeed;
+        m_fStartTime += period;
+        return;
+    }
+    bPaused = true;
+    TkvFunctorBase* callback = m_pEndCallback;
+    m_pEndCallback = nullptr;
+    if (!callback)
+        return;
+    AnimationContainer* self = this;
+    callback->Invoke(&self);
+    // The container may be gone by now: only the callback is ours to finish.
+    delete callback;
+}
+
+// ---- Editor side ----
+
+void AnimationContainer::SendAnimationChanged() const {
+    if (!gKvManager)
+        return;
+    kvMessage msg(KVMSG_ANIMATION_CHANGED);
+    gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
+}
+
+void AnimationContainer::SendRanges() const {
+    if (!gKvManager)
+        return;
+    kvMsgRanges msg;
+    msg.animationName = m_szAnimName;
+    msg.workingStart = m_iWorkingStart;
+    msg.workingEnd = m_iWorkingEnd;
+    msg.totalStart = m_iTotalStart;
+    msg.totalEnd = m_iTotalEnd;
+    gKvManager->DispatchKvMessage(&msg, KVBUS_BROADCAST, nullptr);
+}
+
+void AnimationContainer::ComputeMotionPath(const char* widgetName, int from, int to,
+                                           std::vector<kvMotionPathPoint>* out) const {
+    kvWidget* widget = gKvManager && widgetName ? gKvManager->FindWidget(widgetName) : nullptr;
+    if (!widget || !out)
+        return;
+    const bool particle = std::strcmp(widget->GetClassName(), "Particle Source") == 0;
+    const char* xName = particle ? "SourceX" : "Left";
+    const char* yName = particle ? "SourceY" : "Top";
+    auto findTrack = [&](const char* property) -> const Track* {
+        const auto it = m_Tracks.find(std::string(widgetName) + "|" + property);
+        return it == m_Tracks.end() || it->second.m_Keys.empty() ? nullptr : &it->second;
+    };
+    const Track* tracks[2] = {findTrack(xName), findTrack(yName)};
+    if (!tracks[0] && !tracks[1])
+        return;
+    int64_t first = INT64_MAX, last = INT64_MIN;
+    for (const Track* t : tracks) {
+        if (!t)
+            continue;
+        first = std::min<int64_t>(first, t->m_Keys.begin()->first);
+        last = std::max<int64_t>(last, t->m_Keys.rbegin()->first);
+    }
+    first = std::max<int64_t>(first, from);
+    last = std::min<int64_t>(last, to);
+    const char* names[2] = {xName, yName};
+    for (int64_t f = first; f <= last; ++f) {
+        kvMotionPathPoint point;
+        int coord[2] = {0, 0};
+        for (int axis = 0; axis < 2; ++axis) {
+            TrackValue value;
+            if (tracks[axis] && tracks[axis]->Evaluate(int(f), 0, &value)) {
+                coord[axis] = TextToInt(value.value.c_str());
+                point.key = point.key || value.atKey;
+                point.selected = point.selected || (value.atKey && (value.flags & ANIMKEY_SELECTED));
+                point.hold = point.hold || (value.flags & ANIMKEY_HOLD);
+            } else {
+                coord[axis] = TextToInt(widget->GetPropertyTextByName(names[axis]).c_str());
+            }
+        }
+        point.x = coord[0];
+        point.y = coord[1];
+        out->push_back(point);
+    }
+}

@@ -1,0 +1,282 @@
+#include "engine/kvImageCache.h"
+
+#include "engine/kvGameLinks.h"
+#include "engine/kvMath.h"
+#include "platform/Clock.h"
+#include "platform/Debug.h"
+#include "platform/FileSource.h"
+#include "platform/Folders.h"
+#include "platform/ImageLoader.h"
+#include "platform/SexyAppBase.h"
+#include "services/FileKey.h"
+#include "services/TextUtils.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+kvVideoOpener gVideoOpener = nullptr;
+kvFontLoader& FontLoader() {
+    static kvFontLoader loader;
+    return loader;
+}
+
+std::string Lower(const std::string& s) { return ToLowerAscii(s); }
+std::string Upper(const std::string& s) { return ToUpperAscii(s); }
+
+bool EndsWithOgg(const std::string& lower) {
+    return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".ogg") == 0;
+}
+
+} // namespace
+
+bool ChromaKeyParamsEqual(const ChromaKeyParams& a, const ChromaKeyParams& b) {
+    return a.keyR == b.keyR && a.keyG == b.keyG && a.keyB == b.keyB && a.keyA == b.keyA &&
+           a.threshold == b.threshold && a.alphaAdjust == b.alphaAdjust;
+}
+
+void SetVideoOpener(kvVideoOpener opener) { gVideoOpener = opener; }
+kvVideoOpener GetVideoOpener() { return gVideoOpener; }
+
+void kvImageCacheEntry::ReloadIfChanged(const std::string& key, const std::set<std::string>& changedKeys) {
+    const std::string upperKey = Upper(key);
+    for (const std::string& changed : changedKeys) {
+        if (changed.size() <= upperKey.size() || changed.compare(0, upperKey.size(), upperKey) != 0)
+            continue;
+        image.reset();
+        std::unique_ptr<Sexy::MemoryImage> loaded = Sexy::LoadImage(key);
+        if (loaded) {
+            auto fresh = std::make_unique<Sexy::DDImage>();
+            fresh->SetPixelData(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight());
+            fresh->mFilePath = key;
+            image = std::move(fresh);
+        }
+        Sexy::OutputDebugFormat("kvImageCache: reloaded %s%s\n", key.c_str(), image ? "" : " (failed)");
+        return;
+    }
+}
+
+kvImageCache::kvImageCache() : kvImageCache(Sexy::GetProgramFolder()) {}
+
+kvImageCache::kvImageCache(const std::string& watchFolder) {
+    StartImageCacheWatcher(watchFolder);
+}
+
+kvImageCache::~kvImageCache() {
+    m_Watcher.Stop();
+}
+
+void kvImageCache::SetFontLoader(kvFontLoader loader) { FontLoader() = std::move(loader); }
+
+void kvImageCache::StartImageCacheWatcher(const std::string& folder) {
+    m_LastChangeTick = Sexy::GetTickCount();
+    m_strWatchFolder = folder;
+    if (folder.empty())
+        return;
+    m_Watcher.Start(folder, [this](const std::string& fullPath) {
+        std::string key;
+        if (MakeFileKeyIn(m_strWatchFolder, fullPath, &key))
+            NoteChangedFile(key);
+    });
+}
+
+void kvImageCache::NoteChangedFile(const std::string& key) {
+    m_LastChangeTick = Sexy::GetTickCount();
+    std::lock_guard<std::mutex> lock(m_WatchLock);
+    m_ChangedFiles.insert(Upper(key));
+}
+
+bool kvImageCache::HasPendingChange(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_WatchLock);
+    return m_ChangedFiles.count(Upper(key)) != 0;
+}
+
+void kvImageCache::ProcessChangedFiles() {
+    const uint32_t now = Sexy::GetTickCount();
+    if (now - m_LastChangeTick.load() < RELOAD_QUIET_MS)
+        return;
+    m_LastChangeTick = now;
+    std::lock_guard<std::mutex> lock(m_WatchLock);
+    if (m_ChangedFiles.empty())
+        return;
+    for (auto& entry : m_Images)
+        entry.second->ReloadIfChanged(entry.first, m_ChangedFiles);
+    m_ChangedFiles.clear();
+}
+
+kvImageCacheEntry* kvImageCache::Lookup(const std::string& name) {
+    ProcessChangedFiles();
+    const std::string key = Lower(name);
+    auto it = m_Images.find(key);
+    if (it == m_Images.end())
+        it = m_Images.find(key + ".png");
+    if (it == m_Images.end())
+        it = m_Images.find(key + ".jpg");
+    if (it == m_Images.end())
+        return nullptr;
+    it->second->usage = {GetGameTime(), GetCurrentGameState()};
+    return it->second.get();
+}
+
+void kvImageCache::FetchVideoFrame(kvImageCacheEntry* entry, int frame, const ChromaKeyParams* chroma) {
+    const int count = entry->video->GetFrameCount();
+    if (count != -1 && frame >= count)
+        frame = count - 1;
+    bool needed = frame != entry->frame;
+    if (entry->keyedFrame)
+        needed = needed || !chroma || !ChromaKeyParamsEqual(*chroma, entry->chroma);
+    else
+        needed = needed || chroma != nullptr;
+    if (!needed)
+        return;
+    int out = -1;
+    const int result = entry->video->GetFrame(frame, entry->image.get(), chroma, &out);
+    if (result == 1) {
+        entry->frame = frame;
+    } else if (result == -1) {
+        entry->frame = out;
+        if (out == -1)
+            ++m_iVideoCatchUpCount;
+    } else {
+        entry->frame = out;
+        ++m_iVideoCatchUpCount;
+    }
+    if (chroma)
+        entry->chroma = *chroma;
+    entry->keyedFrame = chroma != nullptr;
+}
+
+void kvImageCache::LoadVideoImage(const ChromaKeyParams* chroma, const std::string& name, kvImageCacheEntry* entry,
+                                  int frame) {
+    // Read through the file table, so that a video packed into a group file plays as well
+    // as a loose one.
+    std::vector<uint8_t> bytes;
+    if (!gVideoOpener || !Sexy::GetFileSource().ReadAll(name, &bytes))
+        return;
+    try {
+        std::unique_ptr<kvVideoController> video = gVideoOpener(std::move(bytes));
+        if (!video || !video->GetDecoder())
+            return;
+        const int w = video->GetDecoder()->GetWidth();
+        const int h = video->GetDecoder()->GetHeight();
+        auto image = std::make_unique<Sexy::DDImage>(w, h);
+        image->mFilePath = name;
+        image->Clear(0xFFFFFFFFu);
+        image->ForceTransparencyFlags(chroma != nullptr, false);
+        entry->image = std::move(image);
+        entry->video = std::move(video);
+        entry->frame = -1;
+        if (frame != -1)
+            FetchVideoFrame(entry, frame, chroma);
+        entry->mask = std::make_unique<HitMask>(w, h);
+    } catch (...) {
+        Sexy::OutputDebugFormat("kvImageCache: %s is not a playable video\n", name.c_str());
+        entry->image.reset();
+        entry->mask.reset();
+        entry->video.reset();
+    }
+}
+
+Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, const ChromaKeyParams* chroma) {
+    if (name.empty())
+        return nullptr;
+    if (kvImageCacheEntry* hit = Lookup(name)) {
+        if (!hit->image)
+            return nullptr;
+        if (hit->video && frame != -1)
+            FetchVideoFrame(hit, frame, chroma);
+        return hit->image.get();
+    }
+    const std::string key = Lower(name);
+    auto entry = std::make_unique<kvImageCacheEntry>();
+    if (EndsWithOgg(key)) {
+        LoadVideoImage(chroma, name, entry.get(), frame);
+    } else {
+        std::unique_ptr<HitMask> mask;
+        entry->image = Sexy::SexyAppBase::LoadImageAndHitMask(name, &mask);
+        entry->mask = std::move(mask);
+    }
+    if (!entry->image)
+        return nullptr;
+    entry->usage = {GetGameTime(), GetCurrentGameState()};
+    Sexy::MemoryImage* image = entry->image.get();
+    m_Images[key] = std::move(entry);
+    return image;
+}
+
+HitMask* kvImageCache::GetHitMask(const std::string& name) {
+    if (name.empty())
+        return nullptr;
+    if (kvImageCacheEntry* hit = Lookup(name))
+        return hit->mask.get();
+    auto entry = std::make_unique<kvImageCacheEntry>();
+    std::unique_ptr<HitMask> mask;
+    entry->image = Sexy::SexyAppBase::LoadImageAndHitMask(name, &mask);
+    if (!entry->image)
+        return nullptr;
+    entry->mask = std::move(mask);
+    entry->usage = {GetGameTime(), GetCurrentGameState()};
+    HitMask* result = entry->mask.get();
+    m_Images[Lower(name)] = std::move(entry);
+    return result;
+}
+
+Sexy::Font* kvImageCache::GetFont(const std::string& name) {
+    const auto it = m_Fonts.find(name);
+    if (it != m_Fonts.end())
+        return it->second.get();
+    if (!FontLoader())
+        return nullptr;
+    std::shared_ptr<Sexy::Font> font = FontLoader()(name);
+    if (!font)
+        return nullptr;
+    Sexy::Font* result = font.get();
+    m_Fonts[name] = std::move(font);
+    return result;
+}
+
+kvVideoController* kvImageCache::GetVideoController(const std::string& name) {
+    const auto it = m_Images.find(Lower(name));
+    return it == m_Images.end() ? nullptr : it->second->video.get();
+}
+
+int kvImageCache::EstimateMemoryMB() const {
+    int64_t bytes = 0;
+    for (const auto& item : m_Images) {
+        const kvImageCacheEntry& e = *item.second;
+        if (e.image)
+            bytes += int64_t(e.image->GetWidth()) * e.image->GetHeight() * 8;
+        if (e.mask)
+            bytes += int64_t(e.mask->GetWidth()) * e.mask->GetHeight() / 8;
+        if (e.video && e.image) {
+            // A video of unknown length counts as no frames until its end has been seen.
+            const int64_t frames = std::max(e.video->GetFrameCount(), 0);
+            bytes += int64_t(e.image->GetHeight()) * frames * e.image->GetWidth() * 4 / 5;
+        }
+    }
+    return int(std::min<int64_t>(bytes / 1048576, INT32_MAX));
+}
+
+void kvImageCache::EvictImages() {
+    while (EstimateMemoryMB() > m_iMemoryLimitMB) {
+        const int state = GetCurrentGameState();
+        double best = 10000000000.0;
+        const std::string* victim = nullptr;
+        for (const auto& item : m_Images) {
+            const kvImageUsage& u = item.second->usage;
+            if (u.state != state && double(u.time) < best) {
+                best = double(u.time);
+                victim = &item.first;
+            }
+        }
+        if (!victim)
+            return;
+        const std::string key = *victim;
+        EraseImage(key);
+    }
+}
+
+void kvImageCache::EraseImage(const std::string& name) {
+    m_Images.erase(Lower(name));
+}

@@ -1,0 +1,214 @@
+#include "engine/kvGameLinks.h"
+#include "engine/kvImageCache.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "tests/engine/BitmapTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    ImageCacheTest() {
+        Sexy::SetClock(&m_Clock);
+        StartGameClock();
+        Sexy::SetFileSource(&m_Files);
+        SetVideoOpener(&bmtest::OpenFakeVideo);
+        SetCurrentGameState(0);
+    }
+    ~ImageCacheTest() override {
+        SetVideoOpener(nullptr);
+        bmtest::NextVideo().reset();
+        Sexy::SetFileSource(nullptr);
+        Sexy::SetClock(nullptr);
+        SetCurrentGameState(0);
+    }
+    Sexy::FakeClock m_Clock;
+    bmtest::MemoryPictureSource m_Files;
+};
+
+TEST_F(ImageCacheTest, ProbesExtensionsAndStoresUnderTheAskedName) {
+    m_Files.PutSolid("screen\\rock.png", 4, 4, 0xFF00FF00u);
+    kvImageCache cache{std::string()};
+    Sexy::MemoryImage* rock = cache.GetImage("Screen\\Rock");
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(cache.GetImage("screen\\rock"), rock);
+    // Found by the probe: the stored key "screen\rock" is tried with ".png" only for lookups.
+    Sexy::MemoryImage* withExtension = cache.GetImage("screen\\rock.png");
+    EXPECT_NE(withExtension, nullptr);
+    EXPECT_EQ(cache.GetEntries().size(), 2u);
+    EXPECT_EQ(cache.GetEntries().count("screen\\rock"), 1u);
+    EXPECT_EQ(cache.GetEntries().count("screen\\rock.png"), 1u);
+    ASSERT_NE(cache.GetHitMask("screen\\rock"), nullptr);
+    EXPECT_EQ(cache.GetHitMask("screen\\rock")->GetWidth(), 4);
+}
+
+TEST_F(ImageCacheTest, MissingPicturesAreRetriedAndEmptyNamesGiveNothing) {
+    kvImageCache cache{std::string()};
+    EXPECT_EQ(cache.GetImage("gone"), nullptr);
+    EXPECT_EQ(cache.GetHitMask("gone"), nullptr);
+    EXPECT_TRUE(cache.GetEntries().empty());
+    m_Files.PutSolid("gone.jpg", 2, 2, 0xFFFFFFFFu);
+    EXPECT_NE(cache.GetImage("gone"), nullptr);
+    EXPECT_EQ(cache.GetImage(""), nullptr);
+    EXPECT_EQ(cache.GetHitMask(""), nullptr);
+}
+
+TEST_F(ImageCacheTest, EvictsTheOldestEntryOfAnotherStateFirst) {
+    // 512 x 256 pictures are estimated at 1 MB each.
+    for (const char* name : {"a", "b", "c", "d"})
+        m_Files.PutSolid(name, 512, 256, 0xFF000000u);
+    kvImageCache cache{std::string()};
+    cache.SetMemoryLimitMB(2);
+    SetCurrentGameState(1);
+    cache.GetImage("b");
+    m_Clock.AdvanceSeconds(1);
+    cache.GetImage("a");
+    SetCurrentGameState(2);
+    m_Clock.AdvanceSeconds(1);
+    cache.GetImage("c");
+    cache.GetImage("d");
+    EXPECT_EQ(cache.EstimateMemoryMB(), 4);
+    cache.EvictImages();
+    EXPECT_EQ(cache.GetEntries().count("b"), 0u);
+    EXPECT_EQ(cache.GetEntries().count("a"), 0u);
+    EXPECT_EQ(cache.GetEntries().count("c"), 1u);
+    EXPECT_EQ(cache.GetEntries().count("d"), 1u);
+    // Everything left belongs to the current state and stays, whatever the total.
+    cache.SetMemoryLimitMB(0);
+    cache.EvictImages();
+    EXPECT_EQ(cache.GetEntries().size(), 2u);
+    cache.EraseImage("C");
+    EXPECT_EQ(cache.GetEntries().size(), 1u);
+}
+
+TEST_F(ImageCacheTest, VideoOfUnknownLengthDoesNotLowerTheEstimate) {
+    m_Files.PutBytes("clip.ogg", "ogg");
+    m_Files.PutSolid("still", 512, 256, 0xFF000000u);
+    bmtest::NextVideo() = std::make_unique<bmtest::FakeVideo>(100000, 1024, 512);
+    kvImageCache cache{std::string()};
+    ASSERT_NE(cache.GetImage("clip.ogg"), nullptr);
+    cache.GetImage("still");
+    // 1024 x 512 x 8 = 4 MB for the frame image, the video itself counted as no frames yet.
+    EXPECT_EQ(cache.EstimateMemoryMB(), 5);
+    // A long video of known length: 512 x 100000 x 1024 x 4 / 5 bytes, beyond 32 bits.
+    cache.GetVideoController("clip.ogg");
+    static_cast<bmtest::FakeVideo*>(cache.GetVideoController("clip.ogg"))->m_iKnownCount = 100000;
+    EXPECT_EQ(cache.EstimateMemoryMB(), 5 + 40000);
+}
+
+TEST_F(ImageCacheTest, VideoFramesAreClampedAndNotDecodedTwice) {
+    m_Files.PutBytes("intro.ogg", "ogg");
+    bmtest::NextVideo() = std::make_unique<bmtest::FakeVideo>(100, 8, 4);
+    kvImageCache cache{std::string()};
+    Sexy::MemoryImage* image = cache.GetImage("Intro.ogg", 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 8);
+    EXPECT_EQ(image->GetPixel(0, 0), 0xFFFFFFFFu);
+    auto* video = static_cast<bmtest::FakeVideo*>(cache.GetVideoController("intro.ogg"));
+    ASSERT_NE(video, nullptr);
+    const int requests = video->m_iRequests;
+    cache.GetImage("intro.ogg", 0);
+    EXPECT_EQ(video->m_iRequests, requests);
+    // A changed keying request converts the frame again.
+    ChromaKeyParams key;
+    key.keyA = 255;
+    cache.GetImage("intro.ogg", 0, &key);
+    EXPECT_EQ(video->m_iRequests, requests + 1);
+    cache.GetImage("intro.ogg", 0, &key);
+    EXPECT_EQ(video->m_iRequests, requests + 1);
+    video->m_iKnownCount = 100;
+    cache.GetImage("intro.ogg", 500, &key);
+    EXPECT_EQ(video->m_iCurrent, 10);   // asked for 99, reached 10 (at most 10 a request)
+    EXPECT_EQ(cache.GetVideoCatchUpCount(), 1);
+    EXPECT_NE(cache.GetHitMask("intro.ogg"), nullptr);
+    EXPECT_TRUE(cache.GetHitMask("intro.ogg")->IsSet(3, 3));
+}
+
+TEST_F(ImageCacheTest, UnplayableOrUnopenedVideosAreMissing) {
+    m_Files.PutBytes("bad.ogg", "not a video");
+    kvImageCache cache{std::string()};
+    EXPECT_EQ(cache.GetImage("bad.ogg", 0), nullptr);   // the opener throws
+    EXPECT_EQ(cache.GetImage("absent.ogg", 0), nullptr);
+    EXPECT_TRUE(cache.GetEntries().empty());
+}
+
+TEST_F(ImageCacheTest, FontsAreKeptByTheirNameAsWritten) {
+    int loads = 0;
+    kvImageCache::SetFontLoader([&](const std::string&) {
+        ++loads;
+        return std::shared_ptr<Sexy::Font>(reinterpret_cast<Sexy::Font*>(new int(0)),
+                                           [](Sexy::Font* f) { delete reinterpret_cast<int*>(f); });
+    });
+    {
+        kvImageCache cache{std::string()};
+        Sexy::Font* a = cache.GetFont("fonts\\Main.txt");
+        EXPECT_EQ(cache.GetFont("fonts\\Main.txt"), a);
+        EXPECT_NE(cache.GetFont("FONTS\\main.txt"), a);
+        EXPECT_EQ(loads, 2);
+    }
+    kvImageCache::SetFontLoader(nullptr);
+}
+
+TEST_F(ImageCacheTest, ReloadsEntriesWhoseKeyExtendsToAChangedFile) {
+    for (const char* name : {"screen\\a.png", "screen\\ab.png", "screen\\a.png.png"})
+        m_Files.PutSolid(name, 2, 2, 0xFF000000u);
+    m_Files.PutSolid("screen\\a_.png", 2, 2, 0xFFFFFFFFu);   // an opaque alpha partner
+    kvImageCache cache{std::string()};
+    Sexy::MemoryImage* a = cache.GetImage("screen\\a");
+    Sexy::MemoryImage* ab = cache.GetImage("screen\\ab");
+    Sexy::MemoryImage* withExtension = cache.GetImage("screen\\a.png");
+    m_Files.PutSolid("screen\\a.png", 2, 2, 0xFFFFFFFFu);
+    m_Files.PutSolid("screen\\ab.png", 2, 2, 0xFFFFFFFFu);
+    cache.NoteChangedFile("SCREEN\\A.PNG");
+    // Nothing happens until 2 s have passed without a further change.
+    m_Clock.AdvanceMs(1999);
+    EXPECT_EQ(cache.GetImage("screen\\a")->GetPixel(0, 0), 0xFF000000u);
+    m_Clock.AdvanceMs(1);
+    EXPECT_EQ(cache.GetImage("screen\\a")->GetPixel(0, 0), 0xFFFFFFFFu);
+    // SCREEN\A.PNG does not begin with SCREEN\AB.
+    EXPECT_EQ(cache.GetImage("screen\\ab")->GetPixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(cache.GetImage("screen\\a.png"), withExtension);
+    EXPECT_EQ(withExtension->GetPixel(0, 0), 0xFF000000u);
+    // The alpha partner of a picture reloads it too.
+    const int partnerReads = m_Files.Reads("screen\\a_.png");
+    cache.NoteChangedFile("SCREEN\\A_.PNG");
+    m_Clock.AdvanceMs(2000);
+    EXPECT_NE(cache.GetImage("screen\\a"), nullptr);
+    EXPECT_EQ(m_Files.Reads("screen\\a_.png"), partnerReads + 1);
+    (void)a;
+    (void)ab;
+}
+
+TEST_F(ImageCacheTest, AFileTouchedInTheWatchedFolderIsReloaded) {
+    vftest::TempFolder folder;
+    Sexy::MemoryImage black(2, 2), white(2, 2);
+    black.Clear(0xFF000000u);
+    white.Clear(0xFFFFFFFFu);
+    std::string bytes;
+    Sexy::EncodePNG(black, &bytes);
+    folder.Write("pics/dot.png", bytes);
+    Sexy::FolderFileSource disk(folder.Path());
+    Sexy::SetFileSource(&disk);
+    kvImageCache cache{folder.Path()};
+    ASSERT_TRUE(cache.IsWatching());
+    ASSERT_EQ(cache.GetImage("pics\\dot")->GetPixel(0, 0), 0xFF000000u);
+    Sexy::EncodePNG(white, &bytes);
+    folder.Write("pics/dot.png", bytes);
+    folder.Write("newdir/late.png", bytes);
+    // Wait for the watcher thread to report the change (an event, not a time).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!cache.HasPendingChange("PICS\\DOT.PNG") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(cache.HasPendingChange("PICS\\DOT.PNG"));
+    m_Clock.AdvanceMs(2000);
+    EXPECT_EQ(cache.GetImage("pics\\dot")->GetPixel(0, 0), 0xFFFFFFFFu);
+    Sexy::SetFileSource(&m_Files);
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// Placeholder pictures from short manifests, so that no picture files live in the
+// repository. Run at build time over every content/**/pictures.txt:
+//
+//   vf_picgen MANIFEST OUTPUT_FOLDER [STAMP_FILE]
+//
+// Each manifest line makes one picture, relative to OUTPUT_FOLDER:
+//
+//   NAME WIDTH HEIGHT [OPTION ...]        # comments and blank lines are skipped
+//
+// NAME ends in ".png" or ".jpg". Colours are AARRGGBB in hex. Options, drawn in order:
+//   fill=C                 the whole picture (default: transparent black)
+//   border=N:C             an N-pixel frame along the edges
+//   rect=X,Y,W,H:C         a rectangle
+//   circle=CX,CY,R:C       a filled disc
+//   cells=COLS,ROWS        a tile sheet: each cell gets its own hue and a bar whose
+//                          position tells the cell number (cell k: the bar starts k/cells
+//                          along the cell's width), so animation frames are told apart
+//   partner                (".jpg" only) also write NAME_ as a PNG whose grey is the alpha,
+//                          for the loader's alpha-partner merging
+// Errors name the manifest line and fail the run.
+
+#include "platform/Image.h"
+#include "platform/ImageLoader.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LineError {
+    std::string text;
+};
+
+uint32_t ParseColor(const std::string& text) {
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text.c_str(), &end, 16);
+    if (text.empty() || *end != '\0' || text.size() > 8)
+        throw LineError{"bad colour '" + text + "'"};
+    return uint32_t(v);
+}
+
+std::vector<int> ParseInts(const std::string& text, size_t count) {
+    std::vector<int> values;
+    std::stringstream ss(text);
+    std::string part;
+    while (std::getline(ss, part, ',')) {
+        char* end = nullptr;
+        const long v = std::strtol(part.c_str(), &end, 10);
+        if (part.empty() || *end != '\0')
+            throw LineError{"bad number '" + part + "'"};
+        values.push_back(int(v));
+    }
+    if (values.size() != count)
+        throw LineError{"expected " + std::to_string(count) + " numbers in '" + text + "'"};
+    return values;
+}
+
+// "A,B,C:COLOUR" into its numbers and colour.
+std::vector<int> SplitShape(const std::string& value, size_t count, uint32_t* color) {
+    const size_t colon = value.find(':');
+    if (colon == std::string::npos)
+        throw LineError{"missing ':COLOUR' in '" + value + "'"};
+    *color = ParseColor(value.substr(colon + 1));
+    return ParseInts(value.substr(0, colon), count);
+}
+
+void FillRect(Sexy::MemoryImage* img, int x, int y, int w, int h, uint32_t c) {
+    for (int j = std::max(y, 0); j < std::min(y + h, img->GetHeight()); ++j)
+        for (int i = std::max(x, 0); i < std::min(x + w, img->GetWidth()); ++i)
+            img->SetPixel(i, j, c);
+}
+
+uint32_t Hue(int k, int n) {
+    // Six-step colour wheel: distinct, bright cell colours.
+    const float h = float(k) / float(std::max(n, 1)) * 6.0f;
+    const int seg = int(h) % 6;
+    const float f = h - float(int(h));
+    const int up = int(255 * f), down = int(255 * (1 - f));
+    int r = 0, g = 0, b = 0;
+    switch (seg) {
+    case 0: r = 255; g = up; break;
+    case 1: r = down; g = 255; break;
+    case 2: g = 255; b = up; break;
+    case 3: g = down; b = 255; break;
+    case 4: r = up; b = 255; break;
+    default: r = 255; b = down; break;
+    }
+    return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+void DrawCells(Sexy::MemoryImage* img, int cols, int rows) {
+    if (cols < 1 || rows < 1)
+        throw LineError{"cells needs at least 1,1"};
+    const int cw = img->GetWidth() / cols, ch = img->GetHeight() / rows, n = cols * rows;
+    for (int k = 0; k < n; ++k) {
+        const int x = (k % cols) * cw, y = (k / cols) * ch;
+        FillRect(img, x, y, cw, ch, Hue(k, n));
+        FillRect(img, x, y, cw, 1, 0xFF000000u);
+        FillRect(img, x, y, 1, ch, 0xFF000000u);
+        const int barW = std::max(cw / n, 2);
+        FillRect(img, x + k * cw / n, y + ch / 3, barW, ch / 3, 0xFF000000u);
+    }
+}
+
+void DrawOption(Sexy::MemoryImage* img, const std::string& option) {
+    const size_t eq = option.find('=');
+    const std::string key = option.substr(0, eq);
+    const std::string value = eq == std::string::npos ? std::string() : option.substr(eq + 1);
+    uint32_t c = 0;
+    if (key == "fill") {
+        img->Clear(ParseColor(value));
+    } else if (key == "border") {
+        const int n = SplitShape(value, 1, &c)[0];
+        const int w = img->GetWidth(), h = img->GetHeight();
+        FillRect(img, 0, 0, w, n, c);
+        FillRect(img, 0, h - n, w, n, c);
+        FillRect(img, 0, 0, n, h, c);
+        FillRect(img, w - n, 0, n, h, c);
+    } else if (key == "rect") {
+        const std::vector<int> r = SplitShape(value, 4, &c);
+        FillRect(img, r[0], r[1], r[2], r[3], c);
+    } else if (key == "circle") {
+        const std::vector<int> r = SplitShape(value, 3, &c);
+        for (int y = 0; y < img->GetHeight(); ++y)
+            for (int x = 0; x < img->GetWidth(); ++x) {
+                const int dx = x - r[0], dy = y - r[1];
+                if (dx * dx + dy * dy <= r[2] * r[2])
+                    img->SetPixel(x, y, c);
+            }
+    } else if (key == "cells") {
+        const std::vector<int> r = ParseInts(value, 2);
+        DrawCells(img, r[0], r[1]);
+    } else if (key != "partner") {
+        throw LineError{"unknown option '" + key + "'"};
+    }
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void MakeFolders(const std::string& filePath) {
+    for (size_t at = filePath.find('/', 1); at != std::string::npos; at = filePath.find('/', at + 1))
+        mkdir(filePath.substr(0, at).c_str(), 0755);
+}
+
+void MakePicture(const std::string& line, const std::string& outFolder) {
+    std::stringstream ss(line);
+    std::string name;
+    int w = 0, h = 0;
+    if (!(ss >> name >> w >> h) || w <= 0 || h <= 0 || w > 8192 || h > 8192)
+        throw LineError{"expected NAME WIDTH HEIGHT (1..8192)"};
+    if (name.find("..") != std::string::npos || name[0] == '/')
+        throw LineError{"the name must stay inside the output folder"};
+    const bool jpg = EndsWith(name, ".jpg");
+    if (!jpg && !EndsWith(name, ".png"))
+        throw LineError{"the name must end in .png or .jpg"};
+    Sexy::MemoryImage img(w, h);
+    bool partner = false;
+    std::string option;
+    while (ss >> option) {
+        DrawOption(&img, option);
+        partner = partner || option == "partner";
+    }
+    const std::string path = outFolder + "/" + name;
+    MakeFolders(path);
+    if (!(jpg ? Sexy::WriteJPEG(img, path, 92) : Sexy::WritePNG(img, path)))
+        throw LineError{"cannot write " + path};
+    if (partner && jpg) {
+        Sexy::MemoryImage alpha(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t a = img.GetPixel(x, y) >> 24;
+                alpha.SetPixel(x, y, 0xFF000000u | a << 16 | a << 8 | a);
+            }
+        const std::string partnerPath = path.substr(0, path.size() - 4) + "_.png";
+        if (!Sexy::WritePNG(alpha, partnerPath))
+            throw LineError{"cannot write " + partnerPath};
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: vf_picgen MANIFEST OUTPUT_FOLDER [STAMP_FILE]\n");
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    if (!in) {
+        std::fprintf(stderr, "vf_picgen: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::string line;
+    int number = 0, made = 0, failed = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        try {
+            MakePicture(line, argv[2]);
+            ++made;
+        } catch (const LineError& e) {
+            std::fprintf(stderr, "%s:%d: %s\n", argv[1], number, e.text.c_str());
+            ++failed;
+        }
+    }
+    if (failed)
+        return 1;
+    if (argc > 3) {
+        std::ofstream stamp(argv[3]);
+        stamp << made << " pictures\n";
+    }
+    return 0;
+}
