@@ -6,13 +6,3 @@
 // Stand-in for the editor's animation editing (recording, key and frame edits): until it
 // is built the working animation ignores the editor's messages and lets them go on.
 int AnimationContainer::HandleEditorMessage(kvMessage*) { return 0; }
-
-// Drawing calls of the widgets, as weak do-nothing definitions until the drawing code is
-// merged: its own definitions replace these, and this block goes with it.
-#include "platform/Graphics.h"
-
-namespace Sexy {
-__attribute__((weak)) void Graphics::FillRectangle(int, int, int, int) {}
-__attribute__((weak)) void Graphics::DrawRect(int, int, int, int) {}
-__attribute__((weak)) void Graphics::DrawLine(int, int, int, int) {}
-} // namespace Sexy

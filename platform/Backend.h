@@ -38,7 +38,7 @@ public:
     virtual void GetWindowFrameSize(int* width, int* height) = 0;
 
     // Creates the main window (replacing none: the caller destroys the old one first).
-    virtual bool CreateMainWindow(const WindowSpec& spec) = 0;
+    virtual bool CreateMainWindow(const WindowSpec& wanted) = 0;
     virtual void DestroyMainWindow() = 0;
     virtual bool HasMainWindow() const = 0;
     // The native handle handed to the sound engine (null headless).
@@ -71,7 +71,7 @@ public:
     Rect GetWorkArea() override { return mWorkArea; }
     int GetRefreshRate() override { return mRefreshRate; }
     void GetWindowFrameSize(int* width, int* height) override;
-    bool CreateMainWindow(const WindowSpec& spec) override;
+    bool CreateMainWindow(const WindowSpec& wanted) override;
     void DestroyMainWindow() override { mHasWindow = false; }
     bool HasMainWindow() const override { return mHasWindow; }
     void* GetNativeWindow() override { return nullptr; }

@@ -12,8 +12,8 @@ void HeadlessBackend::GetWindowFrameSize(int* width, int* height) {
     *height = mFrameHeight;
 }
 
-bool HeadlessBackend::CreateMainWindow(const WindowSpec& spec) {
-    mWindow = spec;
+bool HeadlessBackend::CreateMainWindow(const WindowSpec& wanted) {
+    mWindow = wanted;
     mHasWindow = true;
     ++mWindowsCreated;
     return true;

@@ -149,15 +149,15 @@ public:
         }
     }
 
-    bool CreateMainWindow(const WindowSpec& spec) override {
+    bool CreateMainWindow(const WindowSpec& wanted) override {
         if (!mVideoReady)
             return false;
         Uint32 flags = SDL_WINDOW_SHOWN;
-        if (!spec.mWindowed)
+        if (!wanted.mWindowed)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        int x = spec.mWindowed ? spec.mX : 0;
-        int y = spec.mWindowed ? spec.mY : 0;
-        mWindow = SDL_CreateWindow(spec.mTitle.c_str(), x, y, spec.mClientWidth, spec.mClientHeight, flags);
+        int x = wanted.mWindowed ? wanted.mX : 0;
+        int y = wanted.mWindowed ? wanted.mY : 0;
+        mWindow = SDL_CreateWindow(wanted.mTitle.c_str(), x, y, wanted.mClientWidth, wanted.mClientHeight, flags);
         if (mWindow == nullptr) {
             OutputDebugFormat("SDL: unable to create the window: %s\n", SDL_GetError());
             return false;

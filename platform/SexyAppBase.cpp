@@ -144,24 +144,24 @@ void SexyAppBase::CreateMainWindow() {
     }
 
     for (int attempt = 0; attempt < 2; ++attempt) {
-        WindowSpec spec;
-        spec.mTitle = ConvertWindowTitle(mTitle);
-        spec.mWindowed = mIsWindowed;
-        spec.mIconId = GetWindowIconId();
+        WindowSpec wanted;
+        wanted.mTitle = ConvertWindowTitle(mTitle);
+        wanted.mWindowed = mIsWindowed;
+        wanted.mIconId = GetWindowIconId();
         if (mIsWindowed) {
             int fw = 0, fh = 0;
             backend->GetWindowFrameSize(&fw, &fh);
             Rect work = backend->GetWorkArea();
             ClientSize client = FitWindowToWorkArea(mWidth, mHeight, fw, fh, work.mWidth, work.mHeight);
-            spec.mClientWidth = client.mWidth;
-            spec.mClientHeight = client.mHeight;
+            wanted.mClientWidth = client.mWidth;
+            wanted.mClientHeight = client.mHeight;
             PlaceWindow(client.mWidth + fw, client.mHeight + fh, work, mHasSavedWindowPos, mSavedWindowX,
-                        mSavedWindowY, &spec.mX, &spec.mY);
+                        mSavedWindowY, &wanted.mX, &wanted.mY);
         } else {
-            backend->GetDesktopSize(&spec.mClientWidth, &spec.mClientHeight);
+            backend->GetDesktopSize(&wanted.mClientWidth, &wanted.mClientHeight);
         }
-        if (backend->CreateMainWindow(spec)) {
-            InitDisplay(spec.mClientWidth, spec.mClientHeight);
+        if (backend->CreateMainWindow(wanted)) {
+            InitDisplay(wanted.mClientWidth, wanted.mClientHeight);
             sound.UnlockSound();
             return;
         }
@@ -207,7 +207,11 @@ void SexyAppBase::InitDisplay(int clientWidth, int clientHeight) {
     mFrameTimeMs = FrameTimeMs(rate);
 
     if (mScreenImage.GetWidth() != mLayout.mDrawWidth || mScreenImage.GetHeight() != mLayout.mDrawHeight)
+    {
+        // An opaque screen keeps every draw on the fast opaque-destination path.
         mScreenImage.Create(mLayout.mDrawWidth, mLayout.mDrawHeight);
+        mScreenImage.Clear(0xFF000000);
+    }
     backend->InitDisplay(mLayout);
 }
 

@@ -65,10 +65,10 @@ TEST_F(Tree, OneHeadlessFrameShowsTheTreeInKeyOrderClippedToParents) {
     Pass();
     EXPECT_EQ(Pixel(10, 10), 0xFF0000FFu);
     EXPECT_EQ(Pixel(50, 50), 0xFF00FF00u);  // the higher key is drawn later, on top
-    EXPECT_EQ(Pixel(234, 240), 0u);         // left of the offset child
+    EXPECT_EQ(Pixel(234, 240), 0xFF000000u);  // left of the offset child: the opaque black screen
     EXPECT_EQ(Pixel(236, 240), 0xFFFF0000u);
     EXPECT_EQ(Pixel(249, 249), 0xFFFF0000u);
-    EXPECT_EQ(Pixel(250, 250), 0u);         // clipped to the parent
+    EXPECT_EQ(Pixel(250, 250), 0xFF000000u);  // clipped to the parent
     EXPECT_EQ(app.GetHeadlessBackend()->mPresentCount, 1);
 }
 
