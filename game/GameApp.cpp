@@ -254,7 +254,7 @@ THiddenObjectGame* GameApp::GetSceneForState(int state) const {
 }
 
 TGameScreen* GameApp::ScreenOf(THiddenObjectGame* scene) {
-    return scene == nullptr ? nullptr : static_cast<TSceneStandIn*>(scene);
+    return dynamic_cast<TGameScreen*>(scene);
 }
 
 void GameApp::ResetSaveDocument() {

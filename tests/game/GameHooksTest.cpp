@@ -194,3 +194,16 @@ TEST_F(GameHooksTest, SideCurtainsAreDrawnOverTheWidgetsShiftedByTheWideScreenOf
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameHooksTest, TheGameFrameRunsOncePerPassWhateverTheSteps) {
+    const int frames = app->m_iFrameCount;
+    const int64_t steps = app->mUpdateCount;
+    game.Clock().AdvanceMs(50);
+    app->RunPass();
+    EXPECT_EQ(app->mUpdateCount, steps + 5);
+    EXPECT_EQ(app->m_iFrameCount, frames + 1);
+}
+
+} // namespace
