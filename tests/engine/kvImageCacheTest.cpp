@@ -206,8 +206,14 @@ TEST_F(ImageCacheTest, AFileTouchedInTheWatchedFolderIsReloaded) {
     while (!cache.HasPendingChange("PICS\\DOT.PNG") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     ASSERT_TRUE(cache.HasPendingChange("PICS\\DOT.PNG"));
-    m_Clock.AdvanceMs(2000);
-    EXPECT_EQ(cache.GetImage("pics\\dot")->GetPixel(0, 0), 0xFFFFFFFFu);
+    // One write raises several events, and a late one restarts the quiet time: keep giving
+    // the cache 2 s of quiet until the events have stopped coming.
+    uint32_t pixel = 0;
+    while (pixel != 0xFFFFFFFFu && std::chrono::steady_clock::now() < deadline) {
+        m_Clock.AdvanceMs(2000);
+        pixel = cache.GetImage("pics\\dot")->GetPixel(0, 0);
+    }
+    EXPECT_EQ(pixel, 0xFFFFFFFFu);
     Sexy::SetFileSource(&m_Files);
 }
 
