@@ -104,7 +104,9 @@ void BM_AnimationFrame(benchmark::State& state) {
     };
     for (int i = 0; i < kAnimations; ++i) {
         const std::string name = "a" + std::to_string(i);
-        CreateWidget("TestWidget", name.c_str(), nullptr, "");
+        // Without widgets the frame costs only the animations' own work and the bus lookup.
+        if (state.range(0))
+            CreateWidget("TestWidget", name.c_str(), nullptr, "");
         AnimationContainer* anim = gAnimationManager->CreateAnimation(name);
         for (int t = 0; t < kTracksPerAnimation; ++t) {
             const int type = kProps[t][1][0] - '0';
@@ -129,7 +131,7 @@ void BM_AnimationFrame(benchmark::State& state) {
     gAnimationManager->ResetAnimations();
     UnloadAllLayouts();
 }
-BENCHMARK(BM_AnimationFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimationFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's real time per iteration so that the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -139,7 +141,7 @@ public:
         // With repetitions only the means count.
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_Times[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] = run.GetAdjustedRealTime();
     }
     std::map<std::string, double> m_Times;
 };
@@ -153,9 +155,12 @@ int main(int argc, char** argv) {
     const double parse = reporter.m_Times["BM_ParseOnly"];
     const double cold = reporter.m_Times["BM_LoadLayoutCold"];
     const double cached = reporter.m_Times["BM_LoadLayoutCached"];
-    const double frame = reporter.m_Times["BM_AnimationFrame"] * 1000.0 / kFramesPerRun;
+    const double frame = reporter.m_Times["BM_AnimationFrame/1"] * 1000.0 / kFramesPerRun;
+    const double bare = reporter.m_Times["BM_AnimationFrame/0"] * 1000.0 / kFramesPerRun;
     std::printf("parse %.1f us, layout cold %.1f us, layout cached %.1f us\n", parse, cold, cached);
-    std::printf("animation frame (%d animations x %d tracks): %.1f us\n", kAnimations, kTracksPerAnimation, frame);
+    std::printf("animation frame (%d animations x %d tracks): %.1f us, of which %.1f us without the widgets' own "
+                "property setting\n",
+                kAnimations, kTracksPerAnimation, frame, bare);
     std::printf("layout_vs_parse: %.2f\n", parse > 0.0 ? cold / parse : 0.0);
     benchmark::Shutdown();
     return 0;

@@ -302,9 +302,11 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
     if (flags == KVBUS_NAMED) {
         // Only the named widget can take it (every animated property arrives this way), so
         // look it up instead of walking the registry.
-        const std::string target = name ? name : "";
-        kvWidget* widget = name ? FindWidget(target.c_str()) : nullptr;
-        return widget ? widget->HandleMessage(message, flags, target.c_str()) : 0;
+        if (!name)
+            return 0;
+        const std::string target = name;
+        const auto it = m_Widgets.find(target);
+        return it != m_Widgets.end() ? it->second->HandleMessage(message, flags, target.c_str()) : 0;
     }
     // A handler may delete any widget (its own or another), so walk a snapshot of the names
     // and, once a handler has changed the registry, look each one up again before

@@ -272,6 +272,22 @@ TEST_F(PlaybackTest, EndCallbackMayRemoveOrRestartContainers) {
     EXPECT_EQ(finalRuns, 1);
 }
 
+TEST_F(PlaybackTest, EndCallbackMayLeaveTheScreen) {
+    // A scene change from an end callback stops everything and drops the run-time
+    // animations, the calling one among them.
+    AnimationContainer* later = gAnimationManager->CreateAnimation("zz later");
+    later->PlayRange(0, 1000, false, new Probe(nullptr));
+    int runs = 0;
+    anim->PlayTotalRange(new Probe(&runs, [](AnimationContainer*) {
+        gAnimationManager->StopAllAnimations();
+        UnloadAllLayouts();
+    }), false);
+    AdvanceTo(3.0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(gAnimationManager->m_Containers.empty());
+    EXPECT_EQ(FindWidget("w"), nullptr);
+}
+
 TEST_F(PlaybackTest, EndCallbackRemovingALaterContainerSkipsIt) {
     AnimationContainer* later = gAnimationManager->CreateAnimation("zz later");
     later->PlayRange(0, 1000, false, nullptr);
