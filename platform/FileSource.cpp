@@ -2,7 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/Folders.h"
-#include "platform/OsFile.h"
+#include "platform/DiskFiles.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -113,7 +113,7 @@ bool FolderFileSource::ReadAll(const std::string& name, std::vector<uint8_t>* ou
     out->clear();
     std::string fullPath;
     std::string bytes;
-    if (!ResolvePath(mFolder, name, &fullPath) || !ReadOsFile(fullPath, &bytes))
+    if (!ResolvePath(mFolder, name, &fullPath) || !vf::ReadDiskFile(fullPath, &bytes))
         return false;
     out->assign(bytes.begin(), bytes.end());
     return true;

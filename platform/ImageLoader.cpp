@@ -2,7 +2,7 @@
 
 #include "platform/Debug.h"
 #include "platform/FileSource.h"
-#include "platform/OsFile.h"
+#include "platform/DiskFiles.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -381,7 +381,7 @@ void ApplyAlphaPartner(FileSource& source, const std::string& pictureName, Memor
 }
 
 bool WriteEncoded(const std::string& fullPath, const std::string& bytes, const char* kind) {
-    if (WriteOsFileReplacing(fullPath, bytes))
+    if (vf::WriteFileReplacing(fullPath, bytes))
         return true;
     OutputDebugFormat("%s file \"%s\" could not be written\n", kind, fullPath.c_str());
     return false;

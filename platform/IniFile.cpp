@@ -1,7 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AsciiCase.h"
-#include "platform/OsFile.h"
+#include "platform/DiskFiles.h"
 
 #include <cstdint>
 #include <optional>
@@ -119,7 +119,7 @@ std::optional<size_t> FindKey(const IniText& ini, const std::string& section, co
 std::optional<std::string> ReadValue(const std::string& fullPath, const std::string& section,
                                      const std::string& key) {
     std::string text;
-    if (!ReadOsFile(fullPath, &text))
+    if (!vf::ReadDiskFile(fullPath, &text))
         return std::nullopt;
     const IniText ini = SplitLines(std::move(text));
     const auto line = FindKey(ini, section, key);
@@ -172,13 +172,13 @@ bool IniWriteString(const std::string& fullPath, const std::string& section, con
 
     std::string text;
     IniText ini;
-    if (ReadOsFile(fullPath, &text))
+    if (vf::ReadDiskFile(fullPath, &text))
         ini = SplitLines(std::move(text));
     const std::string newLine = keyName + "=" + value;
 
     if (const auto line = FindKey(ini, sectionName, keyName)) {
         ini.lines[*line] = newLine;
-        return WriteOsFileReplacing(fullPath, JoinLines(ini));
+        return vf::WriteFileReplacing(fullPath, JoinLines(ini));
     }
     // A new key goes after the last key line of the first section of that name.
     std::optional<size_t> insertAt;
@@ -203,7 +203,7 @@ bool IniWriteString(const std::string& fullPath, const std::string& section, con
         ini.lines.push_back(newLine);
     }
     ini.endsWithNewline = true;
-    return WriteOsFileReplacing(fullPath, JoinLines(ini));
+    return vf::WriteFileReplacing(fullPath, JoinLines(ini));
 }
 
 bool IniWriteInt(const std::string& fullPath, const std::string& section, const std::string& key, int value) {

@@ -1,7 +1,7 @@
 #include "services/FileKey.h"
 
 #include "platform/Folders.h"
-#include "services/DiskFiles.h"
+#include "platform/DiskFiles.h"
 #include "services/FileTable.h"
 #include "services/TextUtils.h"
 

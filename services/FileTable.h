@@ -6,7 +6,7 @@
 // thread both read through it, so it takes its own lock (the innermost of all: nothing is
 // locked while it is held).
 
-#include "services/DiskFiles.h"
+#include "platform/DiskFiles.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,14 +1,13 @@
 #include "services/GroupFile.h"
 
 #include "platform/Debug.h"
+#include "platform/DiskFiles.h"
 #include "services/FileKey.h"
 #include "services/TextUtils.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -242,7 +241,7 @@ void CollectFiles(std::vector<FileRecord>* records, const std::string& pattern, 
 bool MakeGroupFile() {
     const std::string gameFolder = GetGameFolder();
     const std::string cfgPath = gameFolder + "/" + vf::ResolveCaseOnDisk(gameFolder, "group.cfg");
-    const int fd = ::open(cfgPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = vf::OpenReadDescriptor(cfgPath);
     if (fd < 0) {
         std::fprintf(stderr, "Error: %s can not be opened\n", cfgPath.c_str());
         return false;
@@ -262,13 +261,13 @@ bool MakeGroupFile() {
         CollectFiles(&records, pattern, !mode.empty() && mode[0] == 'r');
         if (records.size() == before && pattern.find_first_of("*?") == std::string::npos) {
             std::fprintf(stderr, "Error: file %s can not be opened\n", pattern.c_str());
-            ::close(fd);
+            vf::CloseDescriptor(fd);
             return false;
         }
         if (records.size() == before)
             Sexy::OutputDebugFormat("Group packer: \"%s\" names no file\n", pattern.c_str());
     }
-    ::close(fd);
+    vf::CloseDescriptor(fd);
     std::vector<GroupSource> sources;
     for (const FileRecord& record : records)
         sources.push_back(GroupSource{record.name, record.diskPath, record.size, record.time});

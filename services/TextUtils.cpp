@@ -1,9 +1,8 @@
 #include "services/TextUtils.h"
 
-#include "services/DiskFiles.h"
+#include "platform/DiskFiles.h"
 
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 constexpr size_t kCollapseBuffer = 2048;
@@ -105,7 +104,7 @@ bool ReadLineAt(const std::function<size_t(uint64_t, char*, size_t)>& readAt, ui
 }
 
 bool ReadTextLine(char* out, int fd) {
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    const int64_t start = vf::DescriptorPosition(fd);
     if (start < 0) {
         out[0] = '\0';
         return false;
@@ -115,7 +114,7 @@ bool ReadTextLine(char* out, int fd) {
     };
     uint64_t next = uint64_t(start);
     const bool gotLine = ReadLineAt(readAt, uint64_t(start), out, &next);
-    ::lseek(fd, off_t(next), SEEK_SET);
+    vf::SetDescriptorPosition(fd, next);
     return gotLine;
 }
 

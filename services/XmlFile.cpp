@@ -1,6 +1,6 @@
 #include "services/XmlFile.h"
 
-#include "services/DiskFiles.h"
+#include "platform/DiskFiles.h"
 #include "services/FileKey.h"
 
 #include <vector>

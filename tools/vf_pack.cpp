@@ -6,7 +6,7 @@
 #include "services/FileTable.h"
 #include "services/GroupFile.h"
 #include "services/ScreenPacker.h"
-#include "services/DiskFiles.h"
+#include "platform/DiskFiles.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 #include "platform/IniFile.h"
-#include "platform/OsFile.h"
+#include "platform/DiskFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace {
 
 std::string ReadText(const std::string& path) {
     std::string text;
-    EXPECT_TRUE(ReadOsFile(path, &text)) << path;
+    EXPECT_TRUE(vf::ReadDiskFile(path, &text)) << path;
     return text;
 }
 

@@ -1,7 +1,7 @@
 #include "tests/support/GoldenImage.h"
 
 #include "platform/ImageLoader.h"
-#include "platform/OsFile.h"
+#include "platform/DiskFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +106,7 @@ std::string TestOutputFolder() {
         return ::testing::AssertionSuccess();
     }
     std::string bytes;
-    if (!Sexy::ReadOsFile(goldenPath, &bytes)) {
+    if (!vf::ReadDiskFile(goldenPath, &bytes)) {
         const std::string files = WriteFailureImages(actual, nullptr, nullptr, label);
         return ::testing::AssertionFailure() << "golden file " << goldenPath << " is missing (actual image in "
                                              << files << "; set VF_UPDATE_GOLDEN=1 to create it)";

@@ -1,6 +1,6 @@
-#include "services/DiskFiles.h"
+#include "platform/DiskFiles.h"
 
-#include "platform/OsFile.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,21 +17,6 @@ namespace {
 
 // Seconds from 1 January 1601 to 1 January 1970.
 constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
-
-bool EqualNoCaseAscii(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char ca = a[i], cb = b[i];
-        if (ca >= 'a' && ca <= 'z')
-            ca = char(ca - 32);
-        if (cb >= 'a' && cb <= 'z')
-            cb = char(cb - 32);
-        if (ca != cb)
-            return false;
-    }
-    return true;
-}
 
 std::vector<std::string> SplitSlash(const std::string& path) {
     std::vector<std::string> parts;
@@ -178,7 +163,7 @@ std::string ResolveCaseOnDisk(const std::string& baseFolder, const std::string& 
             if (::lstat(JoinPath(folder, part).c_str(), &st) != 0) {
                 onDisk = false;
                 for (const DiskFolderItem& item : ListDiskFolder(folder)) {
-                    if (EqualNoCaseAscii(item.fileName, part)) {
+                    if (Sexy::EqualsNoCaseAscii(item.fileName, part)) {
                         chosen = item.fileName;
                         onDisk = true;
                         break;
@@ -213,13 +198,19 @@ ReplacingFileWriter::ReplacingFileWriter(const std::string& fullPath) : m_strTar
     std::string pattern = folder + "." + fileName + ".XXXXXX";
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
+    // A new file is readable like any file the game writes; a replaced one keeps its mode.
+    mode_t mode = 0644;
+    struct stat st;
+    if (::stat(fullPath.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return;
+        mode = st.st_mode & 07777;
+    }
     m_iFd = ::mkstemp(tempName.data());
     if (m_iFd < 0)
         return;
     m_strTempPath = tempName.data();
-    // A new file is readable like any file the game writes.
-    ::fchmod(m_iFd, 0644);
-    m_bOk = true;
+    m_bOk = ::fchmod(m_iFd, mode) == 0;
 }
 
 ReplacingFileWriter::~ReplacingFileWriter() {
@@ -279,7 +270,44 @@ bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
     return writer.Append(bytes.data(), bytes.size()) && writer.Commit(beforeRename);
 }
 
-bool ReadDiskFile(const std::string& fullPath, std::string* bytes) { return Sexy::ReadOsFile(fullPath, bytes); }
+bool ReadDiskFile(const std::string& fullPath, std::string* bytes) {
+    bytes->clear();
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            bytes->clear();
+            return false;
+        }
+        bytes->append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+int OpenReadDescriptor(const std::string& fullPath) { return ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC); }
+
+void CloseDescriptor(int fd) {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int64_t DescriptorPosition(int fd) { return int64_t(::lseek(fd, 0, SEEK_CUR)); }
+
+bool SetDescriptorPosition(int fd, uint64_t position) { return ::lseek(fd, off_t(position), SEEK_SET) >= 0; }
 
 std::string CurrentDiskFolder() {
     char buffer[PATH_MAX];

@@ -74,7 +74,8 @@ std::string ResolveCaseOnDisk(const std::string& baseFolder, const std::string& 
 bool MakeDiskFolders(const std::string& baseFolder, const std::string& relFolderPath);
 
 // Writes bytes to a temporary file beside fullPath, flushes it to disk and renames it over
-// fullPath, so that the old file survives any failure. beforeRename (tests) may stop the
+// fullPath, so that the old file survives any failure. A new file gets mode 0644, a
+// replaced one keeps its mode; something that is not a regular file is never replaced. beforeRename (tests) may stop the
 // write at the last moment by returning false. False, with the temporary file removed, on
 // any failure.
 bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
@@ -108,6 +109,13 @@ private:
 
 // Reads a whole OS file; false when it cannot be read.
 bool ReadDiskFile(const std::string& fullPath, std::string* bytes);
+
+// A read-only descriptor for the line readers (-1 when the file cannot be opened), its
+// position, and its release.
+int OpenReadDescriptor(const std::string& fullPath);
+void CloseDescriptor(int fd);
+int64_t DescriptorPosition(int fd);   // -1 on failure
+bool SetDescriptorPosition(int fd, uint64_t position);
 
 // The current folder of the process.
 std::string CurrentDiskFolder();
