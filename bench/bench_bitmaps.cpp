@@ -7,6 +7,7 @@
 // The last line is "widgets_vs_reference: R", the widget frame time over the reference
 // frame time, best of interleaved rounds.
 
+#include "bench/BenchTiming.h"
 #include "engine/kvBitmapWidget.h"
 #include "engine/kvEngine.h"
 #include "engine/kvImageCache.h"
@@ -265,16 +266,6 @@ void BM_FrameReference(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameReference)->Unit(benchmark::kMicrosecond);
 
-template <class F>
-double BestSeconds(F draw, int rounds) {
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        draw();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
 
 } // namespace
 
@@ -293,8 +284,8 @@ int main(int argc, char** argv) {
     }
     double widgets = 1e9, reference = 1e9;
     for (int round = 0; round < 15; ++round) {
-        widgets = std::min(widgets, BestSeconds([&] { s.layout.Draw(s.canvas); }, 3));
-        reference = std::min(reference, BestSeconds([&] { s.reference.Draw(s.canvas); }, 3));
+        widgets = std::min(widgets, vfbench::BestSeconds([&] { s.layout.Draw(s.canvas); }, 3));
+        reference = std::min(reference, vfbench::BestSeconds([&] { s.reference.Draw(s.canvas); }, 3));
     }
     std::printf("frame_us: widgets=%.1f reference=%.1f\n", widgets * 1e6, reference * 1e6);
     std::printf("widgets_vs_reference: %.3f\n", widgets / reference);

@@ -7,6 +7,7 @@
 // and prints, as its last line, "ratio_vs_pixman: R" (our frame time over pixman's), timed
 // by itself after the benchmarks with the two frames interleaved, the best of many rounds.
 
+#include "bench/BenchTiming.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 
@@ -319,16 +320,6 @@ bool CheckPixels(Setup& s, char* summary, size_t size) {
     return over1 <= n / 1000 && over8 <= n / 10000;
 }
 
-double BestSeconds(void (*draw)(Setup&), Setup& s, int rounds) {
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        draw(s);
-        auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
 
 } // namespace
 
@@ -348,8 +339,8 @@ int main(int argc, char** argv) {
     auto theirs = [](Setup& x) { DrawWithPixman(x.frame, x.pixmanFrame, x.pixmanCanvas.image); };
     double bestOurs = 1e9, bestTheirs = 1e9;
     for (int round = 0; round < 15; ++round) {
-        bestOurs = std::min(bestOurs, BestSeconds(ours, s, 3));
-        bestTheirs = std::min(bestTheirs, BestSeconds(theirs, s, 3));
+        bestOurs = std::min(bestOurs, vfbench::BestSeconds([&] { ours(s); }, 3));
+        bestTheirs = std::min(bestTheirs, vfbench::BestSeconds([&] { theirs(s); }, 3));
     }
     std::printf("%s%s\n", summary, pixelsAgree ? "" : " FAILED: the pictures differ beyond the tolerance");
     std::printf("frame_us: graphics=%.1f pixman=%.1f\n", bestOurs * 1e6, bestTheirs * 1e6);
