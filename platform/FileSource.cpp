@@ -1,10 +1,9 @@
 #include "platform/FileSource.h"
 
-#include "platform/AsciiCase.h"
 #include "platform/Folders.h"
 #include "platform/DiskFiles.h"
 
-#include <dirent.h>
+#include <atomic>
 #include <sys/stat.h>
 
 namespace Sexy {
@@ -34,53 +33,17 @@ bool SplitGamePath(const std::string& name, std::vector<std::string>* parts) {
     return !parts->empty();
 }
 
-bool IsDirectory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool PathExists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of the folder whose name matches the component without regard to ASCII case.
-bool FindEntryNoCase(const std::string& folder, const std::string& component, std::string* found) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return false;
-    bool ok = false;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (EqualsNoCaseAscii(entry->d_name, component)) {
-            *found = entry->d_name;
-            ok = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return ok;
-}
-
 // The data names the files in the game's own letter case, which need not be the case on
 // disk: each component is taken as written when it exists, else matched ignoring case.
 bool ResolvePath(const std::string& folder, const std::string& name, std::string* fullPath) {
     std::vector<std::string> parts;
     if (!SplitGamePath(name, &parts))
         return false;
-    std::string path = folder.empty() ? "." : folder;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (!IsDirectory(path))
-            return false;
-        std::string next = path + "/" + parts[i];
-        std::string entry;
-        if (!PathExists(next)) {
-            if (!FindEntryNoCase(path, parts[i], &entry))
-                return false;
-            next = path + "/" + entry;
-        }
-        path = std::move(next);
-    }
-    *fullPath = std::move(path);
+    std::string relPath;
+    for (const std::string& part : parts)
+        relPath += (relPath.empty() ? "" : "/") + part;
+    const std::string base = folder.empty() ? std::string(".") : folder;
+    *fullPath = base + "/" + vf::ResolveCaseOnDisk(base, relPath);
     return true;
 }
 
@@ -101,6 +64,7 @@ public:
 
 ProgramFolderFileSource gProgramFolderSource;
 FileSource* gSource = &gProgramFolderSource;
+std::atomic<unsigned> gSourceGeneration{0};
 
 } // namespace
 
@@ -120,6 +84,10 @@ bool FolderFileSource::ReadAll(const std::string& name, std::vector<uint8_t>* ou
 }
 
 FileSource& GetFileSource() { return *gSource; }
-void SetFileSource(FileSource* source) { gSource = source != nullptr ? source : &gProgramFolderSource; }
+void SetFileSource(FileSource* source) {
+    gSource = source != nullptr ? source : &gProgramFolderSource;
+    ++gSourceGeneration;
+}
+unsigned FileSourceGeneration() { return gSourceGeneration.load(); }
 
 } // namespace Sexy

@@ -37,5 +37,8 @@ private:
 // the program folder source.
 FileSource& GetFileSource();
 void SetFileSource(FileSource* source);
+// Grows with every SetFileSource: what a reader learnt about the files of one source (such as
+// which names are missing) no longer holds once another source is installed.
+unsigned FileSourceGeneration();
 
 } // namespace Sexy

@@ -1,5 +1,6 @@
 #include "platform/ImageLoader.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Debug.h"
 #include "platform/FileSource.h"
 #include "platform/DiskFiles.h"
@@ -7,6 +8,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include <jpeglib.h>
@@ -324,6 +327,67 @@ bool EncodePngInto(const MemoryImage& image, PngWriter* writer) {
     return true;
 }
 
+// Decodes a PNG or JPEG told apart by content; null with the reason in message.
+std::unique_ptr<MemoryImage> DecodeQuietly(const uint8_t* data, size_t size, char* message) {
+    static const uint8_t kJpegSignature[] = {0xFF, 0xD8, 0xFF};
+    auto image = std::make_unique<MemoryImage>();
+    bool ok = false;
+    if (size == 0) {
+        CopyMessage(message, "the file is empty");
+    } else if (size >= 8 && png_sig_cmp(data, 0, 8) == 0) {
+        PngReader reader{data, size, 0, ""};
+        ok = DecodePng(&reader, image.get());
+        CopyMessage(message, reader.message);
+    } else if (size >= 3 && std::memcmp(data, kJpegSignature, 3) == 0) {
+        ok = DecodeJpeg(data, size, message, image.get());
+    } else {
+        CopyMessage(message, "not a PNG or JPEG file");
+    }
+    if (!ok)
+        return nullptr;
+    return image;
+}
+
+// The names whose failed load was logged. Callers such as the image cache ask again for a
+// picture that failed at every draw; its line is written once, not once a frame. A name is
+// reported again after it has loaded once, and every name after another file source is
+// installed (the files may differ there).
+class FailedLoads {
+public:
+    // True when the failure of this name is new and should be logged.
+    bool Note(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mLock);
+        Sync();
+        return mNames.insert(Key(name)).second;
+    }
+    void Forget(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mLock);
+        Sync();
+        if (!mNames.empty())
+            mNames.erase(Key(name));
+    }
+
+private:
+    static std::string Key(std::string name) {
+        for (char& c : name)
+            c = c == '/' ? '\\' : AsciiUpper(c);
+        return name;
+    }
+    void Sync() {
+        const unsigned generation = FileSourceGeneration();
+        if (generation != mGeneration) {
+            mNames.clear();
+            mGeneration = generation;
+        }
+    }
+
+    std::mutex mLock;
+    std::set<std::string> mNames;
+    unsigned mGeneration = 0;
+};
+
+FailedLoads gFailedLoads;
+
 // ---- Names ----
 
 // The first of name, name + ".png", name + ".jpg" that the source has; empty when none.
@@ -390,22 +454,9 @@ bool WriteEncoded(const std::string& fullPath, const std::string& bytes, const c
 } // namespace
 
 std::unique_ptr<MemoryImage> DecodeImage(const uint8_t* data, size_t size, const std::string& nameForLog) {
-    static const uint8_t kJpegSignature[] = {0xFF, 0xD8, 0xFF};
     char message[kMessageSize] = "";
-    auto image = std::make_unique<MemoryImage>();
-    bool ok = false;
-    if (size == 0) {
-        CopyMessage(message, "the file is empty");
-    } else if (size >= 8 && png_sig_cmp(data, 0, 8) == 0) {
-        PngReader reader{data, size, 0, ""};
-        ok = DecodePng(&reader, image.get());
-        CopyMessage(message, reader.message);
-    } else if (size >= 3 && std::memcmp(data, kJpegSignature, 3) == 0) {
-        ok = DecodeJpeg(data, size, message, image.get());
-    } else {
-        CopyMessage(message, "not a PNG or JPEG file");
-    }
-    if (!ok) {
+    std::unique_ptr<MemoryImage> image = DecodeQuietly(data, size, message);
+    if (image == nullptr) {
         OutputDebugFormat("Image \"%s\" could not be decoded: %s\n", nameForLog.c_str(), message);
         return nullptr;
     }
@@ -416,13 +467,26 @@ std::unique_ptr<MemoryImage> DecodeImage(const uint8_t* data, size_t size, const
 std::unique_ptr<MemoryImage> LoadImage(const std::string& name) {
     FileSource& source = GetFileSource();
     const std::string found = ProbeName(source, name);
+    std::vector<uint8_t> bytes;
+    char message[kMessageSize] = "";
+    std::unique_ptr<MemoryImage> image;
     if (found.empty()) {
-        OutputDebugFormat("Image \"%s\" not found (also tried .png and .jpg)\n", name.c_str());
+        if (gFailedLoads.Note(name))
+            OutputDebugFormat("Image \"%s\" not found (also tried .png and .jpg)\n", name.c_str());
         return nullptr;
     }
-    std::unique_ptr<MemoryImage> image = ReadAndDecode(source, found);
-    if (image == nullptr)
+    if (!source.ReadAll(found, &bytes)) {
+        if (gFailedLoads.Note(name))
+            OutputDebugFormat("Image \"%s\" could not be read\n", found.c_str());
         return nullptr;
+    }
+    image = DecodeQuietly(bytes.data(), bytes.size(), message);
+    if (image == nullptr) {
+        if (gFailedLoads.Note(name))
+            OutputDebugFormat("Image \"%s\" could not be decoded: %s\n", found.c_str(), message);
+        return nullptr;
+    }
+    gFailedLoads.Forget(name);
     ApplyAlphaPartner(source, found, image.get());
     image->mFilePath = name;
     return image;

@@ -12,8 +12,10 @@ namespace Sexy {
 // ".png", then with ".jpg". When the base name (without extension) followed by "_" names
 // another picture (found the same way), that picture's low colour byte becomes the alpha; a
 // name whose base already ends in "_" has no partner, and a partner of another size is
-// logged and ignored. Missing, truncated or foreign files give null and one log line. The
-// image's mFilePath is the name as asked for.
+// logged and ignored. Missing, truncated or foreign files give null and one log line; the
+// line is written once per name (callers retry failed pictures at every draw): again only
+// after the name has loaded once or another file source was installed. The image's
+// mFilePath is the name as asked for.
 std::unique_ptr<MemoryImage> LoadImage(const std::string& name);
 // Decodes one PNG or JPEG (told apart by content, not name) from bytes, without probing or
 // alpha partner; null and one log line naming nameForLog on failure.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace Sexy;
@@ -289,6 +290,34 @@ TEST_F(ImageFiles, MissingOrBrokenFilesGiveNullAndOneLogLine) {
         EXPECT_EQ(LineCount(capture.Text()), 1u) << name << ": " << capture.Text();
         EXPECT_TRUE(capture.Contains(name)) << name;
     }
+}
+
+// The image cache asks again for a failed picture at every draw: one line, not one a frame.
+TEST_F(ImageFiles, RepeatedFailuresOfOneNameAreLoggedOnce) {
+    Write("garbage.png", "GIF89a...");
+    for (const char* name : {"missing", "garbage"}) {
+        DebugCapture capture;
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_EQ(LoadImage(name), nullptr) << name;
+        EXPECT_EQ(LoadImage(std::string(name) == "missing" ? "MISSING" : "GARBAGE"), nullptr) << name;
+        EXPECT_EQ(LineCount(capture.Text()), 1u) << name << ": " << capture.Text();
+    }
+    // Once the picture has loaded, a later failure is news again.
+    Write("missing.png", Png(Solid(1, 1, 0xFF010203)));
+    ASSERT_NE(LoadImage("missing"), nullptr);
+    ::unlink(mFolder.File("missing.png").c_str());
+    {
+        DebugCapture capture;
+        EXPECT_EQ(LoadImage("missing"), nullptr);
+        EXPECT_EQ(LineCount(capture.Text()), 1u) << capture.Text();
+    }
+    // Another file source may lack other files: its misses are reported afresh.
+    FolderFileSource other(mFolder.Path());
+    SetFileSource(&other);
+    DebugCapture capture;
+    EXPECT_EQ(LoadImage("garbage"), nullptr);
+    EXPECT_EQ(LineCount(capture.Text()), 1u) << capture.Text();
+    SetFileSource(&mSource);
 }
 
 TEST_F(ImageFiles, UnderscorePartnerGivesTheJpegItsAlpha) {
