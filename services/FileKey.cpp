@@ -133,7 +133,7 @@ bool ResolveGamePath(const std::string& path, std::string* fullPath, std::string
     const std::string userFolder = Sexy::GetUserDataFolder();
     if (!RelativeBelow(userFolder, path, false, &relative))
         return false;
-    *fullPath = userFolder + "/" + KeyToSlashPath(relative);
+    *fullPath = userFolder + "/" + vf::ResolveCaseOnDisk(userFolder, KeyToSlashPath(relative));
     return true;
 }
 

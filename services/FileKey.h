@@ -15,9 +15,9 @@ bool MakeFileKey(const std::string& path, std::string* name, std::string* cleanP
 bool MakeFileKeyIn(const std::string& gameFolder, const std::string& path, std::string* name,
                    std::string* cleanPath = nullptr);
 
-// Where a direct open or save outside the table may go: a path inside the game folder
-// (resolved to its existing files and folders in any letter case) or inside the per-user
-// data folder. Gives the OS path, and the key when it lies in the game folder (else an
+// Where a direct open or save outside the table may go: a path inside the game folder or
+// inside the per-user data folder (either resolved to its existing files and folders in any
+// letter case). Gives the OS path, and the key when it lies in the game folder (else an
 // empty name). False for anything else.
 bool ResolveGamePath(const std::string& path, std::string* fullPath, std::string* name);
 

@@ -86,7 +86,9 @@ void CollectFolder(const std::string& gameFolder, std::vector<FileRecord>* recor
     const std::string diskFolder = relFolder.empty() ? std::string() : vf::ResolveCaseOnDisk(gameFolder, relFolder);
     const std::string fullFolder = diskFolder.empty() ? gameFolder : gameFolder + "/" + diskFolder;
     for (const vf::DiskFolderItem& item : vf::ListDiskFolder(fullFolder)) {
-        if (!SearchMatch(namePart.c_str(), item.fileName.c_str()) || item.isLink)
+        // A '\' inside a Linux name would read as a folder separator in the key.
+        if (!SearchMatch(namePart.c_str(), item.fileName.c_str()) || item.isLink ||
+            item.fileName.find('\\') != std::string::npos)
             continue;
         if (item.isFolder) {
             if (recursive && item.fileName[0] != '.')
@@ -287,10 +289,13 @@ bool ParseSoundHeaderCache(const uint8_t* data, size_t size, std::vector<SoundHe
         if (at + 2 + length + kAudioHeaderSize + 4 > size)
             return false;
         SoundHeaderRecord record;
-        record.name.assign(reinterpret_cast<const char*>(data + at + 2), length);
+        const std::string stored(reinterpret_cast<const char*>(data + at + 2), length);
         std::memcpy(record.header, data + at + 2 + length, kAudioHeaderSize);
         record.time = ReadLE32(data + at + 2 + length + kAudioHeaderSize);
         at += 2 + length + kAudioHeaderSize + 4;
+        // A record whose name is no plain key is dropped, so a rewrite does not carry it on.
+        if (!StoredNameIsSafe(stored, &record.name) || record.name != stored)
+            continue;
         records->push_back(std::move(record));
     }
     return true;

@@ -21,5 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<SoundHeaderRecord> sounds;
     ParseSoundHeaderCache(data, size, &sounds);
+    for (const SoundHeaderRecord& sound : sounds) {
+        if (sound.name.empty() || sound.name.find("..") != std::string::npos || sound.name[0] == '\\' ||
+            sound.name.find('/') != std::string::npos)
+            std::abort();
+    }
     return 0;
 }

@@ -108,6 +108,7 @@ TEST_F(PackerTest, MakeGroupFilePacksWhatGroupCfgLists) {
     Write("screen/Sub/c.xml", "CCC");
     Write("screen/d.png/e.png", "E");   // a folder named like the extension is entered
     Write("sounds/s.ogg", "S");
+    Write("screen/odd\\name.png", "X");   // a backslash in a Linux name is no folder
     Write("group.cfg", "  screen\\*.png \t r \r\nsounds\\*.*   R\r\nsounds\\s.ogg\r\n\r\nscreen\\*.* r\r\n");
     Build();
     ASSERT_TRUE(MakeGroupFile());
@@ -153,6 +154,22 @@ TEST_F(PackerTest, MakeGroupFileReportsFailureAndKeepsThePreviousOutput) {
     Build();
     EXPECT_FALSE(MakeGroupFile());
     EXPECT_EQ(ReadBytes(m_Folder.File("newgrp.grp/inside")), "x");
+}
+
+TEST_F(PackerTest, HeaderCacheDropsRecordsWithUnsafeNames) {
+    Write("cache/placeholder", "");
+    std::vector<SoundHeaderRecord> written;
+    for (const char* name : {"..\\ESCAPE.WAV", "\\ROOT.WAV", "C:\\X.WAV", "A/B.WAV", "", "lower.wav", "GOOD.WAV"}) {
+        SoundHeaderRecord record;
+        record.name = name;
+        record.time = 7;
+        written.push_back(record);
+    }
+    ASSERT_TRUE(SaveSoundHeaderCache(m_Folder.Path(), written));
+    const std::vector<SoundHeaderRecord> read = LoadSoundHeaderCache(m_Folder.Path());
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].name, "GOOD.WAV");
+    EXPECT_EQ(read[0].time, 7u);
 }
 
 } // namespace

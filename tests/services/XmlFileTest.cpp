@@ -103,11 +103,17 @@ TEST_F(XmlFileTest, SaveInThePerUserFolderWorks) {
     TiXmlDocument doc;
     doc.Parse("<Save player=\"Ann\"/>");
     const std::string path = Sexy::GetUserDataFolder() + "/Ann.xml";
+    vf::DiskFileInfo info;
     ASSERT_TRUE(SaveXmlDocument(doc, path));
     TiXmlDocument back;
     ASSERT_TRUE(LoadXmlDocument(back, path));
     EXPECT_STREQ(back.RootElement()->Attribute("player"), "Ann");
     EXPECT_FALSE(SaveXmlDocument(doc, Sexy::GetUserDataFolder() + "/../Escaped.xml"));
+    // An existing folder is reused in its own letter case, never doubled.
+    m_User.Write("profiles/placeholder", "");
+    ASSERT_TRUE(SaveXmlDocument(doc, Sexy::GetUserDataFolder() + "/Profiles/Ann.xml"));
+    EXPECT_TRUE(vf::StatDiskPath(m_User.File("profiles/Ann.xml"), &info));
+    EXPECT_FALSE(vf::StatDiskPath(m_User.File("Profiles"), &info));
 }
 
 } // namespace
