@@ -87,13 +87,7 @@ void ScanLooseFolder(const std::string& realRoot, const std::string& relFolder, 
                 continue;
             }
         }
-        if (item.isFolder) {
-            if (item.fileName[0] != '.')
-                ScanLooseFolder(realRoot, relPath, records);
-            continue;
-        }
-        if (!item.isFile)
-            continue;
+        // Folders too: a name outside ASCII is reported wherever it stands.
         for (const char c : item.fileName) {
             if (static_cast<unsigned char>(c) >= 0x80) {
                 Sexy::OutputDebugFormat("Incorrect filename <%s/%s>! Please, remove this file, it contains "
@@ -102,6 +96,13 @@ void ScanLooseFolder(const std::string& realRoot, const std::string& relFolder, 
                 break;
             }
         }
+        if (item.isFolder) {
+            if (item.fileName[0] != '.')
+                ScanLooseFolder(realRoot, relPath, records);
+            continue;
+        }
+        if (!item.isFile)
+            continue;
         FileRecord record;
         if (!MakeFileKeyIn(gTable.gameFolder, relPath, &record.name) || record.name.size() > kMaxFileKey) {
             Sexy::OutputDebugFormat("File table: skipping \"%s\": no usable name\n", relPath.c_str());

@@ -221,6 +221,11 @@ TEST_F(FileTableTest, OddFileNamesAreLoggedAndHandledTheSameEveryTime) {
     EXPECT_TRUE(log.Contains("differ only in case"));
     EXPECT_EQ(ReadAllOf("TWIN.TXT"), "upper") << "byte order of the real names decides";
     EXPECT_EQ(FindFileEntry("BACK\\SLASH.TXT"), -1);
+    Write("na\xc3\xafve/plain.txt", "inside");
+    log.Clear();
+    Build();
+    EXPECT_TRUE(log.Contains("/na\xc3\xafve>! Please, remove this file")) << log.Text();
+    EXPECT_EQ(ReadAllOf("NA\xc3\xafVE\\PLAIN.TXT"), "inside");
 }
 
 TEST_F(FileTableTest, RegisterFileGrowsPastTheSpareRoomAndRefreshesInPlace) {
