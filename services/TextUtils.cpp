@@ -1,5 +1,6 @@
 #include "services/TextUtils.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/DiskFiles.h"
 
 #include <cstring>
@@ -9,7 +10,7 @@ constexpr size_t kCollapseBuffer = 2048;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+using Sexy::AsciiUpper;
 } // namespace
 
 void CollapseSpaces(std::string& text) {
@@ -140,8 +141,8 @@ bool WildcardMatch(const char* pattern, const char* text) {
 
 int CompareNoCase(const char* first, const char* second) {
     for (;; ++first, ++second) {
-        const char a = UpperAscii(*first);
-        const char b = UpperAscii(*second);
+        const char a = AsciiUpper(*first);
+        const char b = AsciiUpper(*second);
         if (a != b)
             return static_cast<unsigned char>(a) < static_cast<unsigned char>(b) ? 1 : -1;
         if (a == '\0')
@@ -151,7 +152,7 @@ int CompareNoCase(const char* first, const char* second) {
 
 std::string ToUpperAscii(std::string text) {
     for (char& c : text)
-        c = UpperAscii(c);
+        c = AsciiUpper(c);
     return text;
 }
 
