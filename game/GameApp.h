@@ -183,9 +183,8 @@ public:
     TZoomScreenFrame* m_pMiniZoomFrame = nullptr;
     std::vector<WidgetRecord*> m_WidgetRecords;
 
-    // How many times SetState ran and how many real changes refreshed the videos; the
-    // tests read them to tell a real change from a repeated or forced one.
-    int m_iSetStateCalls = 0;
+    // How many real changes refreshed the videos; the tests read it to tell a real change
+    // from a repeated or forced one.
     int m_iVideoRefreshes = 0;
 
 private:
