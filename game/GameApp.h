@@ -72,6 +72,13 @@ private:
 };
 
 class GameApp : public Sexy::SexyAppBase {
+    // The first member, so the last to go: gGameApp stays valid while the HUD objects and
+    // the other members are destroyed (their destructors may reach the application).
+    struct TAppPointerKeeper {
+        GameApp* m_pApp = nullptr;
+        ~TAppPointerKeeper();
+    } m_AppPointer;
+
 public:
     using Functor = TkvFunctor<GameApp>;
 
