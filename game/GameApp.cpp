@@ -87,6 +87,7 @@ void TGameLayoutHudHooks::MarkJournalClosed() { m_pApp->m_InGameMenu.MarkJournal
 
 GameApp::GameApp() {
     gGameApp = this;
+    m_AppPointer.m_pApp = this;
     GetTrackListStandIn() = TTrackListStandIn();
     mTitle = "Vesperfell";   // the product name until the localised title is known
 
@@ -156,7 +157,10 @@ GameApp::~GameApp() {
     delete m_pTrailer1;
     delete m_pMenu;
     m_pMenu = nullptr;
-    if (gGameApp == this)
+}
+
+GameApp::TAppPointerKeeper::~TAppPointerKeeper() {
+    if (gGameApp == m_pApp)
         gGameApp = nullptr;
 }
 

@@ -72,6 +72,13 @@ private:
 };
 
 class GameApp : public Sexy::SexyAppBase {
+    // The first member, so the last to go: gGameApp stays valid while the HUD objects and
+    // the other members are destroyed (their destructors may reach the application).
+    struct TAppPointerKeeper {
+        GameApp* m_pApp = nullptr;
+        ~TAppPointerKeeper();
+    } m_AppPointer;
+
 public:
     using Functor = TkvFunctor<GameApp>;
 
@@ -183,9 +190,8 @@ public:
     TZoomScreenFrame* m_pMiniZoomFrame = nullptr;
     std::vector<WidgetRecord*> m_WidgetRecords;
 
-    // How many times SetState ran and how many real changes refreshed the videos; the
-    // tests read them to tell a real change from a repeated or forced one.
-    int m_iSetStateCalls = 0;
+    // How many real changes refreshed the videos; the tests read it to tell a real change
+    // from a repeated or forced one.
     int m_iVideoRefreshes = 0;
 
 private:

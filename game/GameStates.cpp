@@ -36,7 +36,6 @@ void GameApp::StopAnimation(const char* path) {
 }
 
 void GameApp::SetState(int state, bool force) {
-    ++m_iSetStateCalls;
     const int oldState = m_iState;
     Sexy::OutputDebugFormat("GameApp: state %s -> %s%s\n", GetStateName(oldState), GetStateName(state),
                             force ? " (forced)" : "");

@@ -204,12 +204,17 @@ public:
     int m_iDifficulty = 1;
 };
 
+// Stand-in options: no dialog is shown, but opening and closing keep their effect on the
+// fast menu and the game clock, which the in-game menu relies on.
 class TOptions {
 public:
     void LoadSettings() {}
     void SaveSettings() { ++m_iSaves; }
     void RefreshFullscreenBox() { ++m_iFullscreenRefreshes; }
     bool IsOpen() const { return m_bOpen; }
+    void Show() { m_bOpen = true; }
+    // The OK button: the dialog closes, the fast menu counts as closed and play resumes.
+    void OnOkClick();
 
     bool m_bOpen = false;
     int m_iSaves = 0, m_iFullscreenRefreshes = 0;
@@ -232,7 +237,7 @@ public:
     void GoBack() override {}
     bool IsSubScene() override { return false; }
     void OnFadeInDone() override {}
-    int GetStateId() override { return 4; }
+    int GetStateId() override { return 0; }
     void RequestHint() override {}
     void OnStartHook(int) override {}
     void DrawScreen(Sexy::Graphics*) override {}
@@ -264,7 +269,23 @@ public:
     std::vector<std::string> m_Looping;
 };
 
-class TDlgYN {};
+// Stand-in yes/no box: keeps the question and its callbacks until it is answered; nothing
+// is shown. The box runs the callbacks but never frees them.
+class TDlgYN {
+public:
+    // kind: 0 delete a player, 1 leave the game, 2 tutorial. Showing it again replaces the
+    // question and the callbacks.
+    void Show(int kind, const std::string& text, TkvFunctorBase* onYes, TkvFunctorBase* onNo);
+    // Yes or No: the box closes, then that callback, if any, runs with a null argument.
+    void Answer(bool yes);
+    bool IsShown() const { return m_bShown; }
+
+    int m_iKind = 0;
+    std::string m_strText;
+    TkvFunctorBase* m_pOnYes = nullptr;
+    TkvFunctorBase* m_pOnNo = nullptr;
+    bool m_bShown = false;
+};
 class TDlgOK {
 public:
     void UpdateFadeIn() {}

@@ -58,6 +58,50 @@ TEST_F(GameHooksTest, LosingFocusInASceneOpensTheFastMenuWhichKeepsTheClockPause
     EXPECT_TRUE(IsGamePaused()) << "the fast menu is still open";
 }
 
+TEST_F(GameHooksTest, OptionsClosedFromThePausedFastMenuResumePlay) {
+    EnterScene(STATE_SCREEN_05);
+    game.SetActive(false);
+    game.SetActive(true);
+    game.Step();
+    ASSERT_TRUE(IsGamePaused());
+    TOptions& options = app->m_pMenu->m_Options;
+    options.Show();
+    EXPECT_TRUE(options.IsOpen());
+    options.OnOkClick();
+    EXPECT_FALSE(options.IsOpen());
+    EXPECT_EQ(app->m_InGameMenu.m_bFastMenuOpen, 0);
+    game.Step();
+    EXPECT_FALSE(IsGamePaused()) << "the fast menu no longer holds the clock";
+}
+
+TEST_F(GameHooksTest, TheYesNoBoxRunsTheAnsweredCallbackOnly) {
+    struct Case {
+        const char* name;
+        bool withNo;
+        bool answerYes;
+        int yesRuns, noRuns;
+    } cases[] = {
+        {"yes", true, true, 1, 0},
+        {"no", true, false, 0, 1},
+        {"no without a callback only closes", false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int yesRuns = 0, noRuns = 0;
+        struct Counter : TkvFunctorBase {
+            int* runs;
+            explicit Counter(int* r) : runs(r) {}
+            void Invoke(void*) override { ++*runs; }
+        } onYes(&yesRuns), onNo(&noRuns);
+        app->m_DlgYN.Show(1, "Leave?", &onYes, c.withNo ? &onNo : nullptr);
+        EXPECT_TRUE(app->m_DlgYN.IsShown()) << c.name;
+        app->m_DlgYN.Answer(c.answerYes);
+        app->m_DlgYN.Answer(c.answerYes);   // a closed box answers nothing
+        EXPECT_FALSE(app->m_DlgYN.IsShown()) << c.name;
+        EXPECT_EQ(yesRuns, c.yesRuns) << c.name;
+        EXPECT_EQ(noRuns, c.noRuns) << c.name;
+    }
+}
+
 TEST_F(GameHooksTest, PressesReachTheSceneInSceneCoordinatesReleasesAsReceived) {
     ASSERT_EQ(GetWidescreenOffset(), 128);
     TSceneStandIn* scene = EnterScene(STATE_SCREEN_01);
