@@ -346,7 +346,11 @@ private:
         return SDL_SYSTEM_CURSOR_ARROW;
     }
 
-    static void HandleWindowEvent(SexyAppBase* app, const SDL_WindowEvent& w) {
+    void HandleWindowEvent(SexyAppBase* app, const SDL_WindowEvent& w) {
+        // A window replaced by Alt+Enter still reports its own going (focus lost, hidden)
+        // from the queue; those are no news for the application.
+        if (mWindow == nullptr || w.windowID != SDL_GetWindowID(mWindow))
+            return;
         switch (w.event) {
         case SDL_WINDOWEVENT_CLOSE: app->InputCloseRequest(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: app->InputActivate(true); break;

@@ -64,6 +64,21 @@ TEST(SDLBackend, OpensPumpsEventsAndPresentsUnderTheDummyDriver) {
     EXPECT_EQ(app.GetScreenImage()->GetPixel(10, 10), 0xFF336699u);
     EXPECT_TRUE(app.mLastPresented);
 
+    // Window news count only from the current window: a replaced one still reports its
+    // losing focus from the queue.
+    const Uint32 ours = SDL_GetWindowID(static_cast<SDL_Window*>(app.GetBackend()->GetNativeWindow()));
+    for (Uint32 id : {ours + 100, ours}) {
+        SDL_Event f{};
+        f.type = SDL_WINDOWEVENT;
+        f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        f.window.windowID = id;
+        SDL_PushEvent(&f);
+    }
+    log.clear();
+    app.mClock.AdvanceMs(10);
+    app.RunPass();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "activate 0"), 1);
+
     SDL_Event q{};
     q.type = SDL_QUIT;
     SDL_PushEvent(&q);
