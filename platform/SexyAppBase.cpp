@@ -138,7 +138,8 @@ void SexyAppBase::CreateMainWindow() {
     SoundHooks& sound = GetSoundHooks();
     // The sound thread must not run while its device is released and the window changes.
     sound.LockSound();
-    if (backend->HasMainWindow()) {
+    const bool recreating = backend->HasMainWindow();
+    if (recreating) {
         sound.ReleaseAllVoices();
         backend->DestroyMainWindow();
     }
@@ -163,6 +164,16 @@ void SexyAppBase::CreateMainWindow() {
         if (backend->CreateMainWindow(wanted)) {
             InitDisplay(wanted.mClientWidth, wanted.mClientHeight);
             sound.UnlockSound();
+            // The voices and the device went with the old window, and nothing else brings
+            // them back before the player leaves and re-enters the game: take the path of a
+            // lost device, which re-creates them a moment after (re)activation.
+            if (recreating) {
+                sound.SetAppActive(false, 0);
+                if (mActive) {
+                    mActivationCounter = GetPerformanceCounter();
+                    sound.SetAppActive(true, mActivationCounter);
+                }
+            }
             return;
         }
         // Full screen failed: fall back to a window and keep it.
