@@ -105,6 +105,9 @@ public:
 std::unique_ptr<Backend> CreateSDLBackend();
 // The virtual-key number of an SDL key code (0 for keys the game has no number for).
 int VirtualKeyFromSDL(int keycode);
+// The same for a key event: keys whose code names no virtual key (the letters of a non-Latin
+// layout) go by their position, the Latin letter or digit there.
+int VirtualKeyFromSDLKey(int keycode, int scancode);
 // The character a key press brings with it (Enter 13, Backspace 8, Tab 9, Escape 27, and
 // Ctrl+letter 1..26), or 0 when its character comes as text input.
 int CharFromSDLKey(int keycode, bool ctrl);

@@ -19,6 +19,8 @@ int VirtualKeyFromSDL(int keycode) {
         return keycode;
     if (keycode >= SDLK_F1 && keycode <= SDLK_F12)
         return VK_F1_KEY + (keycode - SDLK_F1);
+    if (keycode >= SDLK_F13 && keycode <= SDLK_F24)
+        return VK_F1_KEY + 12 + (keycode - SDLK_F13);
     if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_9)
         return 97 + (keycode - SDLK_KP_1);
     switch (keycode) {
@@ -46,6 +48,18 @@ int VirtualKeyFromSDL(int keycode) {
     case SDLK_INSERT: return VK_INSERT_KEY;
     case SDLK_DELETE: return VK_DELETE_KEY;
     case SDLK_KP_0: return 96;
+    case SDLK_KP_MULTIPLY: return 106;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PERIOD: return 110;
+    case SDLK_KP_DIVIDE: return 111;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_PRINTSCREEN: return 44;
+    case SDLK_LGUI: return 91;
+    case SDLK_RGUI: return 92;
+    case SDLK_APPLICATION: return 93;
+    case SDLK_NUMLOCKCLEAR: return 144;
+    case SDLK_SCROLLLOCK: return 145;
     case SDLK_SEMICOLON: return 186;
     case SDLK_EQUALS: return 187;
     case SDLK_COMMA: return 188;
@@ -59,6 +73,22 @@ int VirtualKeyFromSDL(int keycode) {
     case SDLK_QUOTE: return 222;
     default: return 0;
     }
+}
+
+int VirtualKeyFromSDLKey(int keycode, int scancode) {
+    int vk = VirtualKeyFromSDL(keycode);
+    if (vk != 0)
+        return vk;
+    // On a layout whose letters are not Latin (Russian, Greek ...) the key code is the
+    // layout's own character; the system's virtual keys name such keys by the Latin letter
+    // or digit at that place, so the position decides.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return 'A' + (scancode - SDL_SCANCODE_A);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return '1' + (scancode - SDL_SCANCODE_1);
+    if (scancode == SDL_SCANCODE_0)
+        return '0';
+    return 0;
 }
 
 int CharFromSDLKey(int keycode, bool ctrl) {
@@ -78,11 +108,13 @@ int CharFromSDLKey(int keycode, bool ctrl) {
 
 namespace {
 
+// The game's button number, or -1 for buttons it has no messages for (the side buttons).
 int ButtonFromSDL(int sdlButton) {
     switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
     case SDL_BUTTON_RIGHT: return 1;
     case SDL_BUTTON_MIDDLE: return 2;
-    default: return 0;
+    default: return -1;
     }
 }
 
@@ -230,10 +262,12 @@ public:
                 app->InputMouseMove(e.motion.x, e.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                app->InputMousePress(e.button.x, e.button.y, ButtonFromSDL(e.button.button), e.button.clicks);
+                if (ButtonFromSDL(e.button.button) >= 0)
+                    app->InputMousePress(e.button.x, e.button.y, ButtonFromSDL(e.button.button), e.button.clicks);
                 break;
             case SDL_MOUSEBUTTONUP:
-                app->InputMouseRelease(e.button.x, e.button.y, ButtonFromSDL(e.button.button));
+                if (ButtonFromSDL(e.button.button) >= 0)
+                    app->InputMouseRelease(e.button.x, e.button.y, ButtonFromSDL(e.button.button));
                 break;
             case SDL_MOUSEWHEEL:
                 app->InputMouseWheel(e.wheel.y);
@@ -241,16 +275,18 @@ public:
             case SDL_KEYDOWN: {
                 bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-                int vk = VirtualKeyFromSDL(e.key.keysym.sym);
+                int vk = VirtualKeyFromSDLKey(e.key.keysym.sym, e.key.keysym.scancode);
                 if (vk != 0)
                     app->InputKeyDown(vk, alt);
-                int c = alt ? 0 : CharFromSDLKey(e.key.keysym.sym, ctrl);
+                // Ctrl+letter follows the virtual key, whatever the layout's letter is.
+                int sym = vk >= 'A' && vk <= 'Z' ? vk - 'A' + 'a' : int(e.key.keysym.sym);
+                int c = alt ? 0 : CharFromSDLKey(sym, ctrl);
                 if (c != 0)
                     app->InputChar(char(c));
                 break;
             }
             case SDL_KEYUP: {
-                int vk = VirtualKeyFromSDL(e.key.keysym.sym);
+                int vk = VirtualKeyFromSDLKey(e.key.keysym.sym, e.key.keysym.scancode);
                 if (vk != 0)
                     app->InputKeyUp(vk);
                 break;
@@ -310,7 +346,11 @@ private:
         return SDL_SYSTEM_CURSOR_ARROW;
     }
 
-    static void HandleWindowEvent(SexyAppBase* app, const SDL_WindowEvent& w) {
+    void HandleWindowEvent(SexyAppBase* app, const SDL_WindowEvent& w) {
+        // A window replaced by Alt+Enter still reports its own going (focus lost, hidden)
+        // from the queue; those are no news for the application.
+        if (mWindow == nullptr || w.windowID != SDL_GetWindowID(mWindow))
+            return;
         switch (w.event) {
         case SDL_WINDOWEVENT_CLOSE: app->InputCloseRequest(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: app->InputActivate(true); break;

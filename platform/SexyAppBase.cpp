@@ -138,7 +138,8 @@ void SexyAppBase::CreateMainWindow() {
     SoundHooks& sound = GetSoundHooks();
     // The sound thread must not run while its device is released and the window changes.
     sound.LockSound();
-    if (backend->HasMainWindow()) {
+    const bool recreating = backend->HasMainWindow();
+    if (recreating) {
         sound.ReleaseAllVoices();
         backend->DestroyMainWindow();
     }
@@ -163,6 +164,16 @@ void SexyAppBase::CreateMainWindow() {
         if (backend->CreateMainWindow(wanted)) {
             InitDisplay(wanted.mClientWidth, wanted.mClientHeight);
             sound.UnlockSound();
+            // The voices and the device went with the old window, and nothing else brings
+            // them back before the player leaves and re-enters the game: take the path of a
+            // lost device, which re-creates them a moment after (re)activation.
+            if (recreating) {
+                sound.SetAppActive(false, 0);
+                if (mActive) {
+                    mActivationCounter = GetPerformanceCounter();
+                    sound.SetAppActive(true, mActivationCounter);
+                }
+            }
             return;
         }
         // Full screen failed: fall back to a window and keep it.
@@ -318,7 +329,8 @@ void SexyAppBase::HandleCmdLineOption(const std::string& option, const std::stri
     } else if (option == "-16:10") {
         m_bForce16x10 = true;
     } else if (option.find("-screen") != std::string::npos) {
-        // The entry point reads the start location itself.
+        // The entry point reads the start location itself (this also takes the framework's
+        // "-screensaver", whose mode has no effect in this game).
     } else {
         ReportFatalError(GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + option);
         // A bad command line is a failed start, whatever the report said.
@@ -380,7 +392,7 @@ void SexyAppBase::GetScreenZoom(float* offsetX, float* offsetY, float* scale, fl
 }
 
 Widget* SexyAppBase::WidgetAtPoint(int x, int y, int* localX, int* localY) {
-    return mWidgetManager->FindWidgetAt(x, y, localX, localY);
+    return mWidgetManager->FindEnabledWidgetAt(x, y, localX, localY);
 }
 
 void SexyAppBase::DispatchMouseMessage(int message, int x, int y) {
@@ -460,6 +472,10 @@ void SexyAppBase::InputActivate(bool active) {
 void SexyAppBase::InputMinimize(bool minimized) { mMinimized = minimized; }
 
 void SexyAppBase::InputCloseRequest() {
+    // Only a request that starts the closing reaches the game: once its own exit (or an
+    // earlier request) has set the closing flag, nothing is left to save.
+    if (mShutdown)
+        return;
     OnShutdownStarting();
     mShutdown = true;
 }

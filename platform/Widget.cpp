@@ -119,10 +119,14 @@ void WidgetContainer::UpdateF(float fraction) {
 void WidgetContainer::Paint(Graphics* g) { (void)g; }
 
 void WidgetContainer::PaintTree(Graphics* g) {
-    float zoomX = 0, zoomY = 0, scale = 1;
-    if (gSexyAppBase != nullptr)
-        gSexyAppBase->GetScreenZoom(&zoomX, &zoomY, &scale);
     if (mClip) {
+        float scale = 1;
+        if (mWidgetManager != nullptr) {
+            scale = mWidgetManager->GetPaintZoomScale();
+        } else if (gSexyAppBase != nullptr) {
+            float zoomX = 0, zoomY = 0;
+            gSexyAppBase->GetScreenZoom(&zoomX, &zoomY, &scale);
+        }
         // Content zoomed about the widget's centre must stay visible, so the clip grows with
         // the zoom about that centre; at scale 1 it is the widget's own rectangle.
         float w = float(mWidth), h = float(mHeight);

@@ -28,7 +28,7 @@ void WidgetManager::EndDispatch() {
 
 Widget* WidgetManager::WidgetAt(int x, int y, int* localX, int* localY) {
     int lx = 0, ly = 0;
-    Widget* w = mApp != nullptr ? mApp->WidgetAtPoint(x, y, &lx, &ly) : FindWidgetAt(x, y, &lx, &ly);
+    Widget* w = mApp != nullptr ? mApp->WidgetAtPoint(x, y, &lx, &ly) : FindEnabledWidgetAt(x, y, &lx, &ly);
     if (localX != nullptr)
         *localX = lx;
     if (localY != nullptr)
@@ -44,6 +44,10 @@ void WidgetManager::LocalPoint(const Widget* widget, int x, int y, int* localX, 
 }
 
 Widget* WidgetManager::FindWidgetAt(int x, int y, int* localX, int* localY) {
+    return FindChildAt(x, y, localX, localY);
+}
+
+Widget* WidgetManager::FindEnabledWidgetAt(int x, int y, int* localX, int* localY) {
     int lx = 0, ly = 0;
     Widget* w = FindChildAt(x, y, &lx, &ly);
     if (w == nullptr || w->mDisabled)
@@ -264,10 +268,14 @@ void WidgetManager::DrawScreen(MemoryImage* screen) {
     BeginDispatch();
     mOverlays.clear();
     mOverlayOrder = 0;
+    mPaintZoomKnown = false;
+    mPaintZoomScale = GetPaintZoomScale();
+    mPaintZoomKnown = true;
     {
         Graphics g(screen);
         PaintTree(&g);
     }
+    mPaintZoomKnown = false;
     // Overlays may queue further overlays; each round is drawn in ascending priority, equal
     // priorities in queue order. DisownWidget clears entries of the round being drawn too.
     while (!mOverlays.empty()) {
@@ -288,6 +296,15 @@ void WidgetManager::DrawScreen(MemoryImage* screen) {
     }
     mDrawingOverlays.clear();
     EndDispatch();
+}
+
+float WidgetManager::GetPaintZoomScale() {
+    if (mPaintZoomKnown)
+        return mPaintZoomScale;
+    float x = 0, y = 0, scale = 1;
+    if (mApp != nullptr)
+        mApp->GetScreenZoom(&x, &y, &scale);
+    return scale;
 }
 
 void WidgetManager::QueueOverlay(Widget* widget, int priority) {

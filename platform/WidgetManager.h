@@ -41,9 +41,16 @@ public:
     void RunFractionalUpdate(float fraction);
     // Paints the tree into the image, then the queued overlays in ascending priority.
     void DrawScreen(MemoryImage* screen);
+    // The zoom scale PaintTree clips with: the application's GetScreenZoom, asked once per
+    // DrawScreen (the game answers it by a name look-up, too dear for every container), or
+    // at each call outside one.
+    float GetPaintZoomScale();
 
-    // The topmost enabled widget under the canvas point, or null.
+    // The topmost widget under the canvas point, disabled or not, or null.
     Widget* FindWidgetAt(int x, int y, int* localX = nullptr, int* localY = nullptr);
+    // The same, but null when that widget is disabled (a disabled widget still covers what
+    // lies below it): what the mouse may press.
+    Widget* FindEnabledWidgetAt(int x, int y, int* localX = nullptr, int* localY = nullptr);
     void SetFocus(Widget* widget);
     Widget* GetFocusWidget() const { return mFocusWidget; }
     Widget* GetPressedWidget() const { return mPressedWidget; }
@@ -78,6 +85,8 @@ private:
     bool mInUpdate = false;
     int mDispatchDepth = 0;        // input entries on the stack (a move runs a drag inside)
     int mOverlayOrder = 0;
+    bool mPaintZoomKnown = false;  // inside DrawScreen: mPaintZoomScale holds the answer
+    float mPaintZoomScale = 1;
     // The stock mouse-over update: the widget at the point becomes the widget under the
     // mouse; the old one gets its leave, the new one its enter.
     void UpdateMouseOver(int x, int y);

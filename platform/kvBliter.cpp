@@ -16,10 +16,18 @@ bool kvBliter::Init(SDL_Renderer* renderer, int sourceWidth, int sourceHeight, b
     }
     OutputDebugFormat("kvBliter: Secondary draw surface is %4lu x %4lu\n", (unsigned long)mOutputWidth,
                       (unsigned long)mOutputHeight);
+    if (sourceWidth <= 0 || sourceHeight <= 0) {
+        OutputDebugText("kvBliter: Unable to query size of game drawsurface surface.\n");
+        Release();
+        return false;
+    }
     mSourceWidth = sourceWidth;
     mSourceHeight = sourceHeight;
     OutputDebugFormat("kvBliter: Render surface is %4lu x %4lu\n", (unsigned long)mSourceWidth,
                       (unsigned long)mSourceHeight);
+    // The renderer's output is the render target itself: no surface of its own to make.
+    OutputDebugFormat("kvBliter: actual drawsurface is %4lu x %4lu\n", (unsigned long)mOutputWidth,
+                      (unsigned long)mOutputHeight);
     // SDL renderers take textures of any size, so the texture is exactly the source.
     mTextureWidth = sourceWidth;
     mTextureHeight = sourceHeight;
@@ -28,7 +36,8 @@ bool kvBliter::Init(SDL_Renderer* renderer, int sourceWidth, int sourceHeight, b
     mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, mTextureWidth,
                                  mTextureHeight);
     if (mTexture == nullptr) {
-        OutputDebugFormat("kvBliter: Unable to create texture surface. (%s)\n", SDL_GetError());
+        OutputDebugText("kvBliter: Unable to create texture surface.\n");
+        OutputDebugFormat("kvBliter: %s\n", SDL_GetError());
         Release();
         return false;
     }

@@ -115,8 +115,8 @@ TEST(AppLoop, TheSoundEngineIsCalledWhereTheShellPromises) {
     }
     SetSoundHooks(nullptr);
     EXPECT_EQ(log, (Log{"start tracks", "lock", "unlock", "restart", "loading done", "tick", "music", "ambient",
-                        "frame", "repaint", "lock", "release voices", "unlock", "inactive", "activate 0",
-                        "active at 1244000", "activate 1", "stop tracks", "shutdown"}));
+                        "frame", "repaint", "lock", "release voices", "unlock", "inactive", "active at 10000", "inactive",
+                        "activate 0", "active at 1244000", "activate 1", "stop tracks", "shutdown"}));
 }
 
 TEST(AppLoop, AWideDesktopWidensTheCanvasAtInit) {

@@ -139,6 +139,19 @@ TEST_F(Routing, APressedWidgetDeletedInsideItsOwnPressIsForgotten) {
     }
 }
 
+TEST_F(Routing, ADisabledWidgetIsFoundButNeverPressedAndStillCoversWhatLiesBelow) {
+    high.mDisabled = true;
+    WidgetManager* wm = app.GetWidgetManager();
+    int lx = -1, ly = -1;
+    // The plain look-up names it (the game asks it what covers a button); the press look-up
+    // answers none rather than the widget below.
+    EXPECT_EQ(wm->FindWidgetAt(150, 150, &lx, &ly), &high);
+    EXPECT_EQ(lx, 50);
+    EXPECT_EQ(ly, 50);
+    EXPECT_EQ(app.WidgetAtPoint(150, 150, &lx, &ly), nullptr);
+    EXPECT_EQ(app.WidgetAtPoint(50, 50, &lx, &ly), &low);
+}
+
 TEST_F(Routing, RefreshMouseOverFollowsWidgetsThatMoveAway) {
     app.InputMouseMove(50, 50);
     low.Move(300, 300);
@@ -185,8 +198,12 @@ TEST_F(Routing, ACloseRequestStartsTheShutdownButTheGamesOwnExitDoesNot) {
     app.RequestClose();
     EXPECT_TRUE(app.IsClosing());
     EXPECT_TRUE(log.empty());
+    // A close request after the game's own exit finds nothing to start.
+    app.InputCloseRequest();
+    EXPECT_TRUE(log.empty());
     app.mShutdown = false;
     app.InputCloseRequest();
+    app.InputCloseRequest();  // the window's close and the quit that follows it
     EXPECT_EQ(log, (Log{"shutdown starting"}));
     EXPECT_TRUE(app.IsClosing());
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace Sexy;
@@ -37,6 +38,14 @@ TEST(SDLBackend, OpensPumpsEventsAndPresentsUnderTheDummyDriver) {
     e.button.x = 30;
     e.button.y = 40;
     SDL_PushEvent(&e);
+    // The side buttons have no messages in the game: no press, no release.
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event side = e;
+        side.type = type;
+        side.button.button = SDL_BUTTON_X1;
+        side.button.clicks = 1;
+        SDL_PushEvent(&side);
+    }
     SDL_Event k{};
     k.type = SDL_KEYDOWN;
     k.key.keysym.sym = SDLK_h;
@@ -48,8 +57,27 @@ TEST(SDLBackend, OpensPumpsEventsAndPresentsUnderTheDummyDriver) {
     DisplayToCanvas(app.GetDisplayLayout(), 30, 40, &cx, &cy);
     EXPECT_NE(std::find(log.begin(), log.end(), "w down " + RecordingWidget::P(cx, cy) + " b0 c2"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "hook key 72"), log.end());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("hook down", 0) == 0; }),
+              1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("hook up", 0) == 0; }),
+              0);
     EXPECT_EQ(app.GetScreenImage()->GetPixel(10, 10), 0xFF336699u);
     EXPECT_TRUE(app.mLastPresented);
+
+    // Window news count only from the current window: a replaced one still reports its
+    // losing focus from the queue.
+    const Uint32 ours = SDL_GetWindowID(static_cast<SDL_Window*>(app.GetBackend()->GetNativeWindow()));
+    for (Uint32 id : {ours + 100, ours}) {
+        SDL_Event f{};
+        f.type = SDL_WINDOWEVENT;
+        f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        f.window.windowID = id;
+        SDL_PushEvent(&f);
+    }
+    log.clear();
+    app.mClock.AdvanceMs(10);
+    app.RunPass();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "activate 0"), 1);
 
     SDL_Event q{};
     q.type = SDL_QUIT;
@@ -74,6 +102,22 @@ TEST(SDLBackend, KeysBecomeVirtualKeysAndCharacters) {
         SCOPED_TRACE(c.keycode);
         EXPECT_EQ(VirtualKeyFromSDL(c.keycode), c.vk);
         EXPECT_EQ(CharFromSDLKey(c.keycode, c.ctrl), c.ch);
+    }
+}
+
+TEST(SDLBackend, KeysOfANonLatinLayoutGoByTheirPosition) {
+    struct Case {
+        int keycode, scancode, vk;
+    } cases[] = {
+        {0x0440, SDL_SCANCODE_H, 'H'},       // Russian "er" on the H key
+        {0x0441, SDL_SCANCODE_C, 'C'},       // Russian "es" on the C key
+        {'"', SDL_SCANCODE_2, '2'},          // a layout whose digit row gives punctuation
+        {SDLK_h, SDL_SCANCODE_J, 'H'},       // a Latin letter keeps its own key, wherever it sits
+        {0x00E9, SDL_SCANCODE_F13, 0},       // neither names a key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keycode);
+        EXPECT_EQ(VirtualKeyFromSDLKey(c.keycode, c.scancode), c.vk);
     }
 }
 
