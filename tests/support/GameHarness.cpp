@@ -113,6 +113,8 @@ void GameHarness::Step(int passes) {
         return ::testing::AssertionFailure() << "widget " << widgetName << " is not under its centre (" << x << ", "
                                              << y << "): " << cover << " is";
     }
+    if (target->mDisabled)
+        return ::testing::AssertionFailure() << "widget " << widgetName << " is disabled";
     ClickAt(x, y, button);
     return ::testing::AssertionSuccess();
 }
