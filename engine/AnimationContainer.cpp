@@ -43,6 +43,9 @@ int64_t TruncToInt64(double v) {
 int TextToInt(const char* text) {
     if (!text)
         return 0;
+    int quick = 0;
+    if (ParseShortDecimal(text, &quick))
+        return quick;
     const long v = std::strtol(text, nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;
@@ -52,7 +55,7 @@ int TextToInt(const char* text) {
 }
 
 unsigned int TextToColor(const std::string& text) {
-    return unsigned(std::strtoul(text.c_str(), nullptr, 0));
+    return ParsePropertyColorValue(text);
 }
 
 float TextToFloat(const std::string& text) {
