@@ -59,8 +59,9 @@ template <class T>
 int kvWidgetEx<T>::CommonRow(int index) const {
     if (const kvPropertyIndex* rows = GetIndex())
         return rows->GetCommonRow(index);
-    // A table swapped in after construction: classify the row by its name.
-    return kvPropertyIndex::ForTable(m_pPropertyTable)->GetCommonRow(index);
+    // A table swapped in after construction: index that one.
+    const kvPropertyIndex* rows = kvPropertyIndex::ForTable(m_pPropertyTable);
+    return rows ? rows->GetCommonRow(index) : int(KV_ROW_OTHER);
 }
 
 template <class T>
