@@ -43,6 +43,9 @@ int64_t TruncToInt64(double v) {
 int TextToInt(const char* text) {
     if (!text)
         return 0;
+    int quick = 0;
+    if (ParseShortDecimal(text, &quick))
+        return quick;
     const long v = std::strtol(text, nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;
@@ -52,41 +55,15 @@ int TextToInt(const char* text) {
 }
 
 unsigned int TextToColor(const std::string& text) {
-    return unsigned(std::strtoul(text.c_str(), nullptr, 0));
+    return ParsePropertyColorValue(text);
 }
 
-// Whether the text is a plain decimal ([-]digits[.digits]), which from_chars reads exactly
-// as atof does; anything else (spaces, signs, exponents, hex) goes to atof itself.
-bool IsPlainDecimal(const std::string& text) {
-    size_t i = text[0] == '-' ? 1 : 0;
-    bool digits = false, point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9')
-            digits = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits;
-}
-
-// Values are read and written on every frame for every track, so the common forms take
-// the fast conversions; the results are those of atof and "%1.5f".
 float TextToFloat(const std::string& text) {
-    if (!text.empty() && IsPlainDecimal(text)) {
-        double v = 0.0;
-        if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc())
-            return float(v);
-    }
-    return float(std::atof(text.c_str()));
+    return ParsePropertyFloat(text);
 }
 
 std::string FormatInt(int v) {
-    char buf[16];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return FormatPropertyInt(v);
 }
 
 std::string FormatColor(unsigned int v) {

@@ -305,8 +305,8 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
         if (!name)
             return 0;
         const std::string target = name;
-        const auto it = m_Widgets.find(target);
-        return it != m_Widgets.end() ? it->second->HandleMessage(message, flags, target.c_str()) : 0;
+        kvWidget* widget = FindNamedTarget(target);
+        return widget ? widget->HandleMessage(message, flags, target.c_str()) : 0;
     }
     // A handler may delete any widget (its own or another), so walk a snapshot of the names
     // and, once a handler has changed the registry, look each one up again before
@@ -330,6 +330,17 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
             return r;
     }
     return 0;
+}
+
+kvWidget* kvManager::FindNamedTarget(const std::string& name) {
+    if (m_iNamedHitVersion == m_iWidgetVersion && m_nNamedHitSize == m_Widgets.size() && m_strNamedHit == name)
+        return m_pNamedHit;
+    const auto it = m_Widgets.find(name);
+    m_strNamedHit = name;
+    m_pNamedHit = it == m_Widgets.end() ? nullptr : it->second;
+    m_iNamedHitVersion = m_iWidgetVersion;
+    m_nNamedHitSize = m_Widgets.size();
+    return m_pNamedHit;
 }
 
 int kvManager::HandleManagerCommand(kvMessage* message) {

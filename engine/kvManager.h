@@ -331,10 +331,19 @@ private:
     int DeliverKvMessage(kvMessage* message, int flags, const char* name);
     // Hands a detached widget to the framework's deferred deletion.
     void ReleaseWidget(Sexy::Widget* widget);
+    // The widget registered under the name, remembering the last answer: animations address
+    // the same widget track after track, so most lookups repeat the one before.
+    kvWidget* FindNamedTarget(const std::string& name);
 
     uint64_t m_iWidgetVersion = 0;                 // bumped by every change of m_Widgets
     int m_iDispatchDepth = 0;                      // dispatches on the stack
     std::vector<Sexy::Widget*> m_PendingDeletions; // deleted during a dispatch, freed after it
+    // FindNamedTarget's last answer; valid while the version and the registry's size are those
+    // it was found at (the size catches code that edits m_Widgets directly).
+    std::string m_strNamedHit;
+    kvWidget* m_pNamedHit = nullptr;
+    uint64_t m_iNamedHitVersion = UINT64_MAX;
+    size_t m_nNamedHitSize = 0;
 };
 
 // The one manager, from InitKvEngine to ShutdownKvEngine.

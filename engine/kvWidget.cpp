@@ -1,24 +1,97 @@
 #include "engine/kvWidget.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// Whether the text is a plain decimal ([-]digits[.digits]), which from_chars reads exactly
+// as atof does; anything else (spaces, signs, exponents, hex) goes to atof itself.
+bool IsPlainDecimal(const std::string& text) {
+    size_t i = text[0] == '-' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+} // namespace
+
+bool ParseShortDecimal(const char* text, int* value) {
+    const bool negative = *text == '-';
+    const char* p = negative ? text + 1 : text;
+    int v = 0, digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (++digits > 9)
+            return false;
+        v = v * 10 + (*p - '0');
+    }
+    if (!digits)
+        return false;
+    *value = negative ? -v : v;
+    return true;
+}
+
+// Values are parsed on every setting, so the usual forms skip strtol; others go to it.
 int ParsePropertyInt(const std::string& text) {
+    const char* digits = text.c_str() + (text[0] == '-' ? 1 : 0);
+    int v = 0;
+    // A leading 0 selects octal or hex.
+    if (*digits != '0' && ParseShortDecimal(text.c_str(), &v))
+        return v;
     return int(std::strtol(text.c_str(), nullptr, 0));
 }
 
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
 unsigned int ParsePropertyColorValue(const std::string& text) {
+    // "0x" and at most 8 hex digits, the form colours are written in.
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        unsigned int v = 0;
+        size_t i = 2;
+        for (int d; i < text.size() && i < 11 && (d = HexDigit(text[i])) >= 0; ++i)
+            v = v << 4 | unsigned(d);
+        if (i > 2 && (i == text.size() || HexDigit(text[i]) < 0))
+            return v;
+    }
     return static_cast<unsigned int>(std::strtoul(text.c_str(), nullptr, 0));
 }
 
+// Animations and layouts parse values on every setting, so the common form takes the fast
+// conversion; the result is atof's.
 float ParsePropertyFloat(const std::string& text) {
+    if (!text.empty() && IsPlainDecimal(text)) {
+        double v = 0.0;
+        if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc())
+            return float(v);
+    }
     return float(std::atof(text.c_str()));
 }
 
 std::string FormatPropertyInt(int value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d", value);
-    return buf;
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
 }
 
 std::string FormatPropertyColorValue(unsigned int argb) {

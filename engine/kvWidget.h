@@ -141,6 +141,9 @@ protected:
 
 // Text forms of the property types.
 int ParsePropertyInt(const std::string& text);
+// The value of a text that starts with [-]digits, at most 9 of them (strtol's base-10
+// reading of it); false for anything else, which the caller hands to strtol itself.
+bool ParseShortDecimal(const char* text, int* value);
 unsigned int ParsePropertyColorValue(const std::string& text);
 float ParsePropertyFloat(const std::string& text);
 std::string FormatPropertyInt(int value);

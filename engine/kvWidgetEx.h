@@ -13,6 +13,7 @@
 // For a framework base other than Sexy::Widget, the paint, mouse-button and drag overrides
 // run the control's own handler first, then do what is described here.
 
+#include "engine/kvPropertyIndex.h"
 #include "engine/kvWidget.h"
 #include "platform/Clock.h"
 #include "platform/Graphics.h"
@@ -161,6 +162,18 @@ public:
     float m_fLeft = 0.0f, m_fTop = 0.0f;         // layout position
     uint32_t m_dwSelectTick = 0;                 // tick count of the last selection
     Sexy::Color m_Color = Sexy::Color(0, 0, 0, 255);
+    const kvPropertyIndex* m_pPropertyIndex = nullptr;   // the shared index of m_pPropertyTable
+
+private:
+    // The index when it still describes the table the widget uses, else null.
+    const kvPropertyIndex* GetIndex() const {
+        return m_pPropertyIndex && m_pPropertyIndex->GetTable() == m_pPropertyTable &&
+                       m_pPropertyIndex->GetCount() == m_nPropertyCount
+                   ? m_pPropertyIndex
+                   : nullptr;
+    }
+    // The kvCommonRow of a valid row.
+    int CommonRow(int index) const;
 };
 
 // The constructor is here so that every class instantiates it with its own framework arguments.
@@ -175,6 +188,7 @@ kvWidgetEx<T>::kvWidgetEx(const kvWidgetCreateParams* params, const kvPropertyIn
     m_nPropertyCount = 0;
     while (table && table[m_nPropertyCount].name)
         ++m_nPropertyCount;
+    m_pPropertyIndex = kvPropertyIndex::ForTable(table);
     m_dwSelectTick = Sexy::GetTickCount() - 10000u;
     // Invalidating the widget must redraw what lies behind it as well.
     this->mWantsOpaque = false;

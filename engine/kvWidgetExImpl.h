@@ -47,10 +47,21 @@ template <class T>
 int kvWidgetEx<T>::FindPropertyIndex(const char* name) const {
     if (!name)
         return -1;
+    if (const kvPropertyIndex* index = GetIndex())
+        return index->Find(name);
     for (int i = 0; i < m_nPropertyCount; ++i)
         if (std::strcmp(m_pPropertyTable[i].name, name) == 0)
             return i;
     return -1;
+}
+
+template <class T>
+int kvWidgetEx<T>::CommonRow(int index) const {
+    if (const kvPropertyIndex* rows = GetIndex())
+        return rows->GetCommonRow(index);
+    // A table swapped in after construction: index that one.
+    const kvPropertyIndex* rows = kvPropertyIndex::ForTable(m_pPropertyTable);
+    return rows ? rows->GetCommonRow(index) : int(KV_ROW_OTHER);
 }
 
 template <class T>
@@ -103,18 +114,20 @@ void kvWidgetEx<T>::SetPropertyFloatByName(const char* name, float value, int fl
     SetPropertyFloat(FindPropertyIndex(name), value, flags);
 }
 
+// The "Layer" row of every class is the common one, stored in m_iLayer (a class without the
+// row keeps layer 0), so the field is read instead of the row's text.
 template <class T>
 float kvWidgetEx<T>::GetLayerScrollX() {
     if (!gKvManager)
         return 0.0f;
-    return gKvManager->GetLayerScrollXAt(kvWidgetExDetail::ScrollLayer(GetPropertyIntByName("Layer")));
+    return gKvManager->GetLayerScrollXAt(kvWidgetExDetail::ScrollLayer(m_iLayer));
 }
 
 template <class T>
 float kvWidgetEx<T>::GetLayerOffsetY() {
     if (!gKvManager)
         return 0.0f;
-    return gKvManager->GetLayerScrollYAt(kvWidgetExDetail::ScrollLayer(GetPropertyIntByName("Layer")));
+    return gKvManager->GetLayerScrollYAt(kvWidgetExDetail::ScrollLayer(m_iLayer));
 }
 
 template <class T>
@@ -439,28 +452,18 @@ template <class T>
 bool kvWidgetEx<T>::GetCommonProperty(int index, std::string* out) {
     if (index < 0 || index >= m_nPropertyCount)
         return false;
-    const char* n = m_pPropertyTable[index].name;
-    if (!std::strcmp(n, "Top"))
-        *out = FormatPropertyFloat(GetTop());
-    else if (!std::strcmp(n, "Left"))
-        *out = FormatPropertyFloat(GetLeft());
-    else if (!std::strcmp(n, "Width"))
-        *out = FormatPropertyInt(this->mWidth);
-    else if (!std::strcmp(n, "Height"))
-        *out = FormatPropertyInt(this->mHeight);
-    else if (!std::strcmp(n, "zOrder"))
-        *out = FormatPropertyInt(this->mZOrder);
-    else if (!std::strcmp(n, "Visible"))
-        *out = FormatPropertyInt(this->mVisible ? 1 : 0);
-    else if (!std::strcmp(n, "Layer"))
-        *out = FormatPropertyInt(m_iLayer);
-    else if (!std::strcmp(n, "OffsetTop"))
-        *out = FormatPropertyFloat(this->mDrawOffsetY);
-    else if (!std::strcmp(n, "OffsetLeft"))
-        *out = FormatPropertyFloat(this->mDrawOffsetX);
-    else
-        return false;
-    return true;
+    switch (CommonRow(index)) {
+    case KV_ROW_TOP: *out = FormatPropertyFloat(GetTop()); return true;
+    case KV_ROW_LEFT: *out = FormatPropertyFloat(GetLeft()); return true;
+    case KV_ROW_WIDTH: *out = FormatPropertyInt(this->mWidth); return true;
+    case KV_ROW_HEIGHT: *out = FormatPropertyInt(this->mHeight); return true;
+    case KV_ROW_ZORDER: *out = FormatPropertyInt(this->mZOrder); return true;
+    case KV_ROW_VISIBLE: *out = FormatPropertyInt(this->mVisible ? 1 : 0); return true;
+    case KV_ROW_LAYER: *out = FormatPropertyInt(m_iLayer); return true;
+    case KV_ROW_OFFSET_TOP: *out = FormatPropertyFloat(this->mDrawOffsetY); return true;
+    case KV_ROW_OFFSET_LEFT: *out = FormatPropertyFloat(this->mDrawOffsetX); return true;
+    default: return false;
+    }
 }
 
 template <class T>
@@ -468,27 +471,18 @@ bool kvWidgetEx<T>::SetCommonProperty(int index, const std::string& value, int f
     if (index < 0 || index >= m_nPropertyCount)
         return false;
     const char* n = m_pPropertyTable[index].name;
-    if (!std::strcmp(n, "Top"))
-        SetTop(ParseFloatProperty(n, value, GetTop(), flags));
-    else if (!std::strcmp(n, "Left"))
-        SetLeft(ParseFloatProperty(n, value, GetLeft(), flags));
-    else if (!std::strcmp(n, "Width"))
-        SetWidth(ParseIntProperty(n, value, this->mWidth, flags));
-    else if (!std::strcmp(n, "Height"))
-        SetHeight(ParseIntProperty(n, value, this->mHeight, flags));
-    else if (!std::strcmp(n, "zOrder"))
-        SetZOrder(ParseIntProperty(n, value, this->mZOrder, flags));
-    else if (!std::strcmp(n, "Visible"))
-        this->SetVisible(ParseIntProperty(n, value, this->mVisible ? 1 : 0, flags) != 0);
-    else if (!std::strcmp(n, "Layer"))
-        m_iLayer = ParseIntProperty(n, value, m_iLayer, flags);
-    else if (!std::strcmp(n, "OffsetTop"))
-        this->mDrawOffsetY = ParseFloatProperty(n, value, this->mDrawOffsetY, flags);
-    else if (!std::strcmp(n, "OffsetLeft"))
-        this->mDrawOffsetX = ParseFloatProperty(n, value, this->mDrawOffsetX, flags);
-    else
-        return false;
-    return true;
+    switch (CommonRow(index)) {
+    case KV_ROW_TOP: SetTop(ParseFloatProperty(n, value, GetTop(), flags)); return true;
+    case KV_ROW_LEFT: SetLeft(ParseFloatProperty(n, value, GetLeft(), flags)); return true;
+    case KV_ROW_WIDTH: SetWidth(ParseIntProperty(n, value, this->mWidth, flags)); return true;
+    case KV_ROW_HEIGHT: SetHeight(ParseIntProperty(n, value, this->mHeight, flags)); return true;
+    case KV_ROW_ZORDER: SetZOrder(ParseIntProperty(n, value, this->mZOrder, flags)); return true;
+    case KV_ROW_VISIBLE: this->SetVisible(ParseIntProperty(n, value, this->mVisible ? 1 : 0, flags) != 0); return true;
+    case KV_ROW_LAYER: m_iLayer = ParseIntProperty(n, value, m_iLayer, flags); return true;
+    case KV_ROW_OFFSET_TOP: this->mDrawOffsetY = ParseFloatProperty(n, value, this->mDrawOffsetY, flags); return true;
+    case KV_ROW_OFFSET_LEFT: this->mDrawOffsetX = ParseFloatProperty(n, value, this->mDrawOffsetX, flags); return true;
+    default: return false;
+    }
 }
 
 template <class T>

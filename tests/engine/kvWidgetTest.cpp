@@ -314,6 +314,33 @@ TEST(MessageBusTest, SetPropertyMessageReachesTheNamedWidget) {
     EXPECT_EQ(engine.Test("A")->m_iCount, 0);
 }
 
+TEST(MessageBusTest, NamedMessagesFollowTheRegistryThroughDeleteRecreateAndRename) {
+    EngineFixture engine;
+    engine.Make("A");
+    engine.Make("B");
+    auto setCount = [](const char* widget, const char* value) {
+        kvMsgSetProperty set;
+        set.property = "Count";
+        set.value = value;
+        DispatchKvMessage(&set, KVBUS_NAMED, widget);
+    };
+    setCount("B", "1");
+    EXPECT_EQ(engine.Test("B")->m_iCount, 1);
+    gKvManager->DeleteWidget("B");
+    setCount("B", "2");   // nobody takes it
+    engine.Make("B");
+    setCount("B", "3");
+    EXPECT_EQ(engine.Test("B")->m_iCount, 3);   // the new widget, not the deleted one
+
+    setCount("A", "4");
+    TestWidget* a = engine.Test("A");
+    gKvManager->RenameWidget("A", "C");
+    setCount("A", "5");
+    EXPECT_EQ(a->m_iCount, 4);
+    setCount("C", "6");
+    EXPECT_EQ(a->m_iCount, 6);
+}
+
 TEST(ScreenWidgetTest, RowsAndTheirRules) {
     EngineFixture engine(1280);
     kvWidget* screen = gKvManager->CreateWidget("Screen", "Screen", nullptr, "");
