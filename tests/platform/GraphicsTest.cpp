@@ -1,5 +1,6 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +37,6 @@ std::string Hex(uint32_t v) {
     return buf;
 }
 
-int ChannelDistance(uint32_t a, uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return worst;
-}
 
 // Pixels of the image equal to `value` as a set of "x,y" strings, for footprint checks.
 std::vector<std::pair<int, int>> PixelsNot(const MemoryImage& img, uint32_t value) {
@@ -575,7 +570,7 @@ TEST(Graphics, Rotate30MatchesBilinearSamplingOfTheTurnedPicture) {
                              ch(x0, y0 + 1) * (1 - ax) * ay + ch(x0 + 1, y0 + 1) * ax * ay;
                 expect |= uint32_t(std::lround(val)) << shift;
             }
-            EXPECT_LE(ChannelDistance(got, expect), 3) << X << "," << Y << " " << Hex(got) << " vs " << Hex(expect);
+            EXPECT_LE(vftest::ChannelDifference(got, expect), 3) << X << "," << Y << " " << Hex(got) << " vs " << Hex(expect);
             ++checked;
         }
     EXPECT_GT(checked, 40);
@@ -639,7 +634,7 @@ TEST(Graphics, StretchFillsTheDestinationAndStaysInsideTheSourceRectangle) {
     EXPECT_EQ(Hex(dest.GetPixel(2, 0)), "FFFF0000");
     EXPECT_EQ(Hex(dest.GetPixel(7, 0)), "FF00FF00");
     uint32_t mid = dest.GetPixel(4, 0);  // sample at 2.25: a quarter red
-    EXPECT_LE(ChannelDistance(mid, 0xFF40BF00), 2) << Hex(mid);
+    EXPECT_LE(vftest::ChannelDifference(mid, 0xFF40BF00), 2) << Hex(mid);
 
     // Same size: an exact copy.
     MemoryImage pattern = Pattern(3, 3);

@@ -26,15 +26,6 @@ std::string Hex(uint32_t argb) {
     return text;
 }
 
-int ChannelDifference(uint32_t a, uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-        worst = d > worst ? d : worst;
-    }
-    return worst;
-}
-
 Sexy::MemoryImage MakeDiff(const Sexy::MemoryImage& actual, const Sexy::MemoryImage& expected, int tolerance) {
     Sexy::MemoryImage diff(expected.GetWidth(), expected.GetHeight());
     for (int y = 0; y < diff.GetHeight(); ++y) {
@@ -64,6 +55,16 @@ std::string WriteFailureImages(const Sexy::MemoryImage& actual, const Sexy::Memo
 }
 
 } // namespace
+
+int ChannelDifference(uint32_t a, uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        worst = d > worst ? d : worst;
+    }
+    return worst;
+}
+
 
 std::string TestOutputFolder() {
     const std::string folder = VF_BINARY_DIR "/test-output";

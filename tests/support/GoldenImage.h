@@ -25,6 +25,9 @@ namespace vftest {
 ::testing::AssertionResult MatchesGoldenFile(const Sexy::MemoryImage& actual, const std::string& goldenPath,
                                              int tolerance = 0, const std::string& label = std::string());
 
+// The largest difference of one channel (alpha included) between two ARGB pixels.
+int ChannelDifference(uint32_t a, uint32_t b);
+
 // The folder the failure images go to (created when needed).
 std::string TestOutputFolder();
 
