@@ -49,13 +49,7 @@ void kvImageCacheEntry::ReloadIfChanged(const std::string& key, const std::set<s
         if (changed.size() <= upperKey.size() || changed.compare(0, upperKey.size(), upperKey) != 0)
             continue;
         image.reset();
-        std::unique_ptr<Sexy::MemoryImage> loaded = Sexy::LoadImage(key);
-        if (loaded) {
-            auto fresh = std::make_unique<Sexy::DDImage>();
-            fresh->SetPixelData(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight());
-            fresh->mFilePath = key;
-            image = std::move(fresh);
-        }
+        image = Sexy::SexyAppBase::LoadImageAndHitMask(key, nullptr);
         Sexy::OutputDebugFormat("kvImageCache: reloaded %s%s\n", key.c_str(), image ? "" : " (failed)");
         return;
     }
