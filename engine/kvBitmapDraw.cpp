@@ -13,8 +13,6 @@
 
 namespace {
 
-bool EditorMode() { return gKvManager && gKvManager->IsEditorMode(); }
-
 // The next cell's share of the cross-fade for a "GenerateTileFrames" mode.
 float BlendCurve(int mode, float u) {
     switch (mode) {
@@ -138,7 +136,7 @@ void kvBitmapWidget::DrawFrame(Sexy::Graphics* g, const MotionSample& sample, in
         g->SetClipRect(-10000, -10000, 20000, 20000);
     ClipToLayer(g);
 
-    const ChromaKeyParams* chroma = (m_ChromaKey.keyA != 0 || m_ChromaKey.splitAlpha) ? &m_ChromaKey : nullptr;
+    const ChromaKeyParams* chroma = ChromaRequest();
     const int frame = int(m_fFrameIndex);
     Sexy::MemoryImage* image = nullptr;
     if (gImageCache) {
@@ -236,7 +234,7 @@ void kvBitmapWidget::DrawFrame(Sexy::Graphics* g, const MotionSample& sample, in
     }
     g->SetDrawMode(Sexy::GraphicsState::DRAWMODE_NORMAL);
 
-    if (!EditorMode())
+    if (!IsEditorMode())
         return;
     // The frame number of a frame list comes with the fonts; the markers need none.
     if (m_fPointerX > 0.0f || m_fPointerY > 0.0f) {

@@ -95,8 +95,6 @@ std::string Format(const char* format, double value) {
 
 std::string UpperCopy(const std::string& s) { return ToUpperAscii(s); }
 
-bool EditorMode() { return gKvManager && gKvManager->IsEditorMode(); }
-
 } // namespace
 
 kvBitmapWidget::kvBitmapWidget(const kvWidgetCreateParams* params) : kvWidgetEx<Sexy::Widget>(params, kBitmapProperties) {
@@ -174,7 +172,7 @@ void kvBitmapWidget::SetPropertyText(int index, const std::string& value, int fl
     case ROW_COLOR: m_Color = ParseColorProperty(name, value, m_Color, flags); return;
     case ROW_IMAGE:
         m_strImage = str(m_strImage);
-        if (EditorMode())
+        if (IsEditorMode())
             LoadImage(flags);
         return;
     case ROW_HOVER_IMAGE: m_strHoverImage = str(m_strHoverImage); return;
@@ -186,7 +184,7 @@ void kvBitmapWidget::SetPropertyText(int index, const std::string& value, int fl
         const bool was = mVisible;
         SetVisible(flag(mVisible));
         // A video's decoder is made ready as soon as it is shown, not at its first draw.
-        if (EditorMode() || (!was && mVisible && GetImageName().find(".ogg") != std::string::npos))
+        if (IsEditorMode() || (!was && mVisible && GetImageName().find(".ogg") != std::string::npos))
             LoadImage(flags);
         return;
     }
@@ -196,13 +194,13 @@ void kvBitmapWidget::SetPropertyText(int index, const std::string& value, int fl
     case ROW_SCALE: m_fScale = flt(m_fScale); return;
     case ROW_FRAME_COUNT:
         m_iFrameCount = num(m_iFrameCount);
-        if (EditorMode())
+        if (IsEditorMode())
             LoadImage(flags);
         return;
     case ROW_FRAME_INDEX: m_fFrameIndex = flt(m_fFrameIndex); return;
     case ROW_LINE_COUNT:
         m_iFramesPerRow = num(m_iFramesPerRow);
-        if (EditorMode())
+        if (IsEditorMode())
             LoadImage(flags);
         return;
     case ROW_FRAME_LIST:
@@ -241,7 +239,7 @@ void kvBitmapWidget::SetPropertyText(int index, const std::string& value, int fl
     case ROW_ROTATE_Y: m_fRotateY = flt(m_fRotateY); return;
     case ROW_SPLIT_ALPHA:
         m_ChromaKey.splitAlpha = num(m_ChromaKey.splitAlpha) != 0 ? 1 : 0;
-        if (EditorMode())
+        if (IsEditorMode())
             LoadImage(flags);
         return;
     case ROW_MOTION_BLUR: m_fMotionBlur = flt(m_fMotionBlur); return;
@@ -276,7 +274,7 @@ std::string kvBitmapWidget::GetHoverImageName() const {
 
 void kvBitmapWidget::LoadImage(int flags) {
     const std::string name = GetImageName();
-    if (!EditorMode() && !mVisible && name.find(".ogg") != std::string::npos)
+    if (!IsEditorMode() && !mVisible && name.find(".ogg") != std::string::npos)
         return;
     if (!gImageCache)
         return;
@@ -345,7 +343,7 @@ void kvBitmapWidget::UpdateVideoFrame() {
     const std::string name = GetImageName();
     if (!mVisible || m_Color.mAlpha == 0 || !gImageCache || UpperCopy(name).find(".OGG") == std::string::npos)
         return;
-    const ChromaKeyParams* chroma = (m_ChromaKey.keyA != 0 || m_ChromaKey.splitAlpha) ? &m_ChromaKey : nullptr;
+    const ChromaKeyParams* chroma = ChromaRequest();
     const int target = int(m_fFrameIndex);
     // Each fetch moves a video at most 10 frames, so this many fetches always reach the
     // target; a stream that never gets there cannot hold the game in this loop.

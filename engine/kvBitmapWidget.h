@@ -124,6 +124,11 @@ public:
     bool m_bLoggedEmptyCell = false;               // the zero-size cell warning was written
 
 private:
+    // The keying record handed along with the picture request: none when the key colour is
+    // fully transparent and the frame carries no alpha half.
+    const ChromaKeyParams* ChromaRequest() const {
+        return (m_ChromaKey.keyA != 0 || m_ChromaKey.splitAlpha) ? &m_ChromaKey : nullptr;
+    }
     void DrawPicture(Sexy::Graphics* g, const Sexy::Image* image, const Sexy::ImageTransform& t,
                      const Sexy::Rect& src, bool distorted, const kvVec2* corners, const Sexy::Rect& meshClip);
     float ScreenZoom() const;

@@ -29,6 +29,10 @@ bool EndsWithOgg(const std::string& lower) {
     return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".ogg") == 0;
 }
 
+bool BeginsWith(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
 } // namespace
 
 bool ChromaKeyParamsEqual(const ChromaKeyParams& a, const ChromaKeyParams& b) {
@@ -45,13 +49,7 @@ void kvImageCacheEntry::ReloadIfChanged(const std::string& key, const std::set<s
         if (changed.size() <= upperKey.size() || changed.compare(0, upperKey.size(), upperKey) != 0)
             continue;
         image.reset();
-        std::unique_ptr<Sexy::MemoryImage> loaded = Sexy::LoadImage(key);
-        if (loaded) {
-            auto fresh = std::make_unique<Sexy::DDImage>();
-            fresh->SetPixelData(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight());
-            fresh->mFilePath = key;
-            image = std::move(fresh);
-        }
+        image = Sexy::SexyAppBase::LoadImageAndHitMask(key, nullptr);
         Sexy::OutputDebugFormat("kvImageCache: reloaded %s%s\n", key.c_str(), image ? "" : " (failed)");
         return;
     }
@@ -102,7 +100,34 @@ void kvImageCache::ProcessChangedFiles() {
         return;
     for (auto& entry : m_Images)
         entry.second->ReloadIfChanged(entry.first, m_ChangedFiles);
+    // A failed name is worth a new try once a file under it (itself, or it with an extension
+    // or an alpha partner) has changed.
+    for (auto it = m_FailedLoads.begin(); it != m_FailedLoads.end();) {
+        const std::string upperKey = Upper(it->first);
+        const auto changed = m_ChangedFiles.lower_bound(upperKey);
+        if (changed != m_ChangedFiles.end() && BeginsWith(*changed, upperKey))
+            it = m_FailedLoads.erase(it);
+        else
+            ++it;
+    }
     m_ChangedFiles.clear();
+}
+
+bool kvImageCache::IsKnownFailure(const std::string& key) {
+    const auto it = m_FailedLoads.find(key);
+    if (it == m_FailedLoads.end())
+        return false;
+    // Without a watcher nobody reports a picture that appears: try again now and then.
+    const bool stale = it->second.generation != Sexy::FileSourceGeneration() ||
+                       (!m_Watcher.IsRunning() && Sexy::GetTickCount() - it->second.tick >= RELOAD_QUIET_MS);
+    if (!stale)
+        return true;
+    m_FailedLoads.erase(it);
+    return false;
+}
+
+void kvImageCache::NoteFailedLoad(const std::string& key) {
+    m_FailedLoads[key] = FailedLoad{Sexy::FileSourceGeneration(), Sexy::GetTickCount()};
 }
 
 kvImageCacheEntry* kvImageCache::Lookup(const std::string& name) {
@@ -151,9 +176,20 @@ void kvImageCache::LoadVideoImage(const ChromaKeyParams* chroma, const std::stri
                                   int frame) {
     // Read through the file table, so that a video packed into a group file plays as well
     // as a loose one.
-    std::vector<uint8_t> bytes;
-    if (!gVideoOpener || !Sexy::GetFileSource().ReadAll(name, &bytes))
+    Sexy::FileSource& files = Sexy::GetFileSource();
+    if (!files.Exists(name)) {
+        Sexy::OutputDebugFormat("kvImageCache: video %s not found\n", name.c_str());
         return;
+    }
+    std::vector<uint8_t> bytes;
+    if (!files.ReadAll(name, &bytes)) {
+        Sexy::OutputDebugFormat("kvImageCache: video %s could not be read\n", name.c_str());
+        return;
+    }
+    if (!gVideoOpener) {
+        Sexy::OutputDebugFormat("kvImageCache: video %s cannot be played: no video decoder\n", name.c_str());
+        return;
+    }
     try {
         std::unique_ptr<kvVideoController> video = gVideoOpener(std::move(bytes));
         if (!video || !video->GetDecoder())
@@ -189,6 +225,8 @@ Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, co
         return hit->image.get();
     }
     const std::string key = Lower(name);
+    if (IsKnownFailure(key))
+        return nullptr;
     auto entry = std::make_unique<kvImageCacheEntry>();
     if (EndsWithOgg(key)) {
         LoadVideoImage(chroma, name, entry.get(), frame);
@@ -197,8 +235,10 @@ Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, co
         entry->image = Sexy::SexyAppBase::LoadImageAndHitMask(name, &mask);
         entry->mask = std::move(mask);
     }
-    if (!entry->image)
+    if (!entry->image) {
+        NoteFailedLoad(key);
         return nullptr;
+    }
     entry->usage = {GetGameTime(), GetCurrentGameState()};
     Sexy::MemoryImage* image = entry->image.get();
     m_Images[key] = std::move(entry);
@@ -210,15 +250,20 @@ HitMask* kvImageCache::GetHitMask(const std::string& name) {
         return nullptr;
     if (kvImageCacheEntry* hit = Lookup(name))
         return hit->mask.get();
+    const std::string key = Lower(name);
+    if (IsKnownFailure(key))
+        return nullptr;
     auto entry = std::make_unique<kvImageCacheEntry>();
     std::unique_ptr<HitMask> mask;
     entry->image = Sexy::SexyAppBase::LoadImageAndHitMask(name, &mask);
-    if (!entry->image)
+    if (!entry->image) {
+        NoteFailedLoad(key);
         return nullptr;
+    }
     entry->mask = std::move(mask);
     entry->usage = {GetGameTime(), GetCurrentGameState()};
     HitMask* result = entry->mask.get();
-    m_Images[Lower(name)] = std::move(entry);
+    m_Images[key] = std::move(entry);
     return result;
 }
 

@@ -7,8 +7,10 @@
 //
 // Names: the key is the name in lower case; a lookup tries the key, then key + ".png", then
 // key + ".jpg", and a new entry is stored under the key as asked (so "Rock" and "rock.png"
-// are two entries of one file). A name ending in ".ogg" is a video. Nothing negative is
-// kept: a name that fails to load is tried again at the next request.
+// are two entries of one file). A name ending in ".ogg" is a video. A name that fails to
+// load is remembered, so that a missing or broken picture costs no file probe at every
+// draw: it is tried again once the watcher reports a change under that name, once another
+// file source is installed, or, when nothing is watched, once RELOAD_QUIET_MS have passed.
 //
 // Hot reload: a watcher thread collects the changed files of the game folder as file-table
 // keys; once 2 s have passed without a further change, the next lookup reloads every entry
@@ -106,7 +108,16 @@ public:
     static void SetFontLoader(kvFontLoader loader);
 
 private:
+    // A name whose load failed: the file source generation and the tick of the failure.
+    struct FailedLoad {
+        unsigned generation = 0;
+        uint32_t tick = 0;
+    };
+
     kvImageCacheEntry* Lookup(const std::string& name);
+    // True when the key failed before and nothing since then can have changed the outcome.
+    bool IsKnownFailure(const std::string& key);
+    void NoteFailedLoad(const std::string& key);
     void FetchVideoFrame(kvImageCacheEntry* entry, int frame, const ChromaKeyParams* chroma);
     void LoadVideoImage(const ChromaKeyParams* chroma, const std::string& name, kvImageCacheEntry* entry, int frame);
     void StartImageCacheWatcher(const std::string& folder);
@@ -115,6 +126,7 @@ private:
     std::map<std::string, std::shared_ptr<Sexy::Font>> m_Fonts;
     int m_iVideoCatchUpCount = 0;
     int m_iMemoryLimitMB = DEFAULT_MEMORY_LIMIT_MB;
+    std::map<std::string, FailedLoad> m_FailedLoads;   // by lower-cased name as asked
 
     // Watcher state: the set is shared with the watcher thread under the lock; the tick of
     // the last change or processing is written by both threads.

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,14 @@ public:
         }
         return name;
     }
-    bool Exists(const std::string& name) override { return m_Files.count(Key(name)) != 0; }
+    bool Exists(const std::string& name) override {
+        ++m_iProbes;
+        return m_Files.count(Key(name)) != 0;
+    }
     bool ReadAll(const std::string& name, std::vector<uint8_t>* out) override {
+        ++m_iProbes;
         const auto it = m_Files.find(Key(name));
-        if (it == m_Files.end())
+        if (it == m_Files.end() || m_Unreadable.count(Key(name)))
             return false;
         ++m_Reads[Key(name)];
         out->assign(it->second.begin(), it->second.end());
@@ -57,6 +62,8 @@ public:
 
     std::map<std::string, std::string> m_Files;
     std::map<std::string, int> m_Reads;
+    std::set<std::string> m_Unreadable;   // keys that exist but fail to read
+    int m_iProbes = 0;                    // Exists and ReadAll calls
 };
 
 // A video of a known number of frames that decodes at most 10 frames per request (as the

@@ -331,10 +331,17 @@ TEST_F(HitTest, MaskDecidesThroughRotationAndDistortion) {
         {"a parallelogram is still hit", {{"Distortion1x", "0.2"}, {"Distortion4x", "0.2"}}, 60, 60, true},
         {"a parallelogram misses outside its edge", {{"Distortion1x", "0.2"}, {"Distortion4x", "0.2"}}, 10, 60,
          false},
+        {"a slanted parallelogram is still hit", {{"Distortion1x", "0.2"}, {"Distortion3x", "0.2"}}, 60, 60, true},
+        {"a slanted parallelogram misses left of its edge", {{"Distortion1x", "0.2"}, {"Distortion3x", "0.2"}}, 2,
+         10, false},
+        {"corners moved only down are still hit", {{"Distortion1y", "0.3"}, {"Distortion2y", "0.3"}}, 60, 60, true},
+        {"corners moved only down miss above the top edge", {{"Distortion1y", "0.3"}, {"Distortion2y", "0.3"}}, 60,
+         10, false},
         {"points beyond the mask miss", {}, 100, 50, false},
     };
     for (const Case& c : cases) {
-        for (const char* row : {"Rotate", "Distortion1x", "Distortion4x"})
+        for (const char* row : {"Rotate", "Distortion1x", "Distortion1y", "Distortion2x", "Distortion2y",
+                                "Distortion3x", "Distortion3y", "Distortion4x", "Distortion4y"})
             Set(row, "0");
         Set("Scale", "1");
         for (const auto& r : c.rows)

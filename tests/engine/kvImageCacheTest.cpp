@@ -1,6 +1,7 @@
 #include "engine/kvGameLinks.h"
 #include "engine/kvImageCache.h"
 #include "platform/Clock.h"
+#include "platform/Debug.h"
 #include "platform/Folders.h"
 #include "tests/engine/BitmapTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -48,15 +49,40 @@ TEST_F(ImageCacheTest, ProbesExtensionsAndStoresUnderTheAskedName) {
     EXPECT_EQ(cache.GetHitMask("screen\\rock")->GetWidth(), 4);
 }
 
-TEST_F(ImageCacheTest, MissingPicturesAreRetriedAndEmptyNamesGiveNothing) {
+TEST_F(ImageCacheTest, AFailedNameCostsNoProbeUntilItCanHaveChanged) {
+    m_Files.PutBytes("broken.png", "not a picture");
     kvImageCache cache{std::string()};
-    EXPECT_EQ(cache.GetImage("gone"), nullptr);
-    EXPECT_EQ(cache.GetHitMask("gone"), nullptr);
+    for (const char* name : {"gone", "broken"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(cache.GetImage(name), nullptr);
+        EXPECT_EQ(cache.GetHitMask(name), nullptr);
+    }
     EXPECT_TRUE(cache.GetEntries().empty());
+    // Later draws of either name neither probe nor read nor decode ...
+    const int probes = m_Files.m_iProbes;
+    m_Clock.AdvanceMs(kvImageCache::RELOAD_QUIET_MS - 1);
+    EXPECT_EQ(cache.GetImage("gone"), nullptr);
+    EXPECT_EQ(cache.GetImage("Broken"), nullptr);
+    EXPECT_EQ(cache.GetHitMask("gone"), nullptr);
+    EXPECT_EQ(m_Files.m_iProbes, probes);
+    // ... but with no watcher to report it, a picture that appears is found after the quiet time.
     m_Files.PutSolid("gone.jpg", 2, 2, 0xFFFFFFFFu);
+    m_Files.PutSolid("broken.png", 2, 2, 0xFFFFFFFFu);
+    m_Clock.AdvanceMs(1);
     EXPECT_NE(cache.GetImage("gone"), nullptr);
+    EXPECT_NE(cache.GetHitMask("broken"), nullptr);
     EXPECT_EQ(cache.GetImage(""), nullptr);
     EXPECT_EQ(cache.GetHitMask(""), nullptr);
+}
+
+TEST_F(ImageCacheTest, AnotherFileSourceRetriesAFailedNameAtOnce) {
+    kvImageCache cache{std::string()};
+    EXPECT_EQ(cache.GetImage("late"), nullptr);
+    bmtest::MemoryPictureSource other;
+    other.PutSolid("late.png", 2, 2, 0xFFFFFFFFu);
+    Sexy::SetFileSource(&other);
+    EXPECT_NE(cache.GetImage("late"), nullptr);
+    Sexy::SetFileSource(&m_Files);
 }
 
 TEST_F(ImageCacheTest, EvictsTheOldestEntryOfAnotherStateFirst) {
@@ -130,11 +156,25 @@ TEST_F(ImageCacheTest, VideoFramesAreClampedAndNotDecodedTwice) {
     EXPECT_TRUE(cache.GetHitMask("intro.ogg")->IsSet(3, 3));
 }
 
-TEST_F(ImageCacheTest, UnplayableOrUnopenedVideosAreMissing) {
+TEST_F(ImageCacheTest, UnplayableOrUnreadableVideosAreMissingAndSaySo) {
     m_Files.PutBytes("bad.ogg", "not a video");
+    m_Files.PutBytes("locked.ogg", "ogg");
+    m_Files.m_Unreadable.insert("LOCKED.OGG");
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"bad.ogg", "kvImageCache: bad.ogg is not a playable video\n"},   // the opener throws
+        {"absent.ogg", "kvImageCache: video absent.ogg not found\n"},
+        {"locked.ogg", "kvImageCache: video locked.ogg could not be read\n"},
+    };
     kvImageCache cache{std::string()};
-    EXPECT_EQ(cache.GetImage("bad.ogg", 0), nullptr);   // the opener throws
-    EXPECT_EQ(cache.GetImage("absent.ogg", 0), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sexy::DebugCapture log;
+        EXPECT_EQ(cache.GetImage(c.name, 0), nullptr);
+        EXPECT_TRUE(log.Contains(c.line)) << log.Text();
+    }
     EXPECT_TRUE(cache.GetEntries().empty());
 }
 
@@ -214,6 +254,15 @@ TEST_F(ImageCacheTest, AFileTouchedInTheWatchedFolderIsReloaded) {
         pixel = cache.GetImage("pics\\dot")->GetPixel(0, 0);
     }
     EXPECT_EQ(pixel, 0xFFFFFFFFu);
+    // A name that had failed is tried again once the watcher reports a file under it.
+    EXPECT_EQ(cache.GetImage("absent\\late"), nullptr);
+    folder.Write("absent/late.png", bytes);
+    Sexy::MemoryImage* late = nullptr;
+    while (!late && std::chrono::steady_clock::now() < deadline) {
+        m_Clock.AdvanceMs(2000);
+        late = cache.GetImage("absent\\late");
+    }
+    EXPECT_NE(late, nullptr);
     Sexy::SetFileSource(&m_Files);
 }
 
