@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace Sexy {
@@ -16,14 +17,15 @@ uint32_t SystemClock::GetTickCount() const {
 
 namespace {
 SystemClock gSystemClock;
-Clock* gClock = &gSystemClock;
+// Read by helper threads too (the image watcher stamps changes with the current time).
+std::atomic<Clock*> gClock{&gSystemClock};
 } // namespace
 
-Clock& GetClock() { return *gClock; }
+Clock& GetClock() { return *gClock.load(); }
 void SetClock(Clock* clock) { gClock = clock != nullptr ? clock : &gSystemClock; }
 
-int64_t GetPerformanceCounter() { return gClock->GetCounter(); }
-int64_t GetPerformanceFrequency() { return gClock->GetFrequency(); }
-uint32_t GetTickCount() { return gClock->GetTickCount(); }
+int64_t GetPerformanceCounter() { return gClock.load()->GetCounter(); }
+int64_t GetPerformanceFrequency() { return gClock.load()->GetFrequency(); }
+uint32_t GetTickCount() { return gClock.load()->GetTickCount(); }
 
 } // namespace Sexy

@@ -2,6 +2,7 @@
 // Time sources. Everything that reads the time goes through the current Clock, so that
 // tests replace it with a FakeClock and drive time exactly.
 
+#include <atomic>
 #include <cstdint>
 
 namespace Sexy {
@@ -24,19 +25,21 @@ public:
     uint32_t GetTickCount() const override;
 };
 
-// A clock that moves only when told; the counter runs at 1 000 000 ticks per second.
+// A clock that moves only when told; the counter runs at 1 000 000 ticks per second. The
+// counter is atomic because helper threads (the image watcher) read the time while a test
+// moves it.
 class FakeClock : public Clock {
 public:
-    int64_t GetCounter() const override { return mMicros; }
+    int64_t GetCounter() const override { return mMicros.load(); }
     int64_t GetFrequency() const override { return 1000000; }
-    uint32_t GetTickCount() const override { return uint32_t(mMicros / 1000); }
+    uint32_t GetTickCount() const override { return uint32_t(mMicros.load() / 1000); }
     void AdvanceMicros(int64_t us) { mMicros += us; }
     void AdvanceMs(int64_t ms) { mMicros += ms * 1000; }
     void AdvanceSeconds(double s) { mMicros += int64_t(s * 1000000.0); }
     void SetMicros(int64_t us) { mMicros = us; }
 
 private:
-    int64_t mMicros = 0;
+    std::atomic<int64_t> mMicros{0};
 };
 
 // The clock in use; never null (the system clock unless replaced).
