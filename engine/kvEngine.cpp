@@ -101,13 +101,15 @@ bool LoadEditorModule(Sexy::SexyAppBase* app) {
     if (!gKvManager)
         return false;
     const std::string path = gKvManager->GetProgramFolder() + KV_EDITOR_LIBRARY;
-    void* module = Sexy::OpenSharedLibrary(path);
-    auto start = reinterpret_cast<kvStartEditorFn>(Sexy::FindSharedLibrarySymbol(module, KV_EDITOR_ENTRY));
+    // A library once loaded stays loaded for the run, with or without its entry.
+    gKvManager->m_hEditorModule = Sexy::OpenSharedLibrary(path);
+    auto start = reinterpret_cast<kvStartEditorFn>(
+        Sexy::FindSharedLibrarySymbol(gKvManager->m_hEditorModule, KV_EDITOR_ENTRY));
     if (!start) {
-        Sexy::OutputDebugFormat("Editor mode without an editor: %s not loaded\n", path.c_str());
+        Sexy::OutputDebugFormat("Editor mode without an editor: %s%s\n", path.c_str(),
+                                gKvManager->m_hEditorModule ? " has no StartEditor" : " not loaded");
         return false;
     }
-    gKvManager->m_hEditorModule = module;
     // The window belongs to the platform backend; the editor gets none here.
     StartEditor(start, nullptr);
     return true;

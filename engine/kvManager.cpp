@@ -311,13 +311,24 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
     // A handler may delete any widget (its own or another), so walk a snapshot of the names
     // and, once a handler has changed the registry, look each one up again before
     // delivering. Taken by value: a nested dispatch may change the caller's name text as well.
+    // The snapshot buffer of this dispatch depth is kept between broadcasts: the per-frame
+    // tick reaches every widget, and its names are copied into storage that is already there.
     const std::string target = name ? name : "";
-    std::vector<std::pair<std::string, kvWidget*>> entries;
-    entries.reserve(m_Widgets.size());
-    for (const auto& entry : m_Widgets)
-        entries.emplace_back(entry.first, entry.second);
+    while (m_Snapshots.size() < size_t(m_iDispatchDepth))
+        m_Snapshots.emplace_back();
+    Snapshot& entries = m_Snapshots[size_t(m_iDispatchDepth) - 1];
+    size_t count = 0;
+    for (const auto& entry : m_Widgets) {
+        if (count == entries.size())
+            entries.emplace_back();
+        entries[count].first.assign(entry.first);
+        entries[count].second = entry.second;
+        ++count;
+    }
     const uint64_t version = m_iWidgetVersion;
-    for (const auto& [n, snapshotWidget] : entries) {
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& n = entries[i].first;
+        kvWidget* const snapshotWidget = entries[i].second;
         kvWidget* widget = m_iWidgetVersion == version ? snapshotWidget : FindWidget(n.c_str());
         if (!widget)
             continue;

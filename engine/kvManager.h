@@ -14,6 +14,7 @@
 // coordinates, framework positions canvas coordinates.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -338,6 +339,10 @@ private:
     uint64_t m_iWidgetVersion = 0;                 // bumped by every change of m_Widgets
     int m_iDispatchDepth = 0;                      // dispatches on the stack
     std::vector<Sexy::Widget*> m_PendingDeletions; // deleted during a dispatch, freed after it
+    // Name snapshots of the broadcasts on the stack, one per dispatch depth (a deque, so that a
+    // nested dispatch adding a level leaves the outer levels where they are).
+    using Snapshot = std::vector<std::pair<std::string, kvWidget*>>;
+    std::deque<Snapshot> m_Snapshots;
     // FindNamedTarget's last answer; valid while the version and the registry's size are those
     // it was found at (the size catches code that edits m_Widgets directly).
     std::string m_strNamedHit;

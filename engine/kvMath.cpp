@@ -150,12 +150,19 @@ float ClosestPointsOfSegments(const kvVec2& a0, const kvVec2& a1, const kvVec2& 
         const float t = std::min(1.0f, std::max(0.0f, (rA * g - rB * l) / den));
         onA->Set(a0.x + s * dA.x, a0.y + s * dA.y);
         onB->Set(b0.x + t * dB.x, b0.y + t * dB.y);
-    } else {
+    } else if (std::fabs(g) > 1e-12f) {
+        // Parallel: b0 and its projection onto the line of A.
         onB->Assign(b0);
-        // Degenerate segments (a point, or perpendicular to a point) have no projection
-        // direction: the start of A is then the nearest point we can name.
-        const float k = std::fabs(g) > 1e-12f ? (dB.Dot(b0) - dB.Dot(a0)) / g : 0.0f;
+        const float k = (dB.Dot(b0) - dB.Dot(a0)) / g;
         onA->Set(a0.x + dA.x * k, a0.y + dA.y * k);
+    } else {
+        // A segment that is a point gives no direction to project along (the parallel rule
+        // would divide 0 by 0): take the point of the other segment nearest to it.
+        const auto clamp01 = [](float v) { return std::min(1.0f, std::max(0.0f, v)); };
+        const float s = l > 0.0f ? clamp01(-r.Dot(dA) / l) : 0.0f;
+        const float t = l > 0.0f || m <= 0.0f ? 0.0f : clamp01(r.Dot(dB) / m);
+        onA->Set(a0.x + s * dA.x, a0.y + s * dA.y);
+        onB->Set(b0.x + t * dB.x, b0.y + t * dB.y);
     }
     const kvVec2 d(onA->x - onB->x, onA->y - onB->y);
     return d.Length();

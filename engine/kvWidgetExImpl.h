@@ -269,9 +269,8 @@ void kvWidgetEx<T>::PaintOverlay(Sexy::Graphics* g, int priority) {
     Sexy::Graphics pg(*g);
     if (pg.mDestImage)
         pg.SetClipRect(int(-pg.mTransX), int(-pg.mTransY), pg.mDestImage->GetWidth(), pg.mDestImage->GetHeight());
-    float ax = 0.0f, ay = 0.0f;
-    this->GetAbsPos(&ax, &ay);
-    pg.OffsetOrigin(-(ax + this->mX), -(ay + this->mY));
+    // Path points are positions the widget takes: draw them from where its position counts.
+    pg.OffsetOrigin(-this->mX, -this->mY);
     pg.SetColor(Sexy::Color(255, 0, 255, 255));
     for (size_t i = 1; i < path.size(); ++i)
         pg.DrawLine(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y);

@@ -1,5 +1,11 @@
 #include "tests/engine/kvTestSupport.h"
 
+#include "engine/AnimationContainer.h"
+#include "engine/AnimationManager.h"
+#include "platform/Debug.h"
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -255,6 +261,31 @@ TEST_F(EditorTest, ScrollCommandTakesAFractionOfTheMaximum) {
     kvMsgFloat scroll(KVMSG_SET_SCROLL, 0.25f);
     Send(&scroll);
     EXPECT_FLOAT_EQ(GetLayerScroll(1), 256.0f);
+}
+
+TEST_F(EditorTest, MotionPathIsDrawnWhereTheWidgetPositionsLie) {
+    kvWidget* w = m_Engine.Make("W");
+    w->SetPropertyTextByName("Left", "100", 0);   // canvas x 268
+    w->SetPropertyTextByName("Top", "50", 0);
+    AnimationContainer* edit = gAnimationManager->GetEditContainer();
+    edit->SetKey("W", "Left", PROPTYPE_FLOAT, ANIMCTRL_LINEAR, 0, "200");
+    edit->SetKey("W", "Top", PROPTYPE_FLOAT, ANIMCTRL_LINEAR, 0, "120");
+    Sexy::MemoryImage image(400, 300);
+    Sexy::Graphics g(&image);
+    g.OffsetOrigin(268, 50);   // where the overlay of the widget is drawn
+    static_cast<TestWidget*>(w)->PaintOverlay(&g, 255);
+    // The key point (200, 120) is a green 3x3 outline, taken from the widget's parent origin.
+    EXPECT_EQ(image.GetPixel(199, 119), 0xff00ff00u);
+    EXPECT_EQ(image.GetPixel(201, 121), 0xff00ff00u);
+    EXPECT_EQ(image.GetPixel(200, 120), 0u);
+}
+
+TEST(WidgetMouseTest, MouseDownIsLoggedWithClassNameAndPoint) {
+    EngineFixture engine;
+    kvWidget* w = engine.Make("Door");
+    Sexy::DebugCapture log;
+    w->GetSexyWidget()->OnMouseButtonDown(5, 6, 0, 1);
+    EXPECT_TRUE(log.Contains("MouseDown: Test, Door (5:6)\n")) << log.Text();
 }
 
 } // namespace

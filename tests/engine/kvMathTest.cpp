@@ -142,6 +142,9 @@ TEST(SegmentTest, ClosestPointsTable) {
         {"parameters are clamped to the ends", {0, 0}, {1, 0}, {3, -1}, {3, 1}, 2.0f, {1, 0}, {3, 0}},
         {"parallel segments project b0 onto A", {0, 0}, {4, 0}, {1, 2}, {3, 2}, 2.0f, {1, 0}, {1, 2}},
         {"two points have no direction and stay finite", {1, 1}, {1, 1}, {4, 5}, {4, 5}, 5.0f, {1, 1}, {4, 5}},
+        {"a point B meets A at its nearest point", {0, 0}, {4, 0}, {1, 3}, {1, 3}, 3.0f, {1, 0}, {1, 3}},
+        {"a point B beyond A meets A's end", {0, 0}, {4, 0}, {6, 0}, {6, 0}, 2.0f, {4, 0}, {6, 0}},
+        {"a point A meets B at its nearest point", {2, 5}, {2, 5}, {0, 1}, {4, 1}, 4.0f, {2, 5}, {2, 1}},
     };
     for (const Case& c : cases) {
         kvVec2 onA, onB;
