@@ -222,21 +222,12 @@ void GameApp::OnToggleFullscreenKey() {
 }
 
 void GameApp::GetScreenZoom(float* offsetX, float* offsetY, float* scale, float* arrayA, float* arrayB) {
-    kvWidget* widget = gKvManager != nullptr ? FindWidget("Screen") : nullptr;
-    if (widget == nullptr || std::strcmp(widget->GetClassName(), "Screen") != 0) {
+    // The zoom is the root "Screen" widget's; before the engine runs there is none.
+    if (gKvManager == nullptr) {
         Sexy::SexyAppBase::GetScreenZoom(offsetX, offsetY, scale, arrayA, arrayB);
         return;
     }
-    const kvScreen* screen = static_cast<const kvScreen*>(widget);
-    *offsetX = screen->m_fScalePointX + float(GetWidescreenOffset());
-    *offsetY = screen->m_fScalePointY;
-    *scale = screen->m_fScale < 0.01f ? 1.0f : screen->m_fScale;
-    for (int i = 0; i < 16; ++i) {
-        if (arrayA != nullptr)
-            arrayA[i] = screen->m_fLayerOffsetX[i];
-        if (arrayB != nullptr)
-            arrayB[i] = screen->m_fLayerOffsetY[i];
-    }
+    ReadScreenZoom(offsetX, offsetY, scale, arrayA, arrayB);
 }
 
 bool GameApp::CanSaveOnShutdown() {
