@@ -2,6 +2,7 @@
 
 #include "engine/kvMath.h"
 #include "platform/Debug.h"
+#include "services/TextUtils.h"
 
 #include <cstring>
 
@@ -10,11 +11,7 @@ namespace {
 constexpr size_t kKeyTextLimit = 511;   // keys are compared for "mainmenu" within this
 
 bool IsMainMenuKey(const std::string& key) {
-    std::string text = key.substr(0, kKeyTextLimit);
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text.find("mainmenu") != std::string::npos;
+    return ToLowerAscii(key.substr(0, kKeyTextLimit)).find("mainmenu") != std::string::npos;
 }
 
 std::string PathFromMessage(const kvMessage* message) {

@@ -6,6 +6,7 @@
 #include "engine/kvXml.h"
 #include "engine/kvXmlFiles.h"
 #include "platform/Debug.h"
+#include "services/TextUtils.h"
 
 #include <tinyxml.h>
 
@@ -22,14 +23,6 @@ kvLayoutHudHooks* gHudHooks = nullptr;
 constexpr const char* kRawDataTag = "ZZZRAWData";
 constexpr size_t kRawDataIndexOffset = 10;      // the index is read this far into the name
 constexpr size_t kPropertyTextLimit = 4095;    // property texts are saved cut to this
-
-std::string LowerAscii(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
 
 const TiXmlElement* FindLayoutRoot(const TiXmlDocument* doc) {
     return doc ? doc->FirstChildElement("WidgetLayout") : nullptr;
@@ -81,7 +74,7 @@ kvXmlCache::kvXmlCache() = default;
 kvXmlCache::~kvXmlCache() = default;
 
 TiXmlDocument* kvXmlCache::Get(const std::string& path) {
-    const std::string key = LowerAscii(path);
+    const std::string key = ToLowerAscii(path);
     if (TiXmlDocument* doc = Find(key))
         return doc;
     return Load(key, path);

@@ -83,7 +83,9 @@ bool LoadLayout(const char* path, bool applyAll);
 // Deletes the widgets of the group stored under path and forgets the group; nothing when
 // there is no such group.
 void UnloadLayout(const char* path);
-// Writes every registered widget, in name order, to path; the file write's result.
+// Writes every registered widget to path, in name order except that a parent is written
+// before its descendants (a load attaches a widget only to a parent read before it); the
+// file write's result.
 bool SaveLayout(const char* path);
 // Deletes every widget that is not of class "Screen", forgets every group, resets the layer
 // scroll and clip rectangles and, outside editor mode, the HUD state bound to layouts.

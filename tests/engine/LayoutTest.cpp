@@ -1,6 +1,7 @@
 #include "tests/support/kvTestWorld.h"
 
 #include "engine/kvScreen.h"
+#include "platform/Debug.h"
 #include "services/FileTable.h"
 #include "tests/support/TempFolder.h"
 
@@ -182,6 +183,18 @@ TEST_F(LayoutTest, GameModeParsesEachFileOnceAndFoldsLetterCase) {
     EXPECT_FALSE(LoadLayout("gone.xml", true));
     EXPECT_FALSE(LoadLayout("gone.xml", true));
     EXPECT_EQ(world.m_Files.Loads("gone.xml"), 1);
+}
+
+TEST_F(LayoutTest, EachLoadReportsItsOwnDuration) {
+    world.m_Files.Put("Screen\\Menu.xml", Layout("<Widget class=\"TestWidget\" name=\"w\"/>"));
+    TiXmlDocument inventory;
+    inventory.Parse(Layout("<Widget class=\"TestWidget\" name=\"coin\"/>").c_str());
+    world.m_Clock.SetMicros(5000000);   // the time taken, not the time of day
+    Sexy::DebugCapture capture;
+    ASSERT_TRUE(LoadLayout("Screen\\Menu.xml", true));
+    ASSERT_TRUE(LoadInventoryWidget(&inventory, "coin"));
+    EXPECT_EQ(capture.Text(), "LoadLayout(Screen\\Menu.xml) took 0 s\n"
+                              "Load widget(screen\\inventory\\layout.xml) took 0 s\n");
 }
 
 TEST_F(LayoutTest, InventoryWidgetLoadsAloneAndJoinsNoGroup) {
