@@ -15,8 +15,7 @@ bool IsMainMenuKey(const std::string& key) {
 }
 
 std::string PathFromMessage(const kvMessage* message) {
-    const auto* m = static_cast<const kvMsgPath*>(message);
-    return std::string(m->path, strnlen(m->path, KV_MESSAGE_PATH_SIZE));
+    return kvMessageText(static_cast<const kvMsgPath*>(message)->path);
 }
 
 } // namespace

@@ -365,12 +365,12 @@ int kvManager::HandleManagerCommand(kvMessage* message) {
         SendClassList();
         return 0;
     case KVMSG_SAVE_LAYOUT:
-        return SaveLayout(static_cast<const kvMsgPath*>(message)->path) ? 1 : 2;
+        return SaveLayout(kvMessageText(static_cast<const kvMsgPath*>(message)->path).c_str()) ? 1 : 2;
     case KVMSG_LOAD_LAYOUT:
-        return LoadLayout(static_cast<const kvMsgPath*>(message)->path, true) ? 1 : 2;
+        return LoadLayout(kvMessageText(static_cast<const kvMsgPath*>(message)->path).c_str(), true) ? 1 : 2;
     case KVMSG_RENAME_WIDGET: {
         const auto* m = static_cast<const kvMsgRename*>(message);
-        RenameWidget(m->oldName, m->newName);
+        RenameWidget(kvMessageText(m->oldName).c_str(), kvMessageText(m->newName).c_str());
         return 0;
     }
     case KVMSG_UNLOAD_ALL:

@@ -209,6 +209,16 @@ struct kvMsgWidgetInfo : kvMessage {
     uint8_t zOrder = 0;        // low 8 bits of the ordering key
     kvMsgWidgetInfo() : kvMessage(KVMSG_WIDGET_INFO) {}
 };
+// The text held in a fixed message buffer, which an editor may fill to the last byte with no
+// terminating zero.
+template <size_t N>
+std::string kvMessageText(const char (&buffer)[N]) {
+    size_t length = 0;
+    while (length < N && buffer[length] != '\0')
+        ++length;
+    return std::string(buffer, length);
+}
+
 struct kvMsgPath : kvMessage {
     char path[KV_MESSAGE_PATH_SIZE] = {};
     explicit kvMsgPath(int c) : kvMessage(c) {}

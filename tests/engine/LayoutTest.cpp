@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <cstring>
+
 #include <tinyxml.h>
 
 namespace {
@@ -268,6 +272,13 @@ TEST(LayoutEditor, ManagerCommandsLoadSaveAndUnload) {
     EXPECT_EQ(FindWidget("w"), nullptr);
     kvCopyMessageText(load.path, "missing.xml");
     EXPECT_EQ(DispatchKvMessage(&load, KVBUS_BROADCAST, nullptr), 2);
+}
+
+TEST(LayoutEditor, APathFillingTheWholeMessageIsReadWithinIt) {
+    EngineWorld world(true);
+    auto load = std::make_unique<kvMsgPath>(KVMSG_LOAD_LAYOUT);
+    std::memset(load->path, 'a', sizeof load->path);   // no terminating zero
+    EXPECT_EQ(DispatchKvMessage(load.get(), KVBUS_BROADCAST, nullptr), 2);
 }
 
 } // namespace
