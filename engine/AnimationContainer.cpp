@@ -62,26 +62,56 @@ float TextToFloat(const std::string& text) {
     return ParsePropertyFloat(text);
 }
 
-std::string FormatInt(int v) {
-    return FormatPropertyInt(v);
+// The formatters write into the caller's string: a track's value text is rebuilt on every
+// frame, and assigning into a string that already has the room allocates nothing.
+void FormatIntTo(int v, std::string* out) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out->assign(buf, r.ptr);
 }
 
-std::string FormatColor(unsigned int v) {
+void FormatColorTo(unsigned int v, std::string* out) {
     static const char kHex[] = "0123456789abcdef";
     char buf[10] = {'0', 'x'};
     for (int i = 0; i < 8; ++i)
         buf[2 + i] = kHex[(v >> (28 - 4 * i)) & 0xFu];
-    return std::string(buf, sizeof buf);
+    out->assign(buf, sizeof buf);
 }
 
-std::string FormatFloat(float v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
-    if (r.ec != std::errc()) {
-        std::snprintf(buf, sizeof buf, "%1.5f", double(v));
-        return buf;
+// "%1.5f". A float times 100000 is exact in a double (24 mantissa bits times 3125 * 32 fit in
+// 53), so rounding that product half to even gives printf's digits without printf; values
+// too large for that, infinities and NaN take the library's conversion.
+void FormatFloatTo(float v, std::string* out) {
+    const double magnitude = std::fabs(double(v) * 100000.0);
+    if (!(magnitude < 9.0e15)) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
+        if (r.ec != std::errc()) {
+            std::snprintf(buf, sizeof buf, "%1.5f", double(v));
+            out->assign(buf);
+            return;
+        }
+        out->assign(buf, r.ptr);
+        return;
     }
-    return std::string(buf, r.ptr);
+    double whole = std::floor(magnitude);
+    const double rest = magnitude - whole;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0))
+        whole += 1.0;
+    uint64_t n = uint64_t(whole);
+    // Digits from the right: five decimals, the point, then the whole part.
+    char buf[32];
+    char* p = buf + sizeof buf;
+    for (int i = 0; i < 5; ++i, n /= 10)
+        *--p = char('0' + n % 10);
+    *--p = '.';
+    do {
+        *--p = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (std::signbit(v))
+        *--p = '-';
+    out->assign(p, buf + sizeof buf);
 }
 
 int IntAttribute(const TiXmlElement* e, const char* name) {
@@ -146,66 +176,93 @@ unsigned int ColorByte(unsigned int argb, int shift) {
 
 // ---- Interpolation ----
 
-std::string InterpolateLinear(int propertyType, const std::string& a, const std::string& b, float t) {
+namespace {
+
+void InterpolateLinearTo(int propertyType, const std::string& a, const std::string& b, float t, std::string* out) {
     switch (propertyType) {
     case PROPTYPE_INT: {
         const float va = float(TextToInt(a.c_str()));
         const float vb = float(TextToInt(b.c_str()));
-        return FormatInt(TruncToInt(double((vb - va) * t + va)));
+        FormatIntTo(TruncToInt(double((vb - va) * t + va)), out);
+        return;
     }
     case PROPTYPE_COLOR: {
         const unsigned int ca = TextToColor(a), cb = TextToColor(b);
-        unsigned int out = 0;
+        unsigned int v = 0;
         for (int shift = 0; shift < 32; shift += 8) {
             const float ba = float(ColorByte(ca, shift)), bb = float(ColorByte(cb, shift));
-            const int v = TruncToInt(double(t * (bb - ba) + ba));
-            out |= (unsigned(v) & 0xFFu) << shift;
+            const int byte = TruncToInt(double(t * (bb - ba) + ba));
+            v |= (unsigned(byte) & 0xFFu) << shift;
         }
-        return FormatColor(out);
+        FormatColorTo(v, out);
+        return;
     }
     case PROPTYPE_FLOAT: {
         const float va = TextToFloat(a), vb = TextToFloat(b);
-        return FormatFloat(va + (vb - va) * t);
+        FormatFloatTo(va + (vb - va) * t, out);
+        return;
     }
     default:
         // Texts cannot be blended: the earlier key holds.
-        return a;
+        out->assign(a);
+        return;
     }
 }
 
-std::string InterpolateHermite(int propertyType, const std::string* p0, const std::string& p1, const std::string& p2,
-                               const std::string* p3, float sP, float sN, float t) {
-    if (!p0 && !p3)
-        return InterpolateLinear(propertyType, p1, p2, t);
+void InterpolateHermiteTo(int propertyType, const std::string* p0, const std::string& p1, const std::string& p2,
+                          const std::string* p3, float sP, float sN, float t, std::string* out) {
+    if (!p0 && !p3) {
+        InterpolateLinearTo(propertyType, p1, p2, t, out);
+        return;
+    }
     switch (propertyType) {
     case PROPTYPE_INT: {
         const float v0 = p0 ? float(TextToInt(p0->c_str())) : 0.0f;
         const float v3 = p3 ? float(TextToInt(p3->c_str())) : 0.0f;
         const float v = HermiteScalar(p0 ? &v0 : nullptr, float(TextToInt(p1.c_str())), float(TextToInt(p2.c_str())),
                                       p3 ? &v3 : nullptr, sP, sN, t);
-        return FormatInt(TruncToInt(double(v)));
+        FormatIntTo(TruncToInt(double(v)), out);
+        return;
     }
     case PROPTYPE_COLOR: {
         const unsigned int c0 = p0 ? TextToColor(*p0) : 0, c1 = TextToColor(p1), c2 = TextToColor(p2);
         const unsigned int c3 = p3 ? TextToColor(*p3) : 0;
-        unsigned int out = 0;
+        unsigned int color = 0;
         for (int shift = 0; shift < 32; shift += 8) {
             const float b0 = float(ColorByte(c0, shift)), b3 = float(ColorByte(c3, shift));
             const float v = HermiteScalar(p0 ? &b0 : nullptr, float(ColorByte(c1, shift)), float(ColorByte(c2, shift)),
                                           p3 ? &b3 : nullptr, sP, sN, t);
-            out |= (unsigned(TruncToInt(double(ClampFloat(v, 0.0f, 255.0f)))) & 0xFFu) << shift;
+            color |= (unsigned(TruncToInt(double(ClampFloat(v, 0.0f, 255.0f)))) & 0xFFu) << shift;
         }
-        return FormatColor(out);
+        FormatColorTo(color, out);
+        return;
     }
     case PROPTYPE_FLOAT: {
         const float v0 = p0 ? TextToFloat(*p0) : 0.0f;
         const float v3 = p3 ? TextToFloat(*p3) : 0.0f;
-        return FormatFloat(HermiteScalar(p0 ? &v0 : nullptr, TextToFloat(p1), TextToFloat(p2), p3 ? &v3 : nullptr, sP,
-                                         sN, t));
+        FormatFloatTo(HermiteScalar(p0 ? &v0 : nullptr, TextToFloat(p1), TextToFloat(p2), p3 ? &v3 : nullptr, sP, sN, t),
+                      out);
+        return;
     }
     default:
-        return p1;
+        out->assign(p1);
+        return;
     }
+}
+
+} // namespace
+
+std::string InterpolateLinear(int propertyType, const std::string& a, const std::string& b, float t) {
+    std::string out;
+    InterpolateLinearTo(propertyType, a, b, t, &out);
+    return out;
+}
+
+std::string InterpolateHermite(int propertyType, const std::string* p0, const std::string& p1, const std::string& p2,
+                               const std::string* p3, float sP, float sN, float t) {
+    std::string out;
+    InterpolateHermiteTo(propertyType, p0, p1, p2, p3, sP, sN, t, &out);
+    return out;
 }
 
 bool Track::Evaluate(int frame, int milliseconds, TrackValue* out) const {
@@ -229,7 +286,7 @@ bool Track::Evaluate(int frame, int milliseconds, TrackValue* out) const {
             const double span = double(next->first) - double(governing->first);
             const float t = float((double(float(milliseconds) / 1000.0f) + double(frame) - double(governing->first)) / span);
             if (m_iControllerType == ANIMCTRL_LINEAR) {
-                out->value = InterpolateLinear(m_iPropertyType, p.m_strValue, next->second.m_strValue, t);
+                InterpolateLinearTo(m_iPropertyType, p.m_strValue, next->second.m_strValue, t, &out->value);
             } else if (m_iControllerType == ANIMCTRL_HERMITE) {
                 const std::string* before = nullptr;
                 const std::string* after = nullptr;
@@ -246,8 +303,8 @@ bool Track::Evaluate(int frame, int milliseconds, TrackValue* out) const {
                     after = &nn->second.m_strValue;
                     sN = float(span / (double(nn->first) - double(governing->first)));
                 }
-                out->value = InterpolateHermite(m_iPropertyType, before, p.m_strValue, next->second.m_strValue, after,
-                                                sP, sN, t);
+                InterpolateHermiteTo(m_iPropertyType, before, p.m_strValue, next->second.m_strValue, after, sP, sN, t,
+                                     &out->value);
             } else {
                 return false;
             }
@@ -445,25 +502,36 @@ void AnimationContainer::SetFrame(int frame, int milliseconds, bool apply) {
     if (!apply)
         return;
     m_bApplying = true;
-    TrackValue value;
-    for (const auto& entry : m_Tracks)
-        if (entry.second.Evaluate(frame, milliseconds, &value))
-            ApplyTrack(entry.first, value);
+    if (m_bPushInUse) {
+        // A nested pass: the outer one is still reading its buffers.
+        PushBuffers own;
+        ApplyTracks(frame, milliseconds, &own);
+    } else {
+        m_bPushInUse = true;
+        ApplyTracks(frame, milliseconds, &m_Push);
+        m_bPushInUse = false;
+    }
     m_bApplying = false;
 }
 
-void AnimationContainer::ApplyTrack(const std::string& trackName, const TrackValue& value) const {
-    const size_t bar = trackName.find('|');
-    if (bar == std::string::npos || !gKvManager)
-        return;
-    // A widget that does not exist simply takes nothing from the named dispatch.
-    const std::string widgetName = trackName.substr(0, bar);
-    kvMsgSetProperty msg;
-    msg.property = trackName.c_str() + bar + 1;
-    msg.value = value.value.c_str();
-    msg.flags = KV_PROP_FORCE_REPORT | (value.atKey ? KV_PROP_ANIM_KEY : 0) |
-                ((value.flags & ANIMKEY_HOLD) ? KV_PROP_ANIM_HOLD : 0);
-    gKvManager->DispatchKvMessage(&msg, KVBUS_NAMED, widgetName.c_str());
+void AnimationContainer::ApplyTracks(int frame, int milliseconds, PushBuffers* buffers) const {
+    for (const auto& entry : m_Tracks) {
+        const std::string& trackName = entry.first;
+        const size_t bar = trackName.find('|');
+        if (bar == std::string::npos || !gKvManager)
+            continue;
+        TrackValue& value = buffers->value;
+        if (!entry.second.Evaluate(frame, milliseconds, &value))
+            continue;
+        // A widget that does not exist simply takes nothing from the named dispatch.
+        buffers->widgetName.assign(trackName, 0, bar);
+        kvMsgSetProperty msg;
+        msg.property = trackName.c_str() + bar + 1;
+        msg.value = value.value.c_str();
+        msg.flags = KV_PROP_FORCE_REPORT | (value.atKey ? KV_PROP_ANIM_KEY : 0) |
+                    ((value.flags & ANIMKEY_HOLD) ? KV_PROP_ANIM_HOLD : 0);
+        gKvManager->DispatchKvMessage(&msg, KVBUS_NAMED, buffers->widgetName.c_str());
+    }
 }
 
 void AnimationContainer::UpdateAnimation(float now) {

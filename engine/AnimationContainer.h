@@ -157,7 +157,16 @@ public:
     bool bRealTime = true;                 // built at run time; false once loaded from a file
 
 private:
-    void ApplyTrack(const std::string& trackName, const TrackValue& value) const;
+    // What one pass of SetFrame pushes through: the value and the widget's name of the track
+    // being applied. Kept between frames so that steady playback allocates nothing.
+    struct PushBuffers {
+        TrackValue value;
+        std::string widgetName;
+    };
+    void ApplyTracks(int frame, int milliseconds, PushBuffers* buffers) const;
+
+    PushBuffers m_Push;
+    bool m_bPushInUse = false;   // a widget's handler may set our frame again mid-push
 };
 
 // The container an end callback was run for (its argument), or null for a null argument.

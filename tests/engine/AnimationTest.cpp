@@ -4,6 +4,8 @@
 
 #include <tinyxml.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -61,6 +63,26 @@ TEST(AnimationInterpolation, LinearByPropertyType) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(InterpolateLinear(c.type, c.a, c.b, c.t), c.expected) << c.name;
+}
+
+// Float values are written without printf on the common path; they must still read as
+// printf's "%1.5f" would write them, ties and signs included.
+TEST(AnimationInterpolation, FloatTextsMatchPrintfAtTheEdges) {
+    const char* const values[] = {
+        "0.015625",      // 1562.5 hundred-thousandths: a tie, rounded to even
+        "0.046875",      // a tie rounded up to even
+        "-0.000001",     // rounds to zero and keeps its sign
+        "0.000005",      // just off a tie
+        "99999.999999",  // carries into the whole part
+        "16777216",      // the largest whole numbers a float holds exactly
+        "1e20",          // beyond the exact path
+        "-3.4e38",
+    };
+    for (const char* text : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%1.5f", double(float(std::atof(text))));
+        EXPECT_EQ(InterpolateLinear(PROPTYPE_FLOAT, text, text, 0.0f), expected) << text;
+    }
 }
 
 TEST(AnimationInterpolation, TrackValuesAcrossKeysHoldsAndControllers) {
