@@ -49,6 +49,7 @@ AnimationContainer* AnimationManager::GetAnimation(const std::string& path) {
     }
     // The load announced itself on the bus; a listener may have registered the path since.
     const auto inserted = m_Containers.emplace(path, container);
+    ++m_iVersion;
     if (!inserted.second) {
         DeleteAnimationContainer(container);
         return inserted.first->second;
@@ -65,19 +66,40 @@ AnimationContainer* AnimationManager::CreateAnimation(const std::string& name) {
     }
     auto* container = new AnimationContainer();
     const auto inserted = m_Containers.emplace(name, container);
+    ++m_iVersion;
     container->m_szAnimName = inserted.first->first.c_str();
     return container;
 }
 
 void AnimationManager::UpdateAllAnimations() {
     const float now = GetGameTime();
-    std::vector<std::string> names;
-    names.reserve(m_Containers.size());
-    for (const auto& entry : m_Containers)
-        names.push_back(entry.first);
-    for (const std::string& name : names)
-        if (AnimationContainer* container = FindAnimation(name))
+    // A nested call (from an end callback) walks a list of its own; the outer one is still in use.
+    UpdateList nested;
+    UpdateList& list = m_bUpdating ? nested : m_UpdateList;
+    const bool outer = !m_bUpdating;
+    m_bUpdating = true;
+    size_t count = 0;
+    for (const auto& entry : m_Containers) {
+        if (count == list.size())
+            list.emplace_back();
+        list[count].first.assign(entry.first);
+        list[count].second = entry.second;
+        ++count;
+    }
+    // Until a callback changes the registry the listed containers are the registered ones;
+    // after that each name is looked up again, so that a removed container is skipped (the
+    // size catches code that edits m_Containers directly).
+    const uint64_t version = m_iVersion;
+    const size_t size = m_Containers.size();
+    for (size_t i = 0; i < count; ++i) {
+        AnimationContainer* container = m_iVersion == version && m_Containers.size() == size
+                                            ? list[i].second
+                                            : FindAnimation(list[i].first);
+        if (container)
             container->UpdateAnimation(now);
+    }
+    if (outer)
+        m_bUpdating = false;
 }
 
 void AnimationManager::StopAllAnimations() {
@@ -88,6 +110,7 @@ void AnimationManager::StopAllAnimations() {
         if (container->bRealTime) {
             DeleteAnimationContainer(container);
             m_Containers.erase(entry);
+            ++m_iVersion;
         }
     }
 }
@@ -106,6 +129,7 @@ void AnimationManager::ResetAnimations() {
         }
         DeleteAnimationContainer(it->second);
         it = m_Containers.erase(it);
+        ++m_iVersion;
     }
 }
 
@@ -115,6 +139,7 @@ void AnimationManager::RemoveAnimation(AnimationContainer* container) {
     for (auto it = m_Containers.begin(); it != m_Containers.end(); ++it) {
         if (it->second == container) {
             m_Containers.erase(it);
+            ++m_iVersion;
             DeleteAnimationContainer(container);
             return;
         }
@@ -127,6 +152,7 @@ void AnimationManager::RemoveAnimationByName(const std::string& name) {
         return;
     AnimationContainer* container = it->second;
     m_Containers.erase(it);
+    ++m_iVersion;
     DeleteAnimationContainer(container);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/AnimationContainer.h"
 #include "engine/kvManager.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +98,13 @@ public:
 
 private:
     void ReplaceEditContainer();
+
+    // UpdateAllAnimations' list of the containers to advance, by name, kept between frames so
+    // that the names are copied into storage that is already there.
+    using UpdateList = std::vector<std::pair<std::string, AnimationContainer*>>;
+    UpdateList m_UpdateList;
+    bool m_bUpdating = false;       // an end callback may advance the animations again
+    uint64_t m_iVersion = 0;        // bumped by every change the manager makes to m_Containers
 };
 
 // A container's destructor and release: the manager's one way of freeing a container.

@@ -304,7 +304,12 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
         // look it up instead of walking the registry.
         if (!name)
             return 0;
-        const std::string target = name;
+        // The handler gets a copy of the name, in a buffer of this dispatch depth that is kept
+        // between pushes: animation tracks send thousands of these a frame.
+        while (m_NamedTargets.size() < size_t(m_iDispatchDepth))
+            m_NamedTargets.emplace_back();
+        std::string& target = m_NamedTargets[size_t(m_iDispatchDepth) - 1];
+        target.assign(name);
         kvWidget* widget = FindNamedTarget(target);
         return widget ? widget->HandleMessage(message, flags, target.c_str()) : 0;
     }

@@ -353,6 +353,8 @@ private:
     // nested dispatch adding a level leaves the outer levels where they are).
     using Snapshot = std::vector<std::pair<std::string, kvWidget*>>;
     std::deque<Snapshot> m_Snapshots;
+    // The names of the named dispatches on the stack, one per depth (a deque for the same reason).
+    std::deque<std::string> m_NamedTargets;
     // FindNamedTarget's last answer; valid while the version and the registry's size are those
     // it was found at (the size catches code that edits m_Widgets directly).
     std::string m_strNamedHit;
