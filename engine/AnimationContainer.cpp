@@ -62,36 +62,57 @@ float TextToFloat(const std::string& text) {
     return ParsePropertyFloat(text);
 }
 
-// The formatters write into the caller's string: a track's value text is rebuilt on every
-// frame, and assigning into a string that already has the room allocates nothing.
-void FormatIntTo(int v, std::string* out) {
+// A value text being built: short texts in the fixed buffer, longer ones (only key texts
+// grow that long) in a string the caller keeps, so that building one allocates nothing once
+// the caller's string has grown.
+struct ValueText {
+    char buf[64];
+    std::string* longText;
+    const char* text = buf;
+    size_t length = 0;
+    explicit ValueText(std::string* store) : longText(store) { buf[0] = '\0'; }
+    void Set(const char* s, size_t n) {
+        if (n < sizeof buf) {
+            std::memcpy(buf, s, n);
+            buf[n] = '\0';
+            text = buf;
+        } else {
+            longText->assign(s, n);
+            text = longText->c_str();
+        }
+        length = n;
+    }
+    void Set(const std::string& s) { Set(s.data(), s.size()); }
+};
+
+void FormatIntTo(int v, ValueText* out) {
     char buf[16];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out->assign(buf, r.ptr);
+    out->Set(buf, size_t(r.ptr - buf));
 }
 
-void FormatColorTo(unsigned int v, std::string* out) {
+void FormatColorTo(unsigned int v, ValueText* out) {
     static const char kHex[] = "0123456789abcdef";
     char buf[10] = {'0', 'x'};
     for (int i = 0; i < 8; ++i)
         buf[2 + i] = kHex[(v >> (28 - 4 * i)) & 0xFu];
-    out->assign(buf, sizeof buf);
+    out->Set(buf, sizeof buf);
 }
 
 // "%1.5f". A float times 100000 is exact in a double (24 mantissa bits times 3125 * 32 fit in
 // 53), so rounding that product half to even gives printf's digits without printf; values
 // too large for that, infinities and NaN take the library's conversion.
-void FormatFloatTo(float v, std::string* out) {
+void FormatFloatTo(float v, ValueText* out) {
     const double magnitude = std::fabs(double(v) * 100000.0);
     if (!(magnitude < 9.0e15)) {
         char buf[64];
         const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
         if (r.ec != std::errc()) {
             std::snprintf(buf, sizeof buf, "%1.5f", double(v));
-            out->assign(buf);
+            out->Set(buf, std::strlen(buf));
             return;
         }
-        out->assign(buf, r.ptr);
+        out->Set(buf, size_t(r.ptr - buf));
         return;
     }
     double whole = std::floor(magnitude);
@@ -111,7 +132,7 @@ void FormatFloatTo(float v, std::string* out) {
     } while (n);
     if (std::signbit(v))
         *--p = '-';
-    out->assign(p, buf + sizeof buf);
+    out->Set(p, size_t(buf + sizeof buf - p));
 }
 
 int IntAttribute(const TiXmlElement* e, const char* name) {
@@ -178,7 +199,7 @@ unsigned int ColorByte(unsigned int argb, int shift) {
 
 namespace {
 
-void InterpolateLinearTo(int propertyType, const std::string& a, const std::string& b, float t, std::string* out) {
+void InterpolateLinearTo(int propertyType, const std::string& a, const std::string& b, float t, ValueText* out) {
     switch (propertyType) {
     case PROPTYPE_INT: {
         const float va = float(TextToInt(a.c_str()));
@@ -204,13 +225,13 @@ void InterpolateLinearTo(int propertyType, const std::string& a, const std::stri
     }
     default:
         // Texts cannot be blended: the earlier key holds.
-        out->assign(a);
+        out->Set(a);
         return;
     }
 }
 
 void InterpolateHermiteTo(int propertyType, const std::string* p0, const std::string& p1, const std::string& p2,
-                          const std::string* p3, float sP, float sN, float t, std::string* out) {
+                          const std::string* p3, float sP, float sN, float t, ValueText* out) {
     if (!p0 && !p3) {
         InterpolateLinearTo(propertyType, p1, p2, t, out);
         return;
@@ -245,7 +266,7 @@ void InterpolateHermiteTo(int propertyType, const std::string* p0, const std::st
         return;
     }
     default:
-        out->assign(p1);
+        out->Set(p1);
         return;
     }
 }
@@ -253,45 +274,50 @@ void InterpolateHermiteTo(int propertyType, const std::string* p0, const std::st
 } // namespace
 
 std::string InterpolateLinear(int propertyType, const std::string& a, const std::string& b, float t) {
-    std::string out;
+    std::string store;
+    ValueText out(&store);
     InterpolateLinearTo(propertyType, a, b, t, &out);
-    return out;
+    return std::string(out.text, out.length);
 }
 
 std::string InterpolateHermite(int propertyType, const std::string* p0, const std::string& p1, const std::string& p2,
                                const std::string* p3, float sP, float sN, float t) {
-    std::string out;
+    std::string store;
+    ValueText out(&store);
     InterpolateHermiteTo(propertyType, p0, p1, p2, p3, sP, sN, t, &out);
-    return out;
+    return std::string(out.text, out.length);
 }
 
-bool Track::Evaluate(int frame, int milliseconds, TrackValue* out) const {
-    if (frame < 0 || m_Keys.empty())
+namespace {
+
+// Track::Evaluate into a value text; see there.
+bool EvaluateTrack(const Track& track, int frame, int milliseconds, ValueText* text, bool* atKey, int* flags) {
+    if (frame < 0 || track.m_Keys.empty())
         return false;
-    auto governing = m_Keys.end();
-    if (m_Keys.size() == 1) {
-        governing = m_Keys.begin();
+    auto governing = track.m_Keys.end();
+    if (track.m_Keys.size() == 1) {
+        governing = track.m_Keys.begin();
         if (frame < governing->first)
             return false;
-        out->value = governing->second.m_strValue;
+        text->Set(governing->second.m_strValue);
     } else {
-        const auto next = m_Keys.upper_bound(frame);
-        if (next == m_Keys.begin())
+        const auto next = track.m_Keys.upper_bound(frame);
+        if (next == track.m_Keys.begin())
             return false;
         governing = std::prev(next);
         const Key& p = governing->second;
-        if (next == m_Keys.end() || (p.m_iFlags & ANIMKEY_HOLD)) {
-            out->value = p.m_strValue;
+        if (next == track.m_Keys.end() || (p.m_iFlags & ANIMKEY_HOLD)) {
+            text->Set(p.m_strValue);
         } else {
             const double span = double(next->first) - double(governing->first);
             const float t = float((double(float(milliseconds) / 1000.0f) + double(frame) - double(governing->first)) / span);
-            if (m_iControllerType == ANIMCTRL_LINEAR) {
-                InterpolateLinearTo(m_iPropertyType, p.m_strValue, next->second.m_strValue, t, &out->value);
-            } else if (m_iControllerType == ANIMCTRL_HERMITE) {
+            if (track.m_iControllerType == ANIMCTRL_LINEAR) {
+                InterpolateLinearTo(track.m_iPropertyType, p.m_strValue, next->second.m_strValue, t, text);
+            } else if (track.m_iControllerType == ANIMCTRL_HERMITE) {
                 const std::string* before = nullptr;
                 const std::string* after = nullptr;
                 float sP = 0.5f, sN = 0.5f;
-                if (governing != m_Keys.begin()) {
+                if (governing != track.m_Keys.begin()) {
                     const auto pp = std::prev(governing);
                     if (!(pp->second.m_iFlags & ANIMKEY_HOLD)) {
                         before = &pp->second.m_strValue;
@@ -299,19 +325,30 @@ bool Track::Evaluate(int frame, int milliseconds, TrackValue* out) const {
                     }
                 }
                 const auto nn = std::next(next);
-                if (nn != m_Keys.end() && !(next->second.m_iFlags & ANIMKEY_HOLD)) {
+                if (nn != track.m_Keys.end() && !(next->second.m_iFlags & ANIMKEY_HOLD)) {
                     after = &nn->second.m_strValue;
                     sN = float(span / (double(nn->first) - double(governing->first)));
                 }
-                InterpolateHermiteTo(m_iPropertyType, before, p.m_strValue, next->second.m_strValue, after, sP, sN, t,
-                                     &out->value);
+                InterpolateHermiteTo(track.m_iPropertyType, before, p.m_strValue, next->second.m_strValue, after, sP, sN, t,
+                                     text);
             } else {
                 return false;
             }
         }
     }
-    out->atKey = frame == governing->first;
-    out->flags = governing->second.m_iFlags;
+    *atKey = frame == governing->first;
+    *flags = governing->second.m_iFlags;
+    return true;
+}
+
+} // namespace
+
+bool Track::Evaluate(int frame, int milliseconds, TrackValue* out) const {
+    std::string store;
+    ValueText text(&store);
+    if (!EvaluateTrack(*this, frame, milliseconds, &text, &out->atKey, &out->flags))
+        return false;
+    out->value.assign(text.text, text.length);
     return true;
 }
 
@@ -520,17 +557,22 @@ void AnimationContainer::ApplyTracks(int frame, int milliseconds, PushBuffers* b
         const size_t bar = trackName.find('|');
         if (bar == std::string::npos || !gKvManager)
             continue;
-        TrackValue& value = buffers->value;
-        if (!entry.second.Evaluate(frame, milliseconds, &value))
+        ValueText value(&buffers->longValue);
+        bool atKey = false;
+        int keyFlags = 0;
+        if (!EvaluateTrack(entry.second, frame, milliseconds, &value, &atKey, &keyFlags))
             continue;
         // A widget that does not exist simply takes nothing from the named dispatch.
-        buffers->widgetName.assign(trackName, 0, bar);
+        // A widget's tracks sit side by side in name order, so the name is usually the last one.
+        std::string& widgetName = buffers->widgetName;
+        if (widgetName.size() != bar || std::memcmp(widgetName.data(), trackName.data(), bar) != 0)
+            widgetName.assign(trackName, 0, bar);
         kvMsgSetProperty msg;
         msg.property = trackName.c_str() + bar + 1;
-        msg.value = value.value.c_str();
-        msg.flags = KV_PROP_FORCE_REPORT | (value.atKey ? KV_PROP_ANIM_KEY : 0) |
-                    ((value.flags & ANIMKEY_HOLD) ? KV_PROP_ANIM_HOLD : 0);
-        gKvManager->DispatchKvMessage(&msg, KVBUS_NAMED, buffers->widgetName.c_str());
+        msg.value = value.text;
+        msg.flags = KV_PROP_FORCE_REPORT | (atKey ? KV_PROP_ANIM_KEY : 0) |
+                    ((keyFlags & ANIMKEY_HOLD) ? KV_PROP_ANIM_HOLD : 0);
+        gKvManager->DispatchKvMessage(&msg, KVBUS_NAMED, widgetName.c_str());
     }
 }
 

@@ -157,11 +157,12 @@ public:
     bool bRealTime = true;                 // built at run time; false once loaded from a file
 
 private:
-    // What one pass of SetFrame pushes through: the value and the widget's name of the track
-    // being applied. Kept between frames so that steady playback allocates nothing.
+    // What one pass of SetFrame pushes through: the widget's name of the track being applied
+    // and room for value texts too long for the stack. Kept between frames so that steady
+    // playback allocates nothing.
     struct PushBuffers {
-        TrackValue value;
         std::string widgetName;
+        std::string longValue;
     };
     void ApplyTracks(int frame, int milliseconds, PushBuffers* buffers) const;
 

@@ -309,7 +309,8 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
         while (m_NamedTargets.size() < size_t(m_iDispatchDepth))
             m_NamedTargets.emplace_back();
         std::string& target = m_NamedTargets[size_t(m_iDispatchDepth) - 1];
-        target.assign(name);
+        if (std::strcmp(target.c_str(), name) != 0)
+            target.assign(name);
         kvWidget* widget = FindNamedTarget(target);
         return widget ? widget->HandleMessage(message, flags, target.c_str()) : 0;
     }
