@@ -1,6 +1,7 @@
 #include "engine/kvWidget.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -77,9 +78,43 @@ unsigned int ParsePropertyColorValue(const std::string& text) {
     return static_cast<unsigned int>(std::strtoul(text.c_str(), nullptr, 0));
 }
 
-// Animations and layouts parse values on every setting, so the common form takes the fast
-// conversion; the result is atof's.
+namespace {
+
+// A plain decimal of at most 15 digits as a double: the digits and the power of ten are both
+// exact, so the one division rounds correctly and gives atof's value. False for other texts.
+bool ParseShortPlainDecimal(const std::string& text, double* value) {
+    static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = text[0] == '-';
+    uint64_t digits = 0;
+    int count = 0, decimals = -1;
+    for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15)
+            return false;
+        digits = digits * 10 + uint64_t(c - '0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (!count)
+        return false;
+    const double v = double(digits) / kPowers[decimals < 0 ? 0 : decimals];
+    *value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+// Animations and layouts parse values on every setting, so the common forms take the fast
+// conversions; the result is atof's.
 float ParsePropertyFloat(const std::string& text) {
+    double quick = 0.0;
+    if (!text.empty() && ParseShortPlainDecimal(text, &quick))
+        return float(quick);
     if (!text.empty() && IsPlainDecimal(text)) {
         double v = 0.0;
         if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc())
