@@ -115,11 +115,11 @@ void FormatFloatTo(float v, ValueText* out) {
         out->Set(buf, size_t(r.ptr - buf));
         return;
     }
-    double whole = std::floor(magnitude);
+    const double whole = std::floor(magnitude);
     const double rest = magnitude - whole;
-    if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0))
-        whole += 1.0;
     uint64_t n = uint64_t(whole);
+    if (rest > 0.5 || (rest == 0.5 && (n & 1u)))
+        ++n;
     // Digits from the right: five decimals, the point, then the whole part.
     char buf[32];
     char* p = buf + sizeof buf;
@@ -554,9 +554,10 @@ void AnimationContainer::SetFrame(int frame, int milliseconds, bool apply) {
 void AnimationContainer::ApplyTracks(int frame, int milliseconds, PushBuffers* buffers) const {
     for (const auto& entry : m_Tracks) {
         const std::string& trackName = entry.first;
-        const size_t bar = trackName.find('|');
-        if (bar == std::string::npos || !gKvManager)
+        const void* barAt = std::memchr(trackName.data(), '|', trackName.size());
+        if (!barAt || !gKvManager)
             continue;
+        const size_t bar = size_t(static_cast<const char*>(barAt) - trackName.data());
         ValueText value(&buffers->longValue);
         bool atKey = false;
         int keyFlags = 0;
