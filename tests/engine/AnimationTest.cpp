@@ -324,4 +324,35 @@ TEST_F(PlaybackTest, EndCallbackRemovingALaterContainerSkipsIt) {
     EXPECT_NE(gAnimationManager->FindAnimation("zzz new"), nullptr);
 }
 
+// Runs a hook before taking a property message: a widget whose property change sets an
+// animation's frame again while that animation is still pushing.
+class ReentrantWidget : public TestWidget {
+public:
+    using TestWidget::TestWidget;
+    static kvWidget* Create(const kvWidgetCreateParams* params) { return new ReentrantWidget(params); }
+    int HandleMessage(kvMessage* message, int flags, const char* name) override {
+        if (message->code == KVMSG_SET_PROPERTY && hook) {
+            auto run = std::move(hook);
+            hook = nullptr;
+            run();
+        }
+        return TestWidget::HandleMessage(message, flags, name);
+    }
+    std::function<void()> hook;
+};
+
+TEST_F(PlaybackTest, ANestedFramePushLeavesTheOuterValueIntact) {
+    RegisterWidgetClass("ReentrantWidget", &ReentrantWidget::Create);
+    auto* r = static_cast<ReentrantWidget*>(CreateWidget("ReentrantWidget", "r", nullptr, ""));
+    AnimationContainer* labels = gAnimationManager->CreateAnimation("labels");
+    // Texts too long for the stack, so that both passes need the container's own room.
+    const std::string first(100, 'a'), later(1000, 'b');
+    labels->SetKey("r", "Label", PROPTYPE_STRING, ANIMCTRL_LINEAR, 0, first);
+    labels->SetKey("r", "Label", PROPTYPE_STRING, ANIMCTRL_LINEAR, 10, later);
+    r->hook = [&] { labels->SetFrame(10, 0, true); };
+    labels->SetFrame(0, 0, true);
+    EXPECT_EQ(r->m_iSetCount, 2);
+    EXPECT_EQ(r->m_strLabel, first);
+}
+
 } // namespace
