@@ -62,6 +62,59 @@ float TextToFloat(const std::string& text) {
     return ParsePropertyFloat(text);
 }
 
+// A key text's number as a track read it last. A track reads the same few key texts frame
+// after frame, so each of the (at most four) keys around the position keeps the text it read
+// and its number; a text is read again only when it differs, so edited keys are always seen.
+struct KeyNumber {
+    char text[16];
+    size_t length = SIZE_MAX;   // SIZE_MAX: nothing kept
+    int type = -1;
+    uint32_t bits = 0;          // the int, colour or float
+};
+
+enum KeyPlace { KEY_BEFORE, KEY_FROM, KEY_TO, KEY_AFTER, KEY_PLACES };
+
+uint32_t ReadKeyBits(int type, const std::string& text, KeyNumber* kept) {
+    if (kept && kept->length == text.size() && kept->type == type &&
+        std::memcmp(kept->text, text.data(), text.size()) == 0)
+        return kept->bits;
+    uint32_t bits = 0;
+    if (type == PROPTYPE_INT) {
+        bits = uint32_t(TextToInt(text.c_str()));
+    } else if (type == PROPTYPE_COLOR) {
+        bits = TextToColor(text);
+    } else {
+        const float v = TextToFloat(text);
+        std::memcpy(&bits, &v, sizeof bits);
+    }
+    if (kept && text.size() <= sizeof kept->text) {
+        std::memcpy(kept->text, text.data(), text.size());
+        kept->length = text.size();
+        kept->type = type;
+        kept->bits = bits;
+    }
+    return bits;
+}
+
+KeyNumber* Place(KeyNumber* kept, KeyPlace place) {
+    return kept ? kept + place : nullptr;
+}
+
+float ReadKeyInt(const std::string& text, KeyNumber* kept, KeyPlace place) {
+    return float(int(ReadKeyBits(PROPTYPE_INT, text, Place(kept, place))));
+}
+
+unsigned int ReadKeyColor(const std::string& text, KeyNumber* kept, KeyPlace place) {
+    return ReadKeyBits(PROPTYPE_COLOR, text, Place(kept, place));
+}
+
+float ReadKeyFloat(const std::string& text, KeyNumber* kept, KeyPlace place) {
+    const uint32_t bits = ReadKeyBits(PROPTYPE_FLOAT, text, Place(kept, place));
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 // A value text being built: short texts in the fixed buffer, longer ones (only key texts
 // grow that long) in a string the caller keeps, so that building one allocates nothing once
 // the caller's string has grown.
@@ -199,16 +252,17 @@ unsigned int ColorByte(unsigned int argb, int shift) {
 
 namespace {
 
-void InterpolateLinearTo(int propertyType, const std::string& a, const std::string& b, float t, ValueText* out) {
+void InterpolateLinearTo(int propertyType, const std::string& a, const std::string& b, float t, ValueText* out,
+                         KeyNumber* kept) {
     switch (propertyType) {
     case PROPTYPE_INT: {
-        const float va = float(TextToInt(a.c_str()));
-        const float vb = float(TextToInt(b.c_str()));
+        const float va = ReadKeyInt(a, kept, KEY_FROM);
+        const float vb = ReadKeyInt(b, kept, KEY_TO);
         FormatIntTo(TruncToInt(double((vb - va) * t + va)), out);
         return;
     }
     case PROPTYPE_COLOR: {
-        const unsigned int ca = TextToColor(a), cb = TextToColor(b);
+        const unsigned int ca = ReadKeyColor(a, kept, KEY_FROM), cb = ReadKeyColor(b, kept, KEY_TO);
         unsigned int v = 0;
         for (int shift = 0; shift < 32; shift += 8) {
             const float ba = float(ColorByte(ca, shift)), bb = float(ColorByte(cb, shift));
@@ -219,7 +273,7 @@ void InterpolateLinearTo(int propertyType, const std::string& a, const std::stri
         return;
     }
     case PROPTYPE_FLOAT: {
-        const float va = TextToFloat(a), vb = TextToFloat(b);
+        const float va = ReadKeyFloat(a, kept, KEY_FROM), vb = ReadKeyFloat(b, kept, KEY_TO);
         FormatFloatTo(va + (vb - va) * t, out);
         return;
     }
@@ -231,23 +285,24 @@ void InterpolateLinearTo(int propertyType, const std::string& a, const std::stri
 }
 
 void InterpolateHermiteTo(int propertyType, const std::string* p0, const std::string& p1, const std::string& p2,
-                          const std::string* p3, float sP, float sN, float t, ValueText* out) {
+                          const std::string* p3, float sP, float sN, float t, ValueText* out, KeyNumber* kept) {
     if (!p0 && !p3) {
-        InterpolateLinearTo(propertyType, p1, p2, t, out);
+        InterpolateLinearTo(propertyType, p1, p2, t, out, kept);
         return;
     }
     switch (propertyType) {
     case PROPTYPE_INT: {
-        const float v0 = p0 ? float(TextToInt(p0->c_str())) : 0.0f;
-        const float v3 = p3 ? float(TextToInt(p3->c_str())) : 0.0f;
-        const float v = HermiteScalar(p0 ? &v0 : nullptr, float(TextToInt(p1.c_str())), float(TextToInt(p2.c_str())),
+        const float v0 = p0 ? ReadKeyInt(*p0, kept, KEY_BEFORE) : 0.0f;
+        const float v3 = p3 ? ReadKeyInt(*p3, kept, KEY_AFTER) : 0.0f;
+        const float v = HermiteScalar(p0 ? &v0 : nullptr, ReadKeyInt(p1, kept, KEY_FROM), ReadKeyInt(p2, kept, KEY_TO),
                                       p3 ? &v3 : nullptr, sP, sN, t);
         FormatIntTo(TruncToInt(double(v)), out);
         return;
     }
     case PROPTYPE_COLOR: {
-        const unsigned int c0 = p0 ? TextToColor(*p0) : 0, c1 = TextToColor(p1), c2 = TextToColor(p2);
-        const unsigned int c3 = p3 ? TextToColor(*p3) : 0;
+        const unsigned int c0 = p0 ? ReadKeyColor(*p0, kept, KEY_BEFORE) : 0;
+        const unsigned int c1 = ReadKeyColor(p1, kept, KEY_FROM), c2 = ReadKeyColor(p2, kept, KEY_TO);
+        const unsigned int c3 = p3 ? ReadKeyColor(*p3, kept, KEY_AFTER) : 0;
         unsigned int color = 0;
         for (int shift = 0; shift < 32; shift += 8) {
             const float b0 = float(ColorByte(c0, shift)), b3 = float(ColorByte(c3, shift));
@@ -259,10 +314,10 @@ void InterpolateHermiteTo(int propertyType, const std::string* p0, const std::st
         return;
     }
     case PROPTYPE_FLOAT: {
-        const float v0 = p0 ? TextToFloat(*p0) : 0.0f;
-        const float v3 = p3 ? TextToFloat(*p3) : 0.0f;
-        FormatFloatTo(HermiteScalar(p0 ? &v0 : nullptr, TextToFloat(p1), TextToFloat(p2), p3 ? &v3 : nullptr, sP, sN, t),
-                      out);
+        const float v0 = p0 ? ReadKeyFloat(*p0, kept, KEY_BEFORE) : 0.0f;
+        const float v3 = p3 ? ReadKeyFloat(*p3, kept, KEY_AFTER) : 0.0f;
+        const float v1 = ReadKeyFloat(p1, kept, KEY_FROM), v2 = ReadKeyFloat(p2, kept, KEY_TO);
+        FormatFloatTo(HermiteScalar(p0 ? &v0 : nullptr, v1, v2, p3 ? &v3 : nullptr, sP, sN, t), out);
         return;
     }
     default:
@@ -276,7 +331,7 @@ void InterpolateHermiteTo(int propertyType, const std::string* p0, const std::st
 std::string InterpolateLinear(int propertyType, const std::string& a, const std::string& b, float t) {
     std::string store;
     ValueText out(&store);
-    InterpolateLinearTo(propertyType, a, b, t, &out);
+    InterpolateLinearTo(propertyType, a, b, t, &out, nullptr);
     return std::string(out.text, out.length);
 }
 
@@ -284,14 +339,15 @@ std::string InterpolateHermite(int propertyType, const std::string* p0, const st
                                const std::string* p3, float sP, float sN, float t) {
     std::string store;
     ValueText out(&store);
-    InterpolateHermiteTo(propertyType, p0, p1, p2, p3, sP, sN, t, &out);
+    InterpolateHermiteTo(propertyType, p0, p1, p2, p3, sP, sN, t, &out, nullptr);
     return std::string(out.text, out.length);
 }
 
 namespace {
 
-// Track::Evaluate into a value text; see there.
-bool EvaluateTrack(const Track& track, int frame, int milliseconds, ValueText* text, bool* atKey, int* flags) {
+// Track::Evaluate into a value text, reading key texts through kept (KEY_PLACES entries, or null).
+bool EvaluateTrack(const Track& track, int frame, int milliseconds, ValueText* text, bool* atKey, int* flags,
+                   KeyNumber* kept) {
     if (frame < 0 || track.m_Keys.empty())
         return false;
     auto governing = track.m_Keys.end();
@@ -312,7 +368,7 @@ bool EvaluateTrack(const Track& track, int frame, int milliseconds, ValueText* t
             const double span = double(next->first) - double(governing->first);
             const float t = float((double(float(milliseconds) / 1000.0f) + double(frame) - double(governing->first)) / span);
             if (track.m_iControllerType == ANIMCTRL_LINEAR) {
-                InterpolateLinearTo(track.m_iPropertyType, p.m_strValue, next->second.m_strValue, t, text);
+                InterpolateLinearTo(track.m_iPropertyType, p.m_strValue, next->second.m_strValue, t, text, kept);
             } else if (track.m_iControllerType == ANIMCTRL_HERMITE) {
                 const std::string* before = nullptr;
                 const std::string* after = nullptr;
@@ -330,7 +386,7 @@ bool EvaluateTrack(const Track& track, int frame, int milliseconds, ValueText* t
                     sN = float(span / (double(nn->first) - double(governing->first)));
                 }
                 InterpolateHermiteTo(track.m_iPropertyType, before, p.m_strValue, next->second.m_strValue, after, sP, sN, t,
-                                     text);
+                                     text, kept);
             } else {
                 return false;
             }
@@ -346,13 +402,17 @@ bool EvaluateTrack(const Track& track, int frame, int milliseconds, ValueText* t
 bool Track::Evaluate(int frame, int milliseconds, TrackValue* out) const {
     std::string store;
     ValueText text(&store);
-    if (!EvaluateTrack(*this, frame, milliseconds, &text, &out->atKey, &out->flags))
+    if (!EvaluateTrack(*this, frame, milliseconds, &text, &out->atKey, &out->flags, nullptr))
         return false;
     out->value.assign(text.text, text.length);
     return true;
 }
 
 // ---- AnimationContainer ----
+
+struct AnimationContainer::TrackNumbers {
+    KeyNumber kept[KEY_PLACES];
+};
 
 AnimationContainer* AnimationFromCallbackArg(void* arg) {
     return arg ? *static_cast<AnimationContainer**>(arg) : nullptr;
@@ -552,7 +612,14 @@ void AnimationContainer::SetFrame(int frame, int milliseconds, bool apply) {
 }
 
 void AnimationContainer::ApplyTracks(int frame, int milliseconds, PushBuffers* buffers) const {
+    // Kept numbers go by a track's place in the map: after an edit a place may hold another
+    // track, whose texts then simply differ from the kept ones.
+    if (buffers->numbers.size() < m_Tracks.size())
+        buffers->numbers.resize(m_Tracks.size());
+    size_t place = 0;
     for (const auto& entry : m_Tracks) {
+        KeyNumber* kept = place < buffers->numbers.size() ? buffers->numbers[place].kept : nullptr;
+        ++place;
         const std::string& trackName = entry.first;
         const void* barAt = std::memchr(trackName.data(), '|', trackName.size());
         if (!barAt || !gKvManager)
@@ -561,7 +628,7 @@ void AnimationContainer::ApplyTracks(int frame, int milliseconds, PushBuffers* b
         ValueText value(&buffers->longValue);
         bool atKey = false;
         int keyFlags = 0;
-        if (!EvaluateTrack(entry.second, frame, milliseconds, &value, &atKey, &keyFlags))
+        if (!EvaluateTrack(entry.second, frame, milliseconds, &value, &atKey, &keyFlags, kept))
             continue;
         // A widget that does not exist simply takes nothing from the named dispatch.
         // A widget's tracks sit side by side in name order, so the name is usually the last one.

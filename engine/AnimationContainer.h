@@ -160,9 +160,11 @@ private:
     // What one pass of SetFrame pushes through: the widget's name of the track being applied
     // and room for value texts too long for the stack. Kept between frames so that steady
     // playback allocates nothing.
+    struct TrackNumbers;   // the numbers of one track's key texts as last read
     struct PushBuffers {
         std::string widgetName;
         std::string longValue;
+        std::vector<TrackNumbers> numbers;   // by track, in track order
     };
     void ApplyTracks(int frame, int milliseconds, PushBuffers* buffers) const;
 

@@ -324,6 +324,25 @@ TEST_F(PlaybackTest, EndCallbackRemovingALaterContainerSkipsIt) {
     EXPECT_NE(gAnimationManager->FindAnimation("zzz new"), nullptr);
 }
 
+TEST_F(PlaybackTest, KeysEditedInPlaceShowOnTheNextFrame) {
+    anim->PlayTotalRange(nullptr, false);
+    AdvanceTo(1.0);
+    EXPECT_EQ(widget->m_iValue, 30);
+    Track* track = anim->FindTrack("w|Value");
+    ASSERT_NE(track, nullptr);
+    track->m_Keys[60].m_strValue = "90";   // same length, same place
+    AdvanceTo(1.0);
+    EXPECT_EQ(widget->m_iValue, 45);
+    // A track sorted in front moves this one to another place in the map.
+    anim->SetKey("a", "Value", PROPTYPE_INT, ANIMCTRL_LINEAR, 0, "7");
+    track->m_Keys[0].m_strValue = "30";
+    AdvanceTo(1.0);
+    EXPECT_EQ(widget->m_iValue, 60);
+    track->m_Keys[30].m_strValue = "5";
+    AdvanceTo(1.5);
+    EXPECT_EQ(widget->m_iValue, 47);
+}
+
 // Runs a hook before taking a property message: a widget whose property change sets an
 // animation's frame again while that animation is still pushing.
 class ReentrantWidget : public TestWidget {
