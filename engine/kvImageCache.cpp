@@ -35,11 +35,6 @@ bool BeginsWith(const std::string& text, const std::string& prefix) {
 
 } // namespace
 
-bool ChromaKeyParamsEqual(const ChromaKeyParams& a, const ChromaKeyParams& b) {
-    return a.keyR == b.keyR && a.keyG == b.keyG && a.keyB == b.keyB && a.keyA == b.keyA &&
-           a.threshold == b.threshold && a.alphaAdjust == b.alphaAdjust;
-}
-
 void SetVideoOpener(kvVideoOpener opener) { gVideoOpener = opener; }
 kvVideoOpener GetVideoOpener() { return gVideoOpener; }
 

@@ -1,6 +1,7 @@
 #include "game/EntryPoint.h"
 
 #include "engine/kvEngine.h"
+#include "engine/kvMediaServices.h"
 #include "engine/kvMath.h"
 #include "game/GameApp.h"
 #include "platform/Debug.h"
@@ -126,6 +127,7 @@ GameApp* StartGame(const GameStartOptions& options, int* exitCode) {
         return nullptr;
     }
     LoadLocalisation(editorMode, options.gameFolder);
+    InstallMediaServices();
     const int startLocation = ParseStartLocation(commandLine);
 
     GameApp* app = new GameApp();

@@ -13,6 +13,7 @@
 #include "engine/AnimationManager.h"
 #include "engine/kvBitmapWidget.h"
 #include "engine/kvEngine.h"
+#include "engine/kvMediaServices.h"
 #include "engine/kvImageCache.h"
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vf_render: %s is not a game folder\n", gameFolder.c_str());
         return 1;
     }
+    InstallMediaServices();
     RenderApp app;
     app.mHeadless = true;
     app.mWidth = width;
