@@ -30,23 +30,6 @@ struct kvMotionPathPoint {
 };
 using AnimPathPoint = kvMotionPathPoint;
 
-// The record of KVMSG_RANGES.
-struct kvMsgRanges : kvMessage {
-    const char* animationName = nullptr;   // null for the working animation
-    int workingStart = 0, workingEnd = 0, totalStart = 0, totalEnd = 0;
-    kvMsgRanges() : kvMessage(KVMSG_RANGES) {}
-};
-
-// The record of KVMSG_SHOW_PATH, packed as the editor sends it: code, flag, two ints.
-#pragma pack(push, 1)
-struct kvMsgShowPath : kvMessage {
-    bool show = false;
-    int from = 0;
-    int to = 0;
-    kvMsgShowPath() : kvMessage(KVMSG_SHOW_PATH) {}
-};
-#pragma pack(pop)
-static_assert(sizeof(kvMsgShowPath) == 13, "the editor's path record is packed");
 
 class AnimationManager {
 public:

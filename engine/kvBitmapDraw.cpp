@@ -5,7 +5,7 @@
 #include "engine/kvEngine.h"
 #include "engine/kvImageCache.h"
 #include "engine/kvManager.h"
-#include "engine/kvXml.h"
+#include "engine/kvNumberText.h"
 #include "platform/Debug.h"
 
 #include <algorithm>

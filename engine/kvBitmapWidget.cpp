@@ -7,7 +7,7 @@
 #include "engine/kvGameLinks.h"
 #include "engine/kvImageCache.h"
 #include "engine/kvManager.h"
-#include "engine/kvXml.h"
+#include "engine/kvNumberText.h"
 #include "platform/Debug.h"
 #include "services/TextUtils.h"
 

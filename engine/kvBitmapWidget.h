@@ -18,13 +18,6 @@
 
 class HitMask;
 
-// The editor's corner drag, KVMSG_DRAG_DISTORTION_POINT: a point in the space of its mouse
-// messages (the framework position plus the local point).
-struct kvMsgDragPoint : kvMessage {
-    int x = 0, y = 0;
-    kvMsgDragPoint() : kvMessage(KVMSG_DRAG_DISTORTION_POINT) {}
-};
-
 // One draw state of the motion-blur history.
 struct MotionSample {
     int r = 255, g = 255, b = 255, a = 255;

@@ -4,6 +4,7 @@
 #include "engine/kvBitmapWidget.h"
 #include "engine/kvImageCache.h"
 #include "engine/kvScreen.h"
+#include "engine/kvLayout.h"
 #include "engine/kvXmlCache.h"
 #include "platform/Debug.h"
 #include "platform/SharedLibrary.h"

@@ -1,8 +1,10 @@
+#include "engine/kvLayout.h"
 #include "engine/kvXmlCache.h"
 
 #include "engine/kvEngine.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
+#include "engine/kvNumberText.h"
 #include "engine/kvXml.h"
 #include "engine/kvXmlFiles.h"
 #include "platform/Debug.h"

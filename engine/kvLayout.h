@@ -12,38 +12,16 @@
 // string. A missing or unregistered parent hangs the widget under "Screen". Widgets are
 // loaded in two passes: the "Screen" widgets first, then all of them in document order.
 //
-// In game mode each file is parsed once per run (kvXmlCache); in editor mode every load
-// parses the file afresh and SaveLayout writes the live widgets back.
+// In game mode each file is parsed once per run (engine/kvXmlCache.h); in editor mode every
+// load parses the file afresh and SaveLayout writes the live widgets back.
 
-#include <map>
-#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/kvManager.h"
 
 class TiXmlDocument;
 class TiXmlElement;
-
-// Parsed layout documents by lower-cased path, for the whole run (never trimmed or
-// reloaded: a file changed on disk is seen only by the next run).
-class kvXmlCache {
-public:
-    kvXmlCache();
-    ~kvXmlCache();
-
-    // The cached parse of the file; parses it on first use. Never null: a missing file is
-    // stored as an empty document and a malformed one as whatever the parser kept, and
-    // later requests get that same document without reading the file again.
-    TiXmlDocument* Get(const std::string& path);
-    // The cached document under exactly this (already lower-cased) key, or null.
-    TiXmlDocument* Find(const std::string& key) const;
-    // Parses the file at path and stores it under key; returns the stored document.
-    TiXmlDocument* Load(const std::string& key, const std::string& path);
-    size_t Size() const { return m_Documents.size(); }
-
-private:
-    std::map<std::string, std::unique_ptr<TiXmlDocument>> m_Documents;
-};
 
 // The group being built while one layout loads; it becomes the (path, group) entry of the
 // manager's groups when the load succeeds.

@@ -3,7 +3,7 @@
 #include "engine/AnimationManager.h"
 #include "engine/kvEngine.h"
 #include "engine/kvWidget.h"
-#include "engine/kvXmlCache.h"
+#include "engine/kvLayout.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
 #include "platform/SexyAppBase.h"

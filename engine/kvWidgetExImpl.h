@@ -6,7 +6,7 @@
 #include "engine/kvEngine.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidgetEx.h"
-#include "engine/kvXml.h"
+#include "engine/kvNumberText.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/SexyAppBase.h"

@@ -3,17 +3,14 @@
 #include "engine/kvGameLinks.h"
 #include "platform/Debug.h"
 #include "platform/IniFile.h"
-#include "scenes/SceneStandIns.h"
+#include "game/gameplay/HiddenObjectGame.h"
+#include "game/scenes/SceneTable.h"
 
 #include <algorithm>
 
 GameApp* gGameApp = nullptr;
 
 namespace {
-
-#define VF_SCENE_ROW(name, state, element) {#name, state, element},
-const TSceneTableRow kSceneTable[SCENE_COUNT] = {VF_SCENE_LIST(VF_SCENE_ROW)};
-#undef VF_SCENE_ROW
 
 struct MusicRow {
     const char* path;
@@ -74,8 +71,6 @@ int QueryCurrentState() { return gGameApp != nullptr ? gGameApp->m_iState : 0; }
 int QueryLanguage() { return Loc::Table().m_Language; }
 
 } // namespace
-
-const TSceneTableRow* GetSceneTable() { return kSceneTable; }
 
 TkvFunctorBase* NewGameAppFunctor(GameApp* app, void (GameApp::*method)(void*)) {
     return new GameApp::Functor(app, method);
@@ -237,10 +232,9 @@ void GameApp::CreateScreens() {
     delete m_pTrailer3;
     delete m_pVoice;
 
-    int index = 0;
-#define VF_CREATE_SCENE(name, state, element) m_Screens[index++] = new name();
-    VF_SCENE_LIST(VF_CREATE_SCENE)
-#undef VF_CREATE_SCENE
+    const TSceneTableRow* table = GetSceneTable();
+    for (int index = 0; index < SCENE_COUNT; ++index)
+        m_Screens[index] = table[index].create(table[index]);
 
     m_pVoice = new TVoice();
     m_pTrailer1 = new TTrailer(STATE_SCREEN_01, 1, "screen\\Trailer1", true);

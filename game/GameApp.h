@@ -10,9 +10,11 @@
 // the first moment widgets exist.
 
 #include "engine/kvCallback.h"
-#include "engine/kvXmlCache.h"
+#include "engine/kvLayout.h"
 #include "game/GameState.h"
-#include "game/StandIns.h"
+#include "game/DialogStandIns.h"
+#include "game/MediaStandIns.h"
+#include "game/gameplay/HudStandIns.h"
 #include "platform/SexyAppBase.h"
 
 #include <tinyxml.h>
@@ -46,17 +48,14 @@ constexpr const char* INTRO1_ANIMATION = "screen\\Intro1\\animation.xml";
 constexpr const char* INTRO2_LAYOUT = "screen\\Intro2\\layout.xml";
 constexpr const char* INTRO2_ANIMATION = "screen\\Intro2\\animation.xml";
 constexpr const char* INTRO_SKIP_FADEOUT = "screen\\fadeinfadeout\\fadeout_animation.xml";
+constexpr const char* SCREEN_FADEIN = "screen\\fadeinfadeout\\fadein_animation.xml";
 
-// One row of the scene table: the class's state and the element its save writes.
-struct TSceneTableRow {
-    const char* className;
-    int state;
-    const char* saveElement;
-};
-// The 44 rows in table index order.
-const TSceneTableRow* GetSceneTable();
+// Plays the shared fade-in: screens appear out of black, and a screen left by a fade-out
+// would otherwise stay dark.
+void PlayScreenFadeIn();
 
 class GameApp;
+class THiddenObjectGame;
 extern GameApp* gGameApp;
 
 // What UnloadAllLayouts resets in the HUD, outside editor mode.

@@ -1,6 +1,6 @@
 #pragma once
-// The game's named states and the scene table that hangs off them. A state from
-// STATE_SCREEN_01 on selects one scene object; STATE_SCREEN_21P1 and STATE_SCREEN_23P1 are
+// The game's named states. A state from STATE_SCREEN_01 on selects one scene object through
+// the scene table (game/scenes/SceneTable.h); STATE_SCREEN_21P1 and STATE_SCREEN_23P1 are
 // played inside the scene that leads there and have no object of their own.
 
 enum GameState {
@@ -66,8 +66,8 @@ constexpr int SCENE_COUNT = 44;
 const char* GetStateName(int state);
 // Whether the state is one of the scene states 7 to 52.
 bool IsSceneState(int state);
-// The scene table index of a state: state - 7 up to 41, - 8 for 43 and 44, - 9 from 46 to
-// 52; -1 for every state without a scene object (42 and 45 included).
+// The scene table index of a state (its row's position: state - 7 up to 41, - 8 for 43 and
+// 44, - 9 from 46 to 52); -1 for every state without a scene object (42 and 45 included).
 int SceneIndexForState(int state);
 // The state of a scene table index; -1 outside 0 .. SCENE_COUNT - 1.
 int StateForSceneIndex(int index);

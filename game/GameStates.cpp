@@ -176,3 +176,10 @@ void GameApp::OnIntro2SkipFadeEnd(void*) {
 }
 
 void GameApp::OnMainMenuPlayClick(void*) { SetState(STATE_SCREEN_01); }
+
+void PlayScreenFadeIn() {
+    if (gAnimationManager == nullptr)
+        return;
+    if (AnimationContainer* fade = gAnimationManager->GetAnimation(SCREEN_FADEIN))
+        fade->PlayTotalRange(nullptr, false);
+}

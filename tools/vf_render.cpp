@@ -17,7 +17,7 @@
 #include "engine/kvImageCache.h"
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
-#include "engine/kvXmlCache.h"
+#include "engine/kvLayout.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/ImageLoader.h"

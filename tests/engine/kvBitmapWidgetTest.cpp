@@ -3,7 +3,7 @@
 #include "engine/kvBitmapWidget.h"
 #include "engine/kvCallback.h"
 #include "engine/kvGameLinks.h"
-#include "engine/kvXml.h"
+#include "engine/kvNumberText.h"
 #include "tests/engine/BitmapTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/kvNumberText.h"
 #include "engine/kvXml.h"
 
 #include <gtest/gtest.h>

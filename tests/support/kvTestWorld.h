@@ -8,7 +8,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidgetEx.h"
-#include "engine/kvXmlCache.h"
+#include "engine/kvLayout.h"
 #include "engine/kvXmlFiles.h"
 #include "platform/Clock.h"
 

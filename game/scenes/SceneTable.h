@@ -1,0 +1,47 @@
+#pragma once
+// The scene table: one row per scene object, in table index order, with the state that
+// selects it, its class name, the element its save writes and the factory that builds it.
+// It is the one place that names the scene classes; everything else finds a scene through
+// its state. States 42 (STATE_SCREEN_21P1) and 45 (STATE_SCREEN_23P1) are played inside
+// the scene that leads there and have no row.
+//
+// Adding a scene: write game/scenes/Screen_NN.cpp (class TScreen_NN on THiddenObjectGame
+// and TGameScreen) and change its row's factory from MakeSceneStandIn to MakeScene<TScreen_NN>.
+
+#include "game/GameState.h"
+
+class GameApp;
+class THiddenObjectGame;
+struct TSceneTableRow;
+
+using TSceneFactory = THiddenObjectGame* (*)(const TSceneTableRow& row);
+
+struct TSceneTableRow {
+    int state;                  // the GameState that selects the scene
+    const char* className;      // "TScreen_05P1"
+    const char* stateName;      // "STATE_SCREEN_05P1"
+    const char* saveElement;    // its element under the save document's root
+    TSceneFactory create;       // builds the scene with its default constructor
+};
+
+// The SCENE_COUNT rows in table index order.
+const TSceneTableRow* GetSceneTable();
+// The row of a scene state; null for every state without a scene object.
+const TSceneTableRow* FindSceneRow(int state);
+
+// The factory of a scene whose own class exists.
+template <class TScene>
+THiddenObjectGame* MakeScene(const TSceneTableRow&) {
+    return new TScene();
+}
+// The factory of a row whose scene is still a stand-in.
+THiddenObjectGame* MakeSceneStandIn(const TSceneTableRow& row);
+
+// The scene object of a state, as the class the caller expects: null when the state has
+// no scene, the scenes are not built, or the object is of another class. Scenes that read
+// another scene's progress go through this, never through a scene header.
+THiddenObjectGame* FindSceneObject(const GameApp* app, int state);
+template <class TScene>
+TScene* FindScene(const GameApp* app, int state) {
+    return dynamic_cast<TScene*>(FindSceneObject(app, state));
+}
