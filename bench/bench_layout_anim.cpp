@@ -1,7 +1,8 @@
 // Layout loading against the bare XML parse, and the per-frame cost of many playing
 // animations. Ends with "layout_vs_parse: R", the cold layout load over the parse alone.
 
-#include "tests/support/kvTestWorld.h"
+#include "tests/support/EngineWorld.h"
+#include "engine/kvXmlCache.h"
 
 #include "platform/Debug.h"
 

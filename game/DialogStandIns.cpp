@@ -1,4 +1,5 @@
 #include "game/DialogStandIns.h"
+#include "engine/kvMath.h"
 
 #include "engine/AnimationManager.h"
 #include "engine/kvCallback.h"

@@ -2,6 +2,7 @@
 // the widgets, and the input and activation hooks.
 
 #include "game/GameApp.h"
+#include "game/gameplay/HiddenObjectGame.h"
 
 #include "engine/AnimationManager.h"
 #include "engine/kvEngine.h"

@@ -5,7 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 2
 hits=$(grep -rnE '(\.|->)[[:space:]]*(LoadFile|SaveFile)[[:space:]]*\(' \
         --include='*.cpp' --include='*.h' --include='*.hpp' --include='*.cc' \
-        platform engine services game gameplay scenes tools tests bench 2>/dev/null |
+        platform services engine game tools tests bench 2>/dev/null |
        grep -v '^services/XmlFile\.cpp:')
 if [ -n "$hits" ]; then
     echo "XML documents must be loaded and saved with LoadXmlDocument / SaveXmlDocument:" >&2

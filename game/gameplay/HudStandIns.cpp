@@ -1,4 +1,6 @@
 #include "game/gameplay/HudStandIns.h"
+#include "game/GameApp.h"
+#include "engine/kvEngine.h"
 
 #include "engine/AnimationManager.h"
 #include "engine/kvMath.h"

@@ -1,4 +1,5 @@
 #include "game/scenes/SceneStandIns.h"
+#include "engine/kvEngine.h"
 
 #include "engine/AnimationManager.h"
 #include "engine/kvLayout.h"

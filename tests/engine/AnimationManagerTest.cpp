@@ -1,4 +1,4 @@
-#include "tests/support/kvTestWorld.h"
+#include "tests/support/EngineWorld.h"
 
 #include <gtest/gtest.h>
 

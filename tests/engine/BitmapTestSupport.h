@@ -8,7 +8,7 @@
 #include "platform/FileSource.h"
 #include "platform/Image.h"
 #include "platform/ImageLoader.h"
-#include "tests/support/kvTestWorld.h"
+#include "tests/support/EngineWorld.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,5 @@
-#include "tests/support/kvTestWorld.h"
+#include "tests/support/EngineWorld.h"
+#include "engine/kvXmlCache.h"
 
 #include "engine/kvScreen.h"
 #include "platform/Debug.h"
@@ -242,7 +243,7 @@ TEST(LayoutEditor, SaveThenLoadRestoresWidgetsParentsValuesAndRawData) {
     EXPECT_EQ(FindWidget("a")->GetParent(), FindWidget("b"));
     EXPECT_EQ(world.Widget("a")->m_iValue, -3);
     EXPECT_FLOAT_EQ(world.Widget("b")->GetLeft(), 12.5f);
-    EXPECT_EQ(world.Widget("b")->m_uTint, 0x11223344u);
+    EXPECT_EQ(world.Widget("b")->m_Tint.ToARGB(), 0x11223344u);
     EXPECT_EQ(world.Widget("b")->m_strLabel, "a & b");
     EXPECT_TRUE(world.Widget("b")->IsEditorFrozen());
     EXPECT_EQ(world.Widget("b")->m_RawData, (std::vector<std::string>{"", "one"}));

@@ -1,4 +1,4 @@
-#include "tests/engine/kvTestSupport.h"
+#include "tests/support/EngineWorld.h"
 
 #include "engine/AnimationContainer.h"
 #include "engine/AnimationManager.h"
@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-using kvtest::EngineFixture;
-using kvtest::TestWidget;
+using vftest::EngineWorld;
+using vftest::WithApp;
+using vftest::TestWidget;
 
 namespace {
 
@@ -72,7 +73,7 @@ kvMessageHandler FakeEditor::s_Send = nullptr;
 
 class EditorTest : public ::testing::Test {
 protected:
-    EditorTest() : m_Engine(1360, true) {
+    EditorTest() : m_Engine(WithApp{1360}, true) {
         FakeEditor::s_pCurrent = &m_Editor;
         StartEditor(&FakeEditor::Start, nullptr);
         m_pScreen = gKvManager->CreateWidget("Screen", "Screen", nullptr, "");
@@ -82,21 +83,21 @@ protected:
     int Send(kvMessage* m, int flags = KVBUS_BROADCAST, const char* name = nullptr) {
         return FakeEditor::s_Send(m, flags, name);
     }
-    EngineFixture m_Engine;
+    EngineWorld m_Engine;
     FakeEditor m_Editor;
     kvWidget* m_pScreen = nullptr;
 };
 
 TEST(EditorModuleTest, MissingLibraryLeavesEditorModeWithoutAnEditor) {
-    EngineFixture engine(1024, true);
+    EngineWorld engine(WithApp{1024}, true);
     EXPECT_TRUE(IsEditorMode());
     EXPECT_EQ(gKvManager->m_pfnEditorCallback, nullptr);
     EXPECT_EQ(gKvManager->m_hEditorModule, nullptr);
-    EXPECT_FALSE(LoadEditorModule(&engine.m_App));
+    EXPECT_FALSE(LoadEditorModule(&engine.App()));
 }
 
 TEST(EditorModuleTest, GameModeNeverReportsChanges) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     EXPECT_FALSE(IsEditorMode());
     TestWidget* w = static_cast<TestWidget*>(engine.Make("W"));
     int reports = 0;
@@ -178,7 +179,7 @@ TEST_F(EditorTest, MouseDrivesTheEditorInsteadOfCallbacks) {
 }
 
 TEST(WidgetMouseTest, GameModeClickRunsTheCallbackWithAnEvent) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     TestWidget* w = static_cast<TestWidget*>(engine.Make("W"));
     w->SetPropertyTextByName("OnClickCallback", "Clicked", 0);
     struct Catcher {
@@ -281,7 +282,7 @@ TEST_F(EditorTest, MotionPathIsDrawnWhereTheWidgetPositionsLie) {
 }
 
 TEST(WidgetMouseTest, MouseDownIsLoggedWithClassNameAndPoint) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     kvWidget* w = engine.Make("Door");
     Sexy::DebugCapture log;
     w->GetSexyWidget()->OnMouseButtonDown(5, 6, 0, 1);

@@ -1,5 +1,5 @@
 #include "engine/kvScreen.h"
-#include "tests/engine/kvTestSupport.h"
+#include "tests/support/EngineWorld.h"
 
 #include "platform/Debug.h"
 #include "platform/WidgetManager.h"
@@ -8,13 +8,14 @@
 
 #include <algorithm>
 
-using kvtest::EngineFixture;
-using kvtest::TestWidget;
+using vftest::EngineWorld;
+using vftest::WithApp;
+using vftest::TestWidget;
 
 namespace {
 
 TEST(WidgetPropertyTest, TextFormsAndUnknownNames) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     kvWidget* w = engine.Make("W");
     ASSERT_NE(w, nullptr);
     struct Case { const char* what; const char* property; const char* value; const char* readBack; };
@@ -43,7 +44,7 @@ TEST(WidgetPropertyTest, TextFormsAndUnknownNames) {
 }
 
 TEST(WidgetPropertyTest, GeometryRowsMoveTheFrameworkWidget) {
-    EngineFixture engine(1360);
+    EngineWorld engine(WithApp{1360});
     kvWidget* w = engine.Make("W");
     w->SetPropertyTextByName("Top", "10.7", 0);
     w->SetPropertyTextByName("Left", "20", 0);
@@ -62,7 +63,7 @@ TEST(WidgetPropertyTest, GeometryRowsMoveTheFrameworkWidget) {
 }
 
 TEST(WidgetPropertyTest, ZOrderResortsAmongSiblings) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     kvWidget* parent = engine.Make("P");
     kvWidget* a = engine.Make("A", parent);
     kvWidget* b = engine.Make("B", parent);
@@ -75,9 +76,9 @@ TEST(WidgetPropertyTest, ZOrderResortsAmongSiblings) {
 }
 
 TEST(WidgetLayerTest, LayersOutsideTheRangeScrollAsThirteenWithoutOffsets) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     gKvManager->m_fLayerScrollX[13] = -50.0f;
-    engine.m_App.m_fOffsetX[13] = 7.0f;
+    engine.App().m_fOffsetX[13] = 7.0f;
     kvWidget* w = engine.Make("W");
     for (const char* layer : {"-1", "20"}) {
         w->SetPropertyTextByName("Layer", layer, 0);
@@ -94,10 +95,10 @@ TEST(WidgetLayerTest, LayersOutsideTheRangeScrollAsThirteenWithoutOffsets) {
 }
 
 TEST(WidgetLayerTest, LayerZeroIsZoomedAboutTheScalePoint) {
-    EngineFixture engine;
-    engine.m_App.m_fZoomX = 512;
-    engine.m_App.m_fZoomY = 384;
-    engine.m_App.m_fScale = 2;
+    EngineWorld engine{WithApp{}};
+    engine.App().m_fZoomX = 512;
+    engine.App().m_fZoomY = 384;
+    engine.App().m_fScale = 2;
     kvWidget* w = engine.Make("W");
     w->GetSexyWidget()->Resize(312, 184, 200, 200);
     float x = 0, y = 0, s = 0;
@@ -113,7 +114,7 @@ TEST(WidgetLayerTest, LayerZeroIsZoomedAboutTheScalePoint) {
 }
 
 TEST(WidgetLayerTest, ClipToLayerNarrowsToTheLayerRectangle) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     kvWidget* w = engine.Make("W");
     w->GetSexyWidget()->Resize(100, 50, 10, 10);
     w->SetPropertyTextByName("Layer", "20", 0);   // clips with layer 13's rectangle
@@ -130,7 +131,7 @@ TEST(WidgetLayerTest, ClipToLayerNarrowsToTheLayerRectangle) {
 }
 
 TEST(ManagerTest, CreateFindRenameDelete) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     kvWidget* screen = gKvManager->CreateWidget("Screen", "Screen", nullptr, "");
     ASSERT_NE(screen, nullptr);
     kvWidget* w = engine.Make("Door");
@@ -164,14 +165,14 @@ TEST(ManagerTest, CreateFindRenameDelete) {
 }
 
 TEST(ManagerTest, WithoutScreenWidgetsBecomeTopLevel) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     kvWidget* w = engine.Make("Lonely");
     EXPECT_EQ(w->GetParent(), nullptr);
-    EXPECT_EQ(w->GetSexyWidget()->GetParent(), engine.m_App.GetWidgetManager());
+    EXPECT_EQ(w->GetSexyWidget()->GetParent(), engine.App().GetWidgetManager());
 }
 
 TEST(ManagerTest, DeleteDuringAnUpdateFreesAfterIt) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     bool alive = false;
     kvWidget* w = engine.Make("Victim");
     TestWidget* killer = static_cast<TestWidget*>(engine.Make("Killer"));
@@ -188,7 +189,7 @@ TEST(ManagerTest, DeleteDuringAnUpdateFreesAfterIt) {
 }
 
 TEST(ManagerTest, LayoutGroupsKeepLoadOrderWithoutDuplicates) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     kvWidget* b = engine.Make("B");
     kvWidget* a = engine.Make("A");
     kvLayoutGroup group;
@@ -212,7 +213,7 @@ TEST(ManagerTest, LayoutGroupsKeepLoadOrderWithoutDuplicates) {
 }
 
 TEST(ManagerTest, LayerScrollIsParallax) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     kvWidget* screen = gKvManager->CreateWidget("Screen", "Screen", nullptr, "");
     screen->SetPropertyTextByName("Layer0Width", "1024", 0);
     screen->SetPropertyTextByName("Layer1Width", "2048", 0);
@@ -240,10 +241,10 @@ TEST(ManagerTest, LayerScrollIsParallax) {
 }
 
 TEST(ManagerTest, WideCanvasOffsetsAndMouse) {
-    EngineFixture engine(1360);
+    EngineWorld engine(WithApp{1360});
     EXPECT_EQ(GetWidescreenOffset(), 168);
-    engine.m_App.GetWidgetManager()->mLastMouseX = 300;
-    engine.m_App.GetWidgetManager()->mLastMouseY = 40;
+    engine.App().GetWidgetManager()->mLastMouseX = 300;
+    engine.App().GetWidgetManager()->mLastMouseY = 40;
     EXPECT_EQ(GetMouseX(), 132);
     EXPECT_EQ(GetMouseY(), 40);
 
@@ -258,7 +259,7 @@ TEST(ManagerTest, WideCanvasOffsetsAndMouse) {
 }
 
 TEST(MessageBusTest, BroadcastSurvivesHandlersThatDeleteWidgets) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     for (const char* n : {"A", "B", "C", "D"})
         engine.Make(n);
     std::vector<std::string> reached;
@@ -281,7 +282,7 @@ TEST(MessageBusTest, BroadcastSurvivesHandlersThatDeleteWidgets) {
 }
 
 TEST(MessageBusTest, FlagsAddressWidgetsAndAnAnswerStopsTheWalk) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     for (const char* n : {"A", "B", "C"})
         engine.Make(n);
     engine.Test("B")->SetSelected(1);
@@ -303,7 +304,7 @@ TEST(MessageBusTest, FlagsAddressWidgetsAndAnAnswerStopsTheWalk) {
 }
 
 TEST(MessageBusTest, SetPropertyMessageReachesTheNamedWidget) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     engine.Make("A");
     engine.Make("B");
     kvMsgSetProperty set;
@@ -315,7 +316,7 @@ TEST(MessageBusTest, SetPropertyMessageReachesTheNamedWidget) {
 }
 
 TEST(MessageBusTest, NamedMessagesFollowTheRegistryThroughDeleteRecreateAndRename) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     engine.Make("A");
     engine.Make("B");
     auto setCount = [](const char* widget, const char* value) {
@@ -342,7 +343,7 @@ TEST(MessageBusTest, NamedMessagesFollowTheRegistryThroughDeleteRecreateAndRenam
 }
 
 TEST(ScreenWidgetTest, RowsAndTheirRules) {
-    EngineFixture engine(1280);
+    EngineWorld engine(WithApp{1280});
     kvWidget* screen = gKvManager->CreateWidget("Screen", "Screen", nullptr, "");
     EXPECT_EQ(screen->GetPropertyCount(), 43);
     EXPECT_STREQ(screen->GetPropertyName(42), "Layer13OffsetY");
@@ -375,7 +376,7 @@ TEST(ScreenWidgetTest, RowsAndTheirRules) {
 }
 
 TEST(ScreenWidgetTest, NoScreenMeansNoZoom) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     float x = 9, y = 9, s = 9, ox[16], oy[16];
     ox[15] = 3;
     ReadScreenZoom(&x, &y, &s, ox, oy);
@@ -405,15 +406,15 @@ public:
 };
 
 TEST(ScreenWidgetTest, OverlayIsQueuedOnlyWhenItHasAlpha) {
-    EngineFixture engine;
+    EngineWorld engine{WithApp{}};
     RegisterWidgetClass("CountingScreen", &CountingScreen::Create);
     auto* screen = static_cast<CountingScreen*>(gKvManager->CreateWidget("CountingScreen", "Screen", nullptr, ""));
     Sexy::MemoryImage image(1024, 768);
-    engine.m_App.GetWidgetManager()->DrawScreen(&image);
+    engine.App().GetWidgetManager()->DrawScreen(&image);
     EXPECT_EQ(screen->m_iDraws, 1);
     EXPECT_EQ(screen->m_iOverlays, 0);
     screen->SetPropertyTextByName("OverlayColor", "0x80000000", 0);
-    engine.m_App.GetWidgetManager()->DrawScreen(&image);
+    engine.App().GetWidgetManager()->DrawScreen(&image);
     EXPECT_EQ(screen->m_iDraws, 2);
     EXPECT_EQ(screen->m_iOverlays, 1);
 }

@@ -2,7 +2,7 @@
 // playing it, writing it back and restoring a state from the same bytes must not crash,
 // leak or trip a sanitizer (frames, speeds and times can hold any value).
 
-#include "tests/support/kvTestWorld.h"
+#include "tests/support/EngineWorld.h"
 
 #include "platform/Debug.h"
 

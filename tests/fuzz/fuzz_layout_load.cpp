@@ -1,7 +1,7 @@
 // Layout files are data anyone can edit: loading any bytes as a layout, saving what was
 // built and loading that back must not crash, leak or trip a sanitizer.
 
-#include "tests/support/kvTestWorld.h"
+#include "tests/support/EngineWorld.h"
 
 #include "platform/Debug.h"
 

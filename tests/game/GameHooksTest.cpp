@@ -5,6 +5,7 @@
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
 #include "platform/Widget.h"
+#include "game/scenes/SceneStandIns.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempFolder.h"
 

@@ -3,6 +3,8 @@
 
 #include "engine/AnimationManager.h"
 #include "engine/kvEngine.h"
+#include "game/scenes/SceneStandIns.h"
+#include "game/scenes/SceneTable.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,7 +19,7 @@ namespace {
 using vftest::GameHarness;
 
 TSceneStandIn* SceneOf(GameApp* app, int state) {
-    return static_cast<TSceneStandIn*>(app->GetSceneForState(state));
+    return FindScene<TSceneStandIn>(app, state);
 }
 
 class GameStatesTest : public ::testing::Test {
@@ -48,6 +50,22 @@ TEST_F(GameStatesTest, EverySceneCanBeEnteredAndLeft) {
         EXPECT_EQ(scene->m_iLeaves, 1) << row.className;
         EXPECT_EQ(app->m_pCurScreen, app->m_pMenu) << row.className;
     }
+}
+
+TEST_F(GameStatesTest, TheTypedLookupFindsEachSceneAsItsClassOnly) {
+    const TSceneTableRow* row = FindSceneRow(STATE_SCREEN_05P1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->className, "TScreen_05P1");
+    EXPECT_STREQ(row->saveElement, "SCREEN_05P1_State");
+    EXPECT_EQ(FindScene<TSceneStandIn>(app, STATE_SCREEN_05P1), app->GetSceneForState(STATE_SCREEN_05P1));
+    EXPECT_EQ(FindScene<TSceneStandIn>(app, STATE_SCREEN_05P1)->GetStateId(), STATE_SCREEN_05P1);
+    // Another class than the object's, a state without a scene, or no application: none.
+    EXPECT_EQ(FindScene<TMenu>(app, STATE_SCREEN_05P1), nullptr);
+    for (int state : std::initializer_list<int>{STATE_MAIN_MENU, STATE_SCREEN_21P1, STATE_SCREEN_23P1, STATE_EXIT, -1, 99}) {
+        EXPECT_EQ(FindSceneRow(state), nullptr) << state;
+        EXPECT_EQ(FindScene<TSceneStandIn>(app, state), nullptr) << state;
+    }
+    EXPECT_EQ(FindScene<TSceneStandIn>(nullptr, STATE_SCREEN_01), nullptr);
 }
 
 TEST_F(GameStatesTest, ThePlayButtonStartsTheFirstScene) {
