@@ -44,7 +44,7 @@ void kvImageCacheEntry::ReloadIfChanged(const std::string& key, const std::set<s
         if (changed.size() <= upperKey.size() || changed.compare(0, upperKey.size(), upperKey) != 0)
             continue;
         image.reset();
-        image = Sexy::SexyAppBase::LoadImageAndHitMask(key, nullptr);
+        image = LoadImageAndHitMask(key, nullptr);
         Sexy::OutputDebugFormat("kvImageCache: reloaded %s%s\n", key.c_str(), image ? "" : " (failed)");
         return;
     }
@@ -227,7 +227,7 @@ Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, co
         LoadVideoImage(chroma, name, entry.get(), frame);
     } else {
         std::unique_ptr<HitMask> mask;
-        entry->image = Sexy::SexyAppBase::LoadImageAndHitMask(name, &mask);
+        entry->image = LoadImageAndHitMask(name, &mask);
         entry->mask = std::move(mask);
     }
     if (!entry->image) {
@@ -250,7 +250,7 @@ HitMask* kvImageCache::GetHitMask(const std::string& name) {
         return nullptr;
     auto entry = std::make_unique<kvImageCacheEntry>();
     std::unique_ptr<HitMask> mask;
-    entry->image = Sexy::SexyAppBase::LoadImageAndHitMask(name, &mask);
+    entry->image = LoadImageAndHitMask(name, &mask);
     if (!entry->image) {
         NoteFailedLoad(key);
         return nullptr;
