@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins for the game's media parts until their own work builds them: the sound-effect
 // table, the music and ambience track lists, the cut-scene player, the voice holder, the
-// video slot and the localisation table. Each remembers what was asked of it; nothing is
-// heard or shown.
+// video slot. Each remembers what was asked of it; nothing is heard or shown.
 
 #include <string>
 #include <vector>
@@ -62,20 +61,3 @@ void AddAmbientTrack(const char* path, float volume);
 // Asking for the track already playing changes nothing.
 void PlayMusicTrack(int id);
 void PlayAmbientTrack(int id);
-
-// ---- Localisation ------------------------------------------------------------------------
-
-struct LocTable {
-    int m_Language = 0;
-    bool m_bShowSourceText = false;
-    int m_iFormatVersion = 0;
-};
-
-namespace Loc {
-LocTable& Table();
-// The English text itself until the workbook is read.
-const char* GetC(const char* english);
-} // namespace Loc
-std::string GetInventoryString(const std::string& english);
-// Stand-in workbook load: nothing to read, the table stays empty.
-bool LoadLocTable(const std::string& path);

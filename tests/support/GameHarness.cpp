@@ -54,6 +54,7 @@ bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& 
     options.args = args;
     options.gameFolder = gameFolder;
     options.headless = true;
+    options.language = m_iLanguage;
     const int width = m_iDesktopWidth, height = m_iDesktopHeight;
     options.prepare = [width, height](GameApp* app) {
         auto backend = std::make_unique<Sexy::HeadlessBackend>();
