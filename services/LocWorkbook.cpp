@@ -180,8 +180,10 @@ void ReadLocWorkbookInto(const std::string& path, int version, LocTable* table) 
     TiXmlDocument doc;
     if (!LoadXmlDocument(doc, path)) {
         if (doc.ErrorId() != TiXmlBase::TIXML_ERROR_OPENING_FILE) {
-            LogUnreadable(path, std::string(doc.ErrorDesc()) + " (line " + std::to_string(doc.ErrorRow()) +
-                                    ", column " + std::to_string(doc.ErrorCol()) + ")");
+            std::string why = doc.ErrorDesc();
+            if (doc.ErrorRow() > 0)
+                why += " (line " + std::to_string(doc.ErrorRow()) + ", column " + std::to_string(doc.ErrorCol()) + ")";
+            LogUnreadable(path, why);
         } else {
             std::string fullPath, name;
             vf::DiskFileInfo info;
