@@ -171,6 +171,8 @@ void EndGame(GameApp* app) {
     ShutdownKvEngine();
     delete app;
     FreeFileTable();
+    Sexy::SetTitleConverter(nullptr);
+    Loc.Reset();
 }
 
 int VesperfellMain(const std::vector<std::string>& args) {

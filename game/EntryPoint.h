@@ -58,7 +58,7 @@ struct GameStartOptions {
 GameApp* StartGame(const GameStartOptions& options, int* exitCode);
 // The exit code of a game that has run.
 int GameExitCode(const GameApp* app);
-// Stops the engine and frees the application and the file table.
+// Stops the engine and frees the application, the file table and the localisation table.
 void EndGame(GameApp* app);
 
 // The whole program: the tool modes or the game, start to end.

@@ -48,6 +48,16 @@ TEST(GameLanguage, BootReadsTheWorkbookAndShowsTextsInTheChosenLanguage) {
     }
 }
 
+TEST(GameLanguage, EditorModeShowsTheEnglishSourceTexts) {
+    GameHarness game;
+    game.SetLanguage(LANG_RUSSIAN);
+    ASSERT_TRUE(game.Boot({"-editor"}));
+    EXPECT_EQ(Loc.m_Language, LANG_ENGLISH);
+    EXPECT_TRUE(Loc.m_bShowSourceText);
+    EXPECT_EQ(game.App()->mTitle, "Vesperfell");
+    EXPECT_STREQ(GetSheetString("Skip", "intro1_layout"), "Skip");
+}
+
 TEST(GameLanguage, EachBootReadsTheWorkbookAfresh) {
     size_t rows = 0;
     for (int boot = 0; boot < 2; ++boot) {
@@ -59,6 +69,7 @@ TEST(GameLanguage, EachBootReadsTheWorkbookAfresh) {
         EXPECT_EQ(Loc.m_Rows.size(), rows) << "boot " << boot;
     }
     EXPECT_GT(rows, 0u);
+    EXPECT_TRUE(Loc.m_Rows.empty()) << "the table goes with the game";
 }
 
 } // namespace
