@@ -161,23 +161,23 @@ char32_t DecodeUtf8(const std::string& text, size_t* pos) {
     return value;
 }
 
-std::u16string AnsiToWide(const std::string& text) {
-    std::u16string wide;
-    const size_t length = CLength(text);
-    wide.reserve(length);
-    for (size_t i = 0; i < length; ++i)
-        wide += char16_t(CodePageToCodePoint(kSystemCodePage, uint8_t(text[i])));
-    return wide;
-}
+namespace {
 
-std::u16string LangCodePageToWide(const std::string& text, int language) {
+std::u16string CodePageToWide(const std::string& text, int codePage) {
     std::u16string wide;
     const size_t length = CLength(text);
-    const int codePage = LanguageCodePage(language);
     wide.reserve(length);
     for (size_t i = 0; i < length; ++i)
         wide += char16_t(CodePageToCodePoint(codePage, uint8_t(text[i])));
     return wide;
+}
+
+} // namespace
+
+std::u16string AnsiToWide(const std::string& text) { return CodePageToWide(text, kSystemCodePage); }
+
+std::u16string LangCodePageToWide(const std::string& text, int language) {
+    return CodePageToWide(text, LanguageCodePage(language));
 }
 
 std::u16string Utf8ToWide(const std::string& text) {
