@@ -146,6 +146,23 @@ TEST_F(LocWorkbookTest, AMissingWorkbookIsSilentAndAnUnreadableOneIsNamedWithIts
     }
 }
 
+TEST_F(LocWorkbookTest, TheWorkbookComesThroughTheFileTableAndNeverFromOutsideTheGameFolder) {
+    const std::string workbook = Workbook(Worksheet("LocKit", RowOf({Cell("Packed"), SheetCell("s")})));
+    MakeGroup("data.grp", {{"LOC.XML", workbook, vftest::kOlder}});
+    Build();
+    ReadLocWorkbookInto("loc.xml", 2, &m_Table);
+    ASSERT_EQ(m_Table.m_Rows.size(), 1u) << "a workbook packed in a group file";
+    EXPECT_EQ(m_Table.m_Rows.front()[0], "Packed");
+
+    vftest::TempFolder outside;
+    outside.Write("loc.xml", workbook);
+    for (const std::string& path : {outside.File("loc.xml"), std::string("..\\loc.xml")}) {
+        m_Table.Reset();
+        ReadLocWorkbookInto(path, 2, &m_Table);
+        EXPECT_TRUE(m_Table.m_Rows.empty()) << path;
+    }
+}
+
 TEST_F(LocWorkbookTest, DormantVersionsReadTheirOwnLayout) {
     // Version 1: one worksheet per sheet, no ss:Index, no sheet cell.
     Read(Workbook(Worksheet("Screen_01_MSG", RowOf({Cell("Original (DONT EDIT!!!)"), Cell("ENGLISH")}) +
