@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/FileSource.h"
+#include "platform/ImageFont.h"
 #include "platform/Folders.h"
 #include "platform/ImageLoader.h"
 #include "platform/SexyAppBase.h"
@@ -269,8 +270,10 @@ Sexy::Font* kvImageCache::GetFont(const std::string& name) {
     if (!FontLoader())
         return nullptr;
     std::shared_ptr<Sexy::Font> font = FontLoader()(name);
+    // A font that cannot be loaded is kept as one that says so (it draws nothing and
+    // measures 0), so that a missing descriptor is probed once, not at every draw.
     if (!font)
-        return nullptr;
+        font = std::make_shared<Sexy::ImageFont>();
     Sexy::Font* result = font.get();
     m_Fonts[name] = std::move(font);
     return result;
