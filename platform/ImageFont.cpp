@@ -163,7 +163,7 @@ bool ParseFontDescriptor(const std::string& text, const FontAtlasReader& readAtl
     std::istringstream in(text);
     std::string line;
     auto fail = [&](const std::string& why) {
-        *error = "line " + std::to_string(number) + ": " + why;
+        *error = number > 0 ? "line " + std::to_string(number) + ": " + why : why;
         *out = FontData();
         return false;
     };
@@ -563,8 +563,18 @@ void ImageFont::DrawUnits(Graphics* g, int x, int y, float angle, const uint16_t
     const bool savedColorize = g->GetColorizeImages();
     g->SetColorizeImages(true);
     const bool unscaled = s == 1.0f;
-    const float radians = angle * 3.14159265358979f / 180.0f;
-    const float ca = std::cos(radians), sa = std::sin(radians);
+    // Quarter turns are exact, so that glyph places do not truncate to the pixel beside.
+    float ca = 1.0f, sa = 0.0f;
+    const float turns = angle / 90.0f;
+    if (turns == std::floor(turns)) {
+        const int q = ((int(turns) % 4) + 4) % 4;
+        ca = q == 0 ? 1.0f : q == 2 ? -1.0f : 0.0f;
+        sa = q == 1 ? 1.0f : q == 3 ? -1.0f : 0.0f;
+    } else {
+        const float radians = angle * 3.14159265358979f / 180.0f;
+        ca = std::cos(radians);
+        sa = std::sin(radians);
+    }
     ImageTransform t;
     for (const GlyphDraw& d : mQueue) {
         g->SetColor(d.color);
