@@ -1,10 +1,10 @@
 #include "engine/kvTextLabel.h"
 
-#include "engine/StandIns.h"
 #include "engine/kvEngine.h"
 #include "engine/kvGameLinks.h"
 #include "engine/kvImageCache.h"
 #include "platform/ImageFont.h"
+#include "services/LocTable.h"
 #include "services/TextUtils.h"
 
 #include <algorithm>
@@ -152,7 +152,7 @@ void kvTextLabel::SetPropertyText(int index, const std::string& value, int flags
     case ROW_IGNORE_MOUSE: mMouseVisible = !flag(!mMouseVisible); return;
     case ROW_TEXT:
         if (flags == 0) {
-            m_strText = NotifyStringChange(name, m_strText, GetSheetStringStandIn(value.c_str(), m_strSheet), flags);
+            m_strText = NotifyStringChange(name, m_strText, GetSheetString(value.c_str(), m_strSheet), flags);
         } else {
             if (value == m_strText)
                 return;

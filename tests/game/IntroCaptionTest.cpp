@@ -33,7 +33,8 @@ void CheckIntroCaption(int language, const std::string& expectedText) {
     // offset); the button's own picture has no white, so white pixels are the caption's.
     const int offset = (game.Screen().GetWidth() - 1024) / 2;
     EXPECT_GT(WhitePixels(game, 864 + offset, 700, 140, 48), 40) << "the caption is drawn";
-    EXPECT_EQ(WhitePixels(game, 864 + offset, 700, 20, 48), 0) << "and centred";
+    EXPECT_EQ(WhitePixels(game, 864 + offset, 700, 10, 48), 0) << "and inside the frame";
+    EXPECT_EQ(WhitePixels(game, 864 + 130 + offset, 700, 10, 48), 0);
     // The click goes through the caption to the button.
     ASSERT_TRUE(game.Click("INTRO1_skip"));
     ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
@@ -43,4 +44,12 @@ void CheckIntroCaption(int language, const std::string& expectedText) {
 
 TEST(IntroCaption, TheSkipButtonCarriesACaptionThatLetsClicksThrough) {
     CheckIntroCaption(0, "Skip");
+}
+
+TEST(IntroCaption, RussianComesFromTheWorkbookInItsCodePage) {
+    CheckIntroCaption(1, "\xCF\xF0\xEE\xEF\xF3\xF1\xF2\xE8\xF2\xFC");
+}
+
+TEST(IntroCaption, JapaneseIsUtf8DrawnFromItsGlyphPages) {
+    CheckIntroCaption(6, "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97");
 }
