@@ -21,6 +21,7 @@
 
 #include "engine/kvCallback.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -195,6 +196,10 @@ private:
     std::vector<std::string> TrackNamesOf(const std::string& widget) const;
     // Removes those of the named tracks that are left without keys.
     void RemoveEmptyTracks(const std::vector<std::string>& names);
+    // Applies an edit to each chosen track, drops emptied tracks when asked, and announces
+    // the change; nothing at all when a single named track does not exist.
+    void EditTracks(const std::string& widget, const std::string& property, bool dropEmpty,
+                    const std::function<void(Track&)>& edit);
 
     // What one pass of SetFrame pushes through: the widget's name of the track being applied
     // and room for value texts too long for the stack. Kept between frames so that steady

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -119,77 +120,57 @@ void AnimationContainer::RecordPropertyChange(const kvMsgPropertyChanged& change
     SendAnimationChanged();
 }
 
-void AnimationContainer::DeleteKeys(const std::string& widget, const std::string& property, int from, int to) {
+void AnimationContainer::EditTracks(const std::string& widget, const std::string& property, bool dropEmpty,
+                                    const std::function<void(Track&)>& edit) {
     std::vector<std::string> names;
     if (!ChooseTracks(widget, property, &names))
         return;
     for (const std::string& name : names)
-        m_Tracks[name].EraseKeys(from, to);
-    RemoveEmptyTracks(names);
+        edit(m_Tracks[name]);
+    if (dropEmpty)
+        RemoveEmptyTracks(names);
     SendAnimationChanged();
+}
+
+void AnimationContainer::DeleteKeys(const std::string& widget, const std::string& property, int from, int to) {
+    EditTracks(widget, property, true, [&](Track& track) { track.EraseKeys(from, to); });
 }
 
 void AnimationContainer::InsertFrames(const std::string& widget, const std::string& property, int at, int count) {
-    std::vector<std::string> names;
-    if (!ChooseTracks(widget, property, &names))
-        return;
-    for (const std::string& name : names)
-        m_Tracks[name].InsertFrames(at, count);
-    SendAnimationChanged();
+    EditTracks(widget, property, false, [&](Track& track) { track.InsertFrames(at, count); });
 }
 
 void AnimationContainer::DeleteFrames(const std::string& widget, const std::string& property, int at, int count) {
-    std::vector<std::string> names;
-    if (!ChooseTracks(widget, property, &names))
-        return;
-    for (const std::string& name : names)
-        m_Tracks[name].DeleteFrames(at, count);
-    RemoveEmptyTracks(names);
-    SendAnimationChanged();
+    EditTracks(widget, property, true, [&](Track& track) { track.DeleteFrames(at, count); });
 }
 
 void AnimationContainer::SetController(const std::string& widget, const std::string& property, int controllerType) {
-    std::vector<std::string> names;
-    if (!ChooseTracks(widget, property, &names))
-        return;
-    for (const std::string& name : names)
-        m_Tracks[name].m_iControllerType = controllerType;
-    SendAnimationChanged();
+    EditTracks(widget, property, false, [&](Track& track) { track.m_iControllerType = controllerType; });
 }
 
 void AnimationContainer::SetHold(const std::string& widget, const std::string& property) {
-    std::vector<std::string> names;
-    if (!ChooseTracks(widget, property, &names))
-        return;
-    for (const std::string& name : names) {
-        Track& track = m_Tracks[name];
+    EditTracks(widget, property, false, [&](Track& track) {
         const auto key = track.m_Keys.find(currentFrame);
         if (key != track.m_Keys.end()) {
             key->second.m_iFlags |= ANIMKEY_HOLD;
-            continue;
+            return;
         }
         TrackValue value;
         if (!track.Evaluate(currentFrame, 0, &value))
-            continue;
+            return;
         Key held;
         held.m_strValue = value.value;
         held.m_iFlags = value.flags | ANIMKEY_HOLD;
         track.m_Keys[currentFrame] = held;
-    }
-    SendAnimationChanged();
+    });
 }
 
 void AnimationContainer::ClearHold(const std::string& widget, const std::string& property) {
-    std::vector<std::string> names;
-    if (!ChooseTracks(widget, property, &names))
-        return;
-    for (const std::string& name : names) {
-        Track& track = m_Tracks[name];
+    EditTracks(widget, property, false, [&](Track& track) {
         const auto key = track.m_Keys.find(currentFrame);
         if (key != track.m_Keys.end())
             key->second.m_iFlags &= ~ANIMKEY_HOLD;
-    }
-    SendAnimationChanged();
+    });
 }
 
 void AnimationContainer::SetRanges(int workingStart, int workingEnd, int totalStart, int totalEnd) {
