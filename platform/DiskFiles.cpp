@@ -198,8 +198,9 @@ bool DiskPathStaysInside(const std::string& fullPath, const std::string& folder)
     if (realFolder.empty())
         return false;
     const size_t slash = fullPath.rfind('/');
-    const std::string parent = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
-                                                                                          : fullPath.substr(0, slash);
+    std::string parent = ".";
+    if (slash != std::string::npos)
+        parent = slash == 0 ? std::string("/") : fullPath.substr(0, slash);
     const std::string realParent = RealDiskPath(parent);
     if (realParent.empty() || !PathIsInside(realParent, realFolder))
         return false;

@@ -115,7 +115,8 @@ TEST_F(XmlFileTest, ALayoutTheTableCannotGiveWholeIsReadFromTheLooseFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Write("layout.xml", "<L n=\"loose\"/>", kOlder);
-        MakeGroup("data.grp", {{"LAYOUT.XML", "<L n=\"packed\" pad=\"" + std::string(100, 'p') + "\"/>", vftest::kNewer}});
+        const std::string packed = "<L n=\"packed\" pad=\"" + std::string(100, 'p') + "\"/>";
+        MakeGroup("data.grp", {{"LAYOUT.XML", packed, vftest::kNewer}});
         Build();
         ASSERT_EQ(LoadedName("layout.xml"), "packed");
         if (c.cut)
