@@ -91,9 +91,13 @@ int MovedCoordinate(int base, int delta) {
     return int(std::min<int64_t>(std::max<int64_t>(sum, INT_MIN), INT_MAX));
 }
 
-float DegreesToRadians(int degrees) { return float(degrees) / 180.0f * KV_PI; }
+// The angles are kept in radians and shown in whole degrees, truncated: a value read back
+// may be a degree less than the one set ("2" reads "1"), as saved layouts have it.
+constexpr double kPi = 3.14159265358979323846;
 
-int RadiansToDegrees(float radians) { return TruncateToInt(radians / KV_PI * 180.0f); }
+float DegreesToRadians(int degrees) { return float(double(degrees) / 180.0 * kPi); }
+
+int RadiansToDegrees(float radians) { return TruncateToInt(double(radians) / kPi * 180.0); }
 
 std::string FormatFlag(bool on) { return FormatPropertyInt(on ? 1 : 0); }
 
