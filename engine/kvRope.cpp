@@ -219,7 +219,8 @@ void kvRope::SetRawData(int i, const std::string& text) {
 
 void kvRope::RebuildNodes() {
     // A layout's "SegmentCount" of 0 or less and a "Mass" of 0 or less would divide by zero or
-    // push the rope apart; the stored values stay as set, so that the layout saves unchanged.
+    // push the rope apart, and a huge count would exhaust memory; the stored values stay as
+    // set, so that the layout saves unchanged.
     const int n = UsedSegmentCount();
     const float mass = m_fMass > MIN_MASS ? m_fMass : MIN_MASS;
     const float dx = float(m_iTargetX - m_iSourceX) / float(n);

@@ -36,6 +36,9 @@ public:
     static constexpr float STEP = 1.0f / 30.0f;      // one simulation step, seconds
     // The mass used in place of a "Mass" of 0 or less, which would divide by zero.
     static constexpr float MIN_MASS = 0.001f;
+    // The most segments a rope is built with: a layout's absurd "SegmentCount" would
+    // otherwise ask for gigabytes of nodes.
+    static constexpr int MAX_SEGMENTS = 10000;
 
     explicit kvRope(const kvWidgetCreateParams* params);
     // The registry's factory for "Rope".
@@ -74,8 +77,10 @@ public:
     const std::vector<kvRopeNode>& GetNodes() const { return m_Nodes; }
     float GetRestLength() const { return m_fRestLength; }
     int GetStepCount() const { return m_iStepCount; }
-    // The segments used: "SegmentCount", at least 1.
-    int UsedSegmentCount() const { return m_iSegmentCount > 0 ? m_iSegmentCount : 1; }
+    // The segments used: "SegmentCount" held to 1..MAX_SEGMENTS.
+    int UsedSegmentCount() const {
+        return m_iSegmentCount < 1 ? 1 : (m_iSegmentCount > MAX_SEGMENTS ? MAX_SEGMENTS : m_iSegmentCount);
+    }
 
     // Fields, with their property names.
     std::string m_strImage;                         // "Image": one segment

@@ -2,6 +2,7 @@
 
 #include "engine/kvMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -94,8 +95,15 @@ void kvSinus::DrawWidget(Sexy::Graphics* g) {
     if (W <= 0)
         return;
     const float width = float(W);
-    int y0 = TruncateToInt(CurveY(0.0f));
-    for (int64_t i = 0; i < 2 * int64_t(W); ++i) {
+    // Segments left or right of the clip draw nothing: only the visible columns are walked,
+    // so a very wide wave costs no more than the screen it covers.
+    const Sexy::Rect clip = g->GetClipRect();
+    const int64_t first = std::max<int64_t>(0, int64_t(clip.mX) - 2);
+    const int64_t last = std::min<int64_t>(2 * int64_t(W), int64_t(clip.mX) + clip.mWidth + 2);
+    if (clip.IsEmpty() || first >= last)
+        return;
+    int y0 = TruncateToInt(CurveY(float(first) / width));
+    for (int64_t i = first; i < last; ++i) {
         const int y1 = TruncateToInt(CurveY(float(i + 1) / width));
         g->DrawLineSegment(float(i), float(y0), float(i + 1), float(y1));
         y0 = y1;

@@ -217,6 +217,10 @@ TEST_F(RopeTest, ValuesThatWouldDivideByZeroAreClampedWhereUsedAndKeptAsSet) {
         EXPECT_EQ(rope->GetNodes().size(), 2u) << "one segment";
         EXPECT_FLOAT_EQ(rope->GetRestLength(), 600.0f);
     }
+    kvRope* huge = Make("huge");
+    Set(huge, "SegmentCount", "2000000000");
+    EXPECT_EQ(huge->GetPropertyTextByName("SegmentCount"), "2000000000");
+    EXPECT_EQ(huge->GetNodes().size(), size_t(kvRope::MAX_SEGMENTS) + 1) << "not gigabytes of nodes";
     kvRope* rope = Make();
     Set(rope, "Mass", "0");
     EXPECT_EQ(rope->GetPropertyTextByName("Mass"), "0.000000");

@@ -128,6 +128,28 @@ TEST_F(SinusTest, AnUnknownFormIsAFlatLineAndTheStoredOnlyRowsChangeNothing) {
             ASSERT_EQ(m_Canvas.GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
 }
 
+TEST_F(SinusTest, OnlyTheVisibleColumnsOfAVeryWideWaveAreWalked) {
+    kvSinus* wave = Make();
+    Set(wave, "Width", "1000000000");
+    Set(wave, "f_type", "5");
+    Draw(wave);   // would be two thousand million segments
+    EXPECT_EQ(Column(0), std::vector<int>{50});
+    EXPECT_EQ(Column(399), std::vector<int>{50});
+    // Drawn from further left, the visible part is the same line as drawn whole.
+    Set(wave, "Width", "100");
+    Set(wave, "f_type", "0");
+    Set(wave, "f_amp", "40");
+    Draw(wave);
+    const Sexy::MemoryImage whole = m_Canvas;
+    m_Canvas.Clear(0xFF000000);
+    Sexy::Graphics g(&m_Canvas);
+    g.ClipRect(120, 0, 50, 200);
+    wave->DrawWidget(&g);
+    for (int x = 120; x < 170; ++x)
+        for (int y = 0; y < 200; ++y)
+            ASSERT_EQ(m_Canvas.GetPixel(x, y), whole.GetPixel(x, y)) << x << "," << y;
+}
+
 TEST_F(SinusTest, AWidthOfZeroDrawsNothing) {
     kvSinus* wave = Make();
     Set(wave, "Width", "0");
