@@ -230,6 +230,24 @@ TEST_F(ParticleSourceTest, ARandomStartHoldsEmissionBackWithoutBuildingABacklog)
     EXPECT_EQ(w->GetParticles().size(), 3u);
 }
 
+TEST_F(ParticleSourceTest, AContinuousEmitterSpreadsOneStepsBirthsAlongTheSourcesPath) {
+    for (const bool continuous : {true, false}) {
+        kvParticleSource* w = Make(continuous ? "on" : "off");
+        Set(w, "Continious", continuous ? "1" : "0");
+        w->EmitParticles(10.0f);   // the first step takes the current position
+        Set(w, "SourceX", "110");
+        Set(w, "SourceY", "-55");
+        w->EmitParticles(10.55f);
+        ASSERT_EQ(w->GetParticles().size(), 5u);
+        for (size_t i = 0; i < 5; ++i) {
+            const float f = float(i) / 5.5f;   // the share of the path at each birth
+            // Truncated toward zero from a float share: a pixel either way of the exact point.
+            EXPECT_NEAR(w->GetParticles()[i].m_iX, continuous ? 110.0f * f : 110.0f, 1.0f) << i;
+            EXPECT_NEAR(w->GetParticles()[i].m_iY, continuous ? -55.0f * f : -55.0f, 1.0f) << i;
+        }
+    }
+}
+
 TEST_F(ParticleSourceTest, BirthPointsLieOnTheCircleOrInTheRing) {
     struct Case {
         const char* insideR;
