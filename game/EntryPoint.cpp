@@ -11,6 +11,7 @@
 #include "services/CodePages.h"
 #include "services/FileTable.h"
 #include "services/GroupFile.h"
+#include "services/LocExport.h"
 #include "services/LocTable.h"
 #include "services/LocWorkbook.h"
 #include "services/ScreenPacker.h"
@@ -78,6 +79,19 @@ int ReadGameLanguage(const std::string& gameFolder) {
     return LanguageFromSetting(Sexy::IniReadInt(gameFolder + "/game.ini", "Game", "Language", 0));
 }
 
+std::string ReadSourceFolder(const std::string& gameFolder) {
+    std::string folder = Sexy::IniReadString(gameFolder + "/game.ini", "Developer", "SourceFolder", "");
+    if (folder.empty())
+        return VF_SOURCE_ROOT;
+    if (folder[0] != '/')
+        folder = gameFolder + "/" + folder;
+    return folder;
+}
+
+std::string ReadLocLinkBase(const std::string& gameFolder) {
+    return Sexy::IniReadString(gameFolder + "/game.ini", "Developer", "LinkBase", "");
+}
+
 namespace {
 
 bool OpenGameFolder(const std::string& gameFolder) {
@@ -90,10 +104,11 @@ bool OpenGameFolder(const std::string& gameFolder) {
 // SDL takes the window title in UTF-8; the title is a text of the running language.
 std::string WindowTitleToUtf8(const std::string& title) { return LanguageTextToUtf8(title, Loc.m_Language); }
 
-void LoadLocalisation(bool editorMode, const std::string& gameFolder, int language) {
+LocWorkbookRead LoadLocalisation(bool editorMode, const std::string& gameFolder, int language) {
     Loc.Reset();   // a process that starts the game again (tests) reads the workbook afresh
+    SetLocLinkBase(ReadLocLinkBase(gameFolder));
     Loc.m_iFormatVersion = 2;
-    LoadLocTable("loc.xml");
+    const LocWorkbookRead read = LoadLocTable("loc.xml");
     if (editorMode) {
         Loc.m_bShowSourceText = true;
         Loc.m_Language = 0;
@@ -103,9 +118,21 @@ void LoadLocalisation(bool editorMode, const std::string& gameFolder, int langua
         Loc.m_Language = uint8_t(ReadGameLanguage(gameFolder));
     }
     Sexy::SetTitleConverter(&WindowTitleToUtf8);
+    return read;
 }
 
-int RunTool(EntryMode mode) {
+// The tools write the whole workbook back: after a read that lost rows they would replace
+// the translators' file with what little was read.
+bool WorkbookSafeToRewrite(LocWorkbookRead read, const std::string& gameFolder) {
+    if (read == LocWorkbookRead::Missing || read == LocWorkbookRead::Complete)
+        return true;
+    std::fprintf(stderr,
+                 "Error: the localisation workbook %s/loc.xml could not be read %s; it is not written over\n",
+                 gameFolder.c_str(), read == LocWorkbookRead::Partial ? "whole" : "at all");
+    return false;
+}
+
+int RunTool(EntryMode mode, LocWorkbookRead workbook, const std::string& gameFolder) {
     switch (mode) {
     case EntryMode::MakeGroup:
         return MakeGroupFile() ? 0 : 1;
@@ -114,12 +141,19 @@ int RunTool(EntryMode mode) {
         std::fflush(stdout);
         return PackScreens() ? 0 : 1;
     }
-    case EntryMode::Export:
-        std::fputs("The localisation export tool is not built yet.\n", stderr);
-        return 1;
+    case EntryMode::Export: {
+        std::fputs("Exporting...\n", stdout);
+        std::fflush(stdout);
+        if (!WorkbookSafeToRewrite(workbook, gameFolder))
+            return 1;
+        LocExportSources sources;
+        sources.sourceRoot = ReadSourceFolder(gameFolder);
+        return RunLocExport(sources) ? 0 : 1;
+    }
     case EntryMode::Import:
-        std::fputs("The localisation import tool is not built yet.\n", stderr);
-        return 1;
+        if (!WorkbookSafeToRewrite(workbook, gameFolder))
+            return 1;
+        return RunLocImport() ? 0 : 1;
     case EntryMode::Game:
         break;
     }
@@ -183,9 +217,10 @@ int VesperfellMain(const std::vector<std::string>& args) {
         StartGameClock();
         if (!OpenGameFolder(gameFolder))
             return 1;
+        LocWorkbookRead workbook = LocWorkbookRead::Missing;
         if (mode == EntryMode::Export || mode == EntryMode::Import)
-            LoadLocalisation(HasOption(commandLine, "-editor"), gameFolder, -1);
-        const int code = RunTool(mode);
+            workbook = LoadLocalisation(HasOption(commandLine, "-editor"), gameFolder, -1);
+        const int code = RunTool(mode, workbook, gameFolder);
         FreeFileTable();
         return code;
     }

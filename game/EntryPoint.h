@@ -4,8 +4,8 @@
 // as plain, case-sensitive substrings, in any position and order:
 //   "-makegroup"  pack what "group.cfg" lists into a group file, then end
 //   "-packscr"    convert the screen pictures into "SCREEN_PACKED\", then end
-//   "-export"     export the localisation workbook, then end (not built yet: fails)
-//   "-import"     merge a translated workbook, then end (not built yet: fails)
+//   "-export"     rebuild the localisation workbook "loc.xml" from the sources and layouts, then end
+//   "-import"     merge the ENGLISH column of "loc_eng.xml" into "loc.xml", then end
 //   "-editor"     language 0, editor mode for the game and the engine
 //   "-screen"     the LocationId that follows starts the game in that scene
 // The display options "-4:3", "-16:9" and "-16:10" go to the framework, which also
@@ -41,6 +41,11 @@ int ParseStartLocation(const std::string& commandLine);
 int LanguageFromSetting(int value);
 // The language of "game.ini" in the game folder (0 when the file or the key is missing).
 int ReadGameLanguage(const std::string& gameFolder);
+// The source tree the export scans: [Developer] "SourceFolder" of "game.ini" (relative to
+// the game folder unless absolute), by default the tree this program was built from.
+std::string ReadSourceFolder(const std::string& gameFolder);
+// The base of the export's picture links: [Developer] "LinkBase" of "game.ini", default empty.
+std::string ReadLocLinkBase(const std::string& gameFolder);
 
 // What the entry point needs to start the game; the game harness fills it too.
 struct GameStartOptions {

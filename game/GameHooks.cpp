@@ -81,7 +81,7 @@ void GameApp::OnFrame() {
         return;
     for (const char* item : kCocoonItems)
         m_Inventory.RemoveItem(item);
-    m_Inventory.AddItem(GetInventoryString("Silk Cocoons"), "inventory_silk_cocoons", false, 0, 0);
+    m_Inventory.AddItem(LOC_GET_PICITEM("inventory_silk_cocoons", "Silk Cocoons"), "inventory_silk_cocoons", false, 0, 0);
 }
 
 void GameApp::RepaintScreen(const Sexy::Rect* dirty) {

@@ -148,9 +148,16 @@ bool StatDiskPath(const std::string& fullPath, DiskFileInfo* info) {
 
 std::vector<DiskFolderItem> ListDiskFolder(const std::string& fullPath) {
     std::vector<DiskFolderItem> items;
+    ListDiskFolderChecked(fullPath, &items);
+    return items;
+}
+
+bool ListDiskFolderChecked(const std::string& fullPath, std::vector<DiskFolderItem>* listing) {
+    std::vector<DiskFolderItem>& items = *listing;
+    items.clear();
     DIR* dir = ::opendir(fullPath.c_str());
     if (dir == nullptr)
-        return items;
+        return false;
     while (const dirent* ent = ::readdir(dir)) {
         const std::string fileName = ent->d_name;
         if (fileName == "." || fileName == "..")
@@ -173,7 +180,7 @@ std::vector<DiskFolderItem> ListDiskFolder(const std::string& fullPath) {
     ::closedir(dir);
     std::sort(items.begin(), items.end(),
               [](const DiskFolderItem& a, const DiskFolderItem& b) { return a.fileName < b.fileName; });
-    return items;
+    return true;
 }
 
 std::string RealDiskPath(const std::string& fullPath) {

@@ -62,6 +62,9 @@ struct DiskFolderItem {
 };
 // Lists a folder without "." and "..", sorted by name (byte order); empty when unreadable.
 std::vector<DiskFolderItem> ListDiskFolder(const std::string& fullPath);
+// The same into *items; false (and no items) when the folder cannot be opened, so that a
+// caller can tell an unreadable folder from an empty one.
+bool ListDiskFolderChecked(const std::string& fullPath, std::vector<DiskFolderItem>* items);
 
 // The real form of a path (links and dot components resolved); empty when it fails.
 std::string RealDiskPath(const std::string& fullPath);

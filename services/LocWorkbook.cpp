@@ -176,7 +176,7 @@ bool DecodeLocWorkbook(const TiXmlDocument& doc, int version, std::list<LocRow>*
     return ReadWorksheets(workbook, version, rows, problem);
 }
 
-void ReadLocWorkbookInto(const std::string& path, int version, LocTable* table) {
+LocWorkbookRead ReadLocWorkbookInto(const std::string& path, int version, LocTable* table) {
     TiXmlDocument doc;
     if (!LoadXmlDocument(doc, path)) {
         if (doc.ErrorId() != TiXmlBase::TIXML_ERROR_OPENING_FILE) {
@@ -184,40 +184,42 @@ void ReadLocWorkbookInto(const std::string& path, int version, LocTable* table) 
             if (doc.ErrorRow() > 0)
                 why += " (line " + std::to_string(doc.ErrorRow()) + ", column " + std::to_string(doc.ErrorCol()) + ")";
             LogUnreadable(path, why);
-        } else {
-            std::string fullPath, name;
-            vf::DiskFileInfo info;
-            if (ResolveGamePath(path, &fullPath, &name) && vf::StatDiskPath(fullPath, &info))
-                LogUnreadable(path, "the file cannot be opened");
+            return LocWorkbookRead::Unreadable;
         }
-        return;
+        std::string fullPath, name;
+        vf::DiskFileInfo info;
+        if (ResolveGamePath(path, &fullPath, &name) && vf::StatDiskPath(fullPath, &info)) {
+            LogUnreadable(path, "the file cannot be opened");
+            return LocWorkbookRead::Unreadable;
+        }
+        return LocWorkbookRead::Missing;
     }
     std::string problem;
     std::list<LocRow> rows;
     const bool complete = DecodeLocWorkbook(doc, version, &rows, &problem);
     const bool nothingRead = rows.empty();
     table->m_Rows.splice(table->m_Rows.end(), rows);
-    if (!complete && nothingRead)
+    if (complete)
+        return LocWorkbookRead::Complete;
+    if (nothingRead) {
         LogUnreadable(path, problem);
-    else if (!complete)
-        Sexy::OutputDebugFormat("The localisation workbook %s is read only in part: %s\n", path.c_str(),
-                                problem.c_str());
+        return LocWorkbookRead::Unreadable;
+    }
+    Sexy::OutputDebugFormat("The localisation workbook %s is read only in part: %s\n", path.c_str(), problem.c_str());
+    return LocWorkbookRead::Partial;
 }
 
-void ReadLocWorkbookV1(const std::string& path) { ReadLocWorkbookInto(path, 1, &Loc); }
-void ReadLocWorkbookV2(const std::string& path) { ReadLocWorkbookInto(path, 2, &Loc); }
-void ReadLocWorkbookV3(const std::string& path) { ReadLocWorkbookInto(path, 3, &Loc); }
+LocWorkbookRead ReadLocWorkbookV1(const std::string& path) { return ReadLocWorkbookInto(path, 1, &Loc); }
+LocWorkbookRead ReadLocWorkbookV2(const std::string& path) { return ReadLocWorkbookInto(path, 2, &Loc); }
+LocWorkbookRead ReadLocWorkbookV3(const std::string& path) { return ReadLocWorkbookInto(path, 3, &Loc); }
 
-void LoadLocTable(const std::string& path) {
+LocWorkbookRead LoadLocTable(const std::string& path) {
     switch (Loc.m_iFormatVersion) {
     case 1:
-        ReadLocWorkbookV1(path);
-        break;
+        return ReadLocWorkbookV1(path);
     case 2:
-        ReadLocWorkbookV2(path);
-        break;
+        return ReadLocWorkbookV2(path);
     default:
-        ReadLocWorkbookV3(path);
-        break;
+        return ReadLocWorkbookV3(path);
     }
 }

@@ -36,13 +36,23 @@
 constexpr const char* kLocHeaderKeyV2 = "Original (DONT EDIT!!!)";
 constexpr const char* kLocHeaderKeyV3 = "GAME KEY (DONT EDIT)";
 
+// How a workbook read went. The game runs with any of them; the localisation tools write
+// the workbook back only after Missing or Complete, since anything else would replace the
+// translators' file with what little was read.
+enum class LocWorkbookRead {
+    Missing,      // no such file: nothing read
+    Complete,     // every worksheet read
+    Partial,      // a worksheet without "Table" ended the reading; the rows before it are in
+    Unreadable,   // the file exists but cannot be opened or parsed, or holds no workbook
+};
+
 // Reads the workbook at path (relative to the game folder) into Loc with the reader of
 // Loc.m_iFormatVersion: 1, 2, or any other value 3.
-void LoadLocTable(const std::string& path);
+LocWorkbookRead LoadLocTable(const std::string& path);
 // The three readers: append the workbook's data rows to Loc.m_Rows in document order.
-void ReadLocWorkbookV1(const std::string& path);
-void ReadLocWorkbookV2(const std::string& path);
-void ReadLocWorkbookV3(const std::string& path);
+LocWorkbookRead ReadLocWorkbookV1(const std::string& path);
+LocWorkbookRead ReadLocWorkbookV2(const std::string& path);
+LocWorkbookRead ReadLocWorkbookV3(const std::string& path);
 
 // Appends the data rows of a parsed workbook of a format version to rows (the decoding the
 // readers and the importer share). False when the document holds no "Workbook" or a
@@ -50,6 +60,6 @@ void ReadLocWorkbookV3(const std::string& path);
 bool DecodeLocWorkbook(const TiXmlDocument& doc, int version, std::list<LocRow>* rows, std::string* problem);
 // As the readers, into any table (tests, tools): the file through the file table, the
 // result logged as above.
-void ReadLocWorkbookInto(const std::string& path, int version, LocTable* table);
+LocWorkbookRead ReadLocWorkbookInto(const std::string& path, int version, LocTable* table);
 // One cell's text, UTF-8 from the workbook, decoded for its column.
 std::string DecodeLocCellText(const char* utf8, int column);
