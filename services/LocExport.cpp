@@ -257,7 +257,11 @@ void ScanSourceTree(const std::string& folder, LocScanProblems* problems) {
         }
         const std::string lower = ToLowerAscii(item.fileName);
         const size_t cpp = lower.find(".cpp");
-        if (cpp != std::string::npos)
+        if (cpp == std::string::npos)
+            continue;
+        if (!item.isFile)   // a device or pipe would block or never end: it cannot be read as a source
+            problems->Add("the source file " + path + " is not a regular file");
+        else
             ScanSourceFile(path, lower.substr(0, cpp), problems);
     }
 }
@@ -310,7 +314,7 @@ void ScanLayoutTree(const std::string& folder, LocScanProblems* problems) {
     std::string fullPath;
     std::vector<vf::DiskFolderItem> items;
     if (!GameFolderOnDisk(folder, &fullPath) || !vf::ListDiskFolderChecked(fullPath, &items)) {
-        problems->Add("the folder " + folder + " cannot be read");
+        problems->Add("the folder " + folder + " is missing or cannot be read");
         return;
     }
     for (const vf::DiskFolderItem& item : items) {
@@ -323,9 +327,14 @@ void ScanLayoutTree(const std::string& folder, LocScanProblems* problems) {
             continue;
         }
         const std::string lower = ToLowerAscii(item.fileName);
-        if (lower.find(".xml") != std::string::npos)
+        const bool layout = lower.find(".xml") != std::string::npos;
+        if (!layout && lower != "text")
+            continue;
+        if (!item.isFile)
+            problems->Add("the file " + path + " is not a regular file");
+        else if (layout)
             ScanLayoutFile(path, problems);
-        else if (lower == "text")
+        else
             ScanTrailerText(path, problems);
     }
 }
