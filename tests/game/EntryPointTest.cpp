@@ -74,17 +74,6 @@ TEST(EntryPoint, CommandLineNeverHoldsTheProgramPath) {
     EXPECT_EQ(JoinCommandLine({}), "");
 }
 
-TEST(EntryPoint, LocalisationToolsFailUntilTheyExist) {
-    vftest::TempFolder folder;
-    Sexy::SetProgramFolder(folder.Path());
-    for (const char* option : {"-export", "-import"}) {
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(VesperfellMain({option}), 1) << option;
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find("not built yet"), std::string::npos) << option;
-    }
-    Sexy::SetProgramFolder("");
-}
-
 TEST(EntryPoint, GroupPackerReportsItsFailure) {
     vftest::TempFolder folder;   // no group.cfg
     Sexy::SetProgramFolder(folder.Path());
