@@ -81,7 +81,8 @@ void GameApp::OnFrame() {
         return;
     for (const char* item : kCocoonItems)
         m_Inventory.RemoveItem(item);
-    m_Inventory.AddItem(LOC_GET_PICITEM("inventory_silk_cocoons", "Silk Cocoons"), "inventory_silk_cocoons", false, 0, 0);
+    const char* cocoons = LOC_GET_PICITEM("inventory_silk_cocoons", "Silk Cocoons");
+    m_Inventory.AddItem(cocoons, "inventory_silk_cocoons", false, 0, 0);
 }
 
 void GameApp::RepaintScreen(const Sexy::Rect* dirty) {

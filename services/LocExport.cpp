@@ -212,7 +212,8 @@ void AddLocString(const std::string& text, const std::string& sheet, const std::
 }
 
 void PurgeUnusedLocRows() {
-    Loc.m_Rows.remove_if([](const LocRow& row) { return row.size() <= size_t(kLocUsedColumn) || row[kLocUsedColumn].empty(); });
+    Loc.m_Rows.remove_if(
+        [](const LocRow& row) { return row.size() <= size_t(kLocUsedColumn) || row[kLocUsedColumn].empty(); });
 }
 
 void ScanSourceText(const std::string& bytes, const std::string& base) {

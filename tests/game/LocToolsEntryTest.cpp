@@ -157,7 +157,8 @@ TEST(LocExportEndToEnd, AnExportedWorkbookFilledInByATranslatorReachesTheIntroCa
     for (TiXmlElement* row = table->FirstChildElement("Row"); row != nullptr && !filled;
          row = row->NextSiblingElement("Row")) {
         std::vector<TiXmlElement*> cells;
-        for (TiXmlElement* cell = row->FirstChildElement("Cell"); cell != nullptr; cell = cell->NextSiblingElement("Cell"))
+        for (TiXmlElement* cell = row->FirstChildElement("Cell"); cell != nullptr;
+             cell = cell->NextSiblingElement("Cell"))
             cells.push_back(cell->FirstChildElement("Data"));
         if (cells.size() != 19 || cells[0]->GetText() == nullptr || std::strcmp(cells[0]->GetText(), "Skip") != 0 ||
             std::strcmp(cells[17]->GetText(), "intro1_layout") != 0)

@@ -360,7 +360,8 @@ TEST_F(LocExportTest, TheUnwrittenMenuSheetsOwnTextsAreListed) {
     Write("screen/gamemenu/layout.xml",
           "<WidgetLayout><Widget name=\"a\"><Text value=\"Resume\"/></Widget>"
           "<Widget name=\"b\"><Text value=\"Quit to menu\"/></Widget></WidgetLayout>");
-    Write("screen/mainmenu/layout.xml", "<WidgetLayout><Widget name=\"q\"><Text value=\"Quit to menu!\"/></Widget></WidgetLayout>");
+    Write("screen/mainmenu/layout.xml",
+          "<WidgetLayout><Widget name=\"q\"><Text value=\"Quit to menu!\"/></Widget></WidgetLayout>");
     Build();
     ASSERT_TRUE(Export());
     EXPECT_NE(m_strStderr.find("the sheet gamemenu_layout is not written"), std::string::npos) << m_strStderr;
@@ -394,7 +395,8 @@ TEST_F(LocExportTest, TheProjectsOwnTreeHoldsEveryRowOfTheCommittedWorkbook) {
 TEST_F(LocToolsTest, ImportReachesTheFirstMatchAndTheRowsRightAfterItWithTheSameKey) {
     Write("loc_eng.xml",
           "<Workbook><Worksheet><Table>\n"
-          "<Row><Cell><Data>Original (DONT EDIT!!!)</Data></Cell><Cell ss:Index=\"18\"><Data>Common</Data></Cell></Row>\n"
+          "<Row><Cell><Data>Original (DONT EDIT!!!)</Data></Cell>"
+          "<Cell ss:Index=\"18\"><Data>Common</Data></Cell></Row>\n"
           "<Row><Cell><Data>Title</Data></Cell><Cell><Data>The Title</Data></Cell><Cell><Data>ignored</Data></Cell>"
           "<Cell ss:Index=\"18\"><Data>Common</Data></Cell></Row>\n"
           "<Row><Cell><Data>Skip</Data></Cell><Cell><Data>Skip it</Data></Cell>"
@@ -419,7 +421,8 @@ TEST_F(LocToolsTest, ImportReachesTheFirstMatchAndTheRowsRightAfterItWithTheSame
     std::vector<std::string> english;
     for (const LocRow& row : Loc.m_Rows)
         english.push_back(row[1]);
-    EXPECT_EQ(english, (std::vector<std::string>{"The Title", "Skip", "Skip it", "Skip it", "Play", "Other", "Skip", ""}));
+    EXPECT_EQ(english,
+              (std::vector<std::string>{"The Title", "Skip", "Skip it", "Skip it", "Play", "Other", "Skip", ""}));
     EXPECT_EQ(Loc.m_Rows.front()[2], "ru") << "other columns are not imported";
     EXPECT_EQ(Loc.m_Rows.size(), 8u) << "no row added or removed";
 
