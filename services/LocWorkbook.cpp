@@ -102,12 +102,22 @@ bool BuildRow(const TiXmlElement* rowElement, bool useIndex, LocRow* row) {
     return next > 0;
 }
 
+// LibreOffice Calc saves its worksheets as "ss:Worksheet" (the rest unprefixed); a
+// translator's workbook saved there must not read as empty.
+bool IsWorksheet(const TiXmlElement* element) {
+    return std::strcmp(element->Value(), "Worksheet") == 0 || std::strcmp(element->Value(), "ss:Worksheet") == 0;
+}
+
 bool ReadWorksheets(const TiXmlElement* workbook, int version, std::list<LocRow>* rows, std::string* problem) {
     const char* headerKey = version == 3 ? kLocHeaderKeyV3 : kLocHeaderKeyV2;
     const bool useIndex = version != 1;
     LocRow row;
-    for (const TiXmlElement* sheet = workbook->FirstChildElement("Worksheet"); sheet != nullptr;
-         sheet = sheet->NextSiblingElement("Worksheet")) {
+    int worksheets = 0;
+    for (const TiXmlElement* sheet = workbook->FirstChildElement(); sheet != nullptr;
+         sheet = sheet->NextSiblingElement()) {
+        if (!IsWorksheet(sheet))
+            continue;
+        ++worksheets;
         const TiXmlElement* table = sheet->FirstChildElement("Table");
         if (table == nullptr) {
             const char* name = sheet->Attribute("ss:Name");
@@ -142,6 +152,11 @@ bool ReadWorksheets(const TiXmlElement* workbook, int version, std::list<LocRow>
                 row[kLocSheetColumn] = worksheetSheet;
             rows->push_back(std::move(row));
         }
+    }
+    if (worksheets == 0) {
+        // Nothing to read is no workbook the tools may write over with what they found.
+        *problem = "it holds no \"Worksheet\"";
+        return false;
     }
     return true;
 }

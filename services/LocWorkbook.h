@@ -6,7 +6,8 @@
 //
 // Format version 2, the one in use:
 //   "Workbook" (the first at the top level)
-//     "Worksheet" (every one; its "ss:Name" plays no part)
+//     "Worksheet" (every one; its "ss:Name" plays no part; also "ss:Worksheet", as
+//     LibreOffice Calc saves it; a workbook without any cannot be read)
 //       "Table" (the first; a worksheet without one ends the reading, earlier rows stay)
 //         "Row" (every one)
 //           "Cell" (every one; optional "ss:Index", the 1-based column, decimal)

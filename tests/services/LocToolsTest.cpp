@@ -176,6 +176,32 @@ TEST_F(LocToolsTest, WriterVariantsAndAFailedWrite) {
     EXPECT_TRUE(vf::StatDiskPath(m_Folder.File("locdir.xml"), &info) && info.isFolder);
 }
 
+// LibreOffice Calc saves the workbook (its "MS Excel 2003 XML" filter) with the worksheet
+// element prefixed, rows and cells numbered, and empty cells left out.
+TEST_F(LocToolsTest, AWorkbookSavedByLibreOfficeCalcReadsBackAndOneWithoutWorksheetsDoesNot) {
+    Write("loc.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?><Workbook "
+          "xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" xmlns:ss=\"urn:schemas-microsoft-com:office:"
+          "spreadsheet\"><ss:Worksheet ss:Name=\"LocKit\"><Table ss:StyleID=\"ta1\">"
+          "<Row ss:Height=\"12.816\"><Cell ss:Index=\"2\" ss:StyleID=\"ce1\"><Data ss:Type=\"String\">Common</Data>"
+          "</Cell><Cell ss:Index=\"18\"/></Row>"
+          "<Row ss:Index=\"7\" ss:Height=\"12.816\"><Cell ss:StyleID=\"Default\"><Data ss:Type=\"String\">Skip"
+          "</Data></Cell><Cell><Data ss:Type=\"String\">Skip</Data></Cell><Cell><Data ss:Type=\"String\">"
+          "\xD0\x94\xD0\xB0</Data></Cell><Cell ss:Index=\"8\"><Data ss:Type=\"String\">\xE3\x82\xB9</Data></Cell>"
+          "<Cell ss:Index=\"18\"><Data ss:Type=\"String\">intro1_layout</Data></Cell></Row></Table>"
+          "<x:WorksheetOptions/></ss:Worksheet></Workbook>");
+    Write("empty.xml", "<Workbook></Workbook>");
+    Build();
+    LocTable table;
+    ASSERT_EQ(ReadLocWorkbookInto("loc.xml", 2, &table), LocWorkbookRead::Complete);
+    ASSERT_EQ(table.m_Rows.size(), 1u);
+    EXPECT_EQ(table.m_Rows.front()[2], "\xC4\xE0");
+    EXPECT_EQ(table.m_Rows.front()[7], "\xE3\x82\xB9");
+    EXPECT_EQ(table.m_Rows.front()[kLocSheetColumn], "intro1_layout");
+    EXPECT_EQ(ReadLocWorkbookInto("empty.xml", 2, &table), LocWorkbookRead::Unreadable)
+        << "the tools must not take a workbook without worksheets for an empty table";
+}
+
 // ---- the export ----
 
 class LocExportTest : public LocToolsTest {
