@@ -220,7 +220,6 @@ private:
     DisplayLayout mLayout;
     bool mKeyDown[256] = {};
     bool mRunStarted = false;
-    bool mClockStarted = false;
     int64_t mLastCounter = 0;
     int64_t mBacklogMicros = 0;
 };
