@@ -10,10 +10,35 @@ namespace Sexy {
 
 // ---- Offline device ------------------------------------------------------------------------
 
+namespace {
+
+// Output frames from a counter value to now.
+int64_t FramesSince(int64_t startCounter) {
+    const int64_t freq = GetPerformanceFrequency();
+    const int64_t elapsed = GetPerformanceCounter() - startCounter;
+    if (freq <= 0 || elapsed <= 0)
+        return 0;
+    return int64_t((__int128)elapsed * kAudioOutputRate / freq);
+}
+
+} // namespace
+
+void OfflineCapture::PadToClock() {
+    if (mStartCounter < 0)
+        return;
+    const int64_t target = FramesSince(mStartCounter);
+    if (target <= mFramesMixed)
+        return;
+    const std::vector<int16_t> silence(size_t(target - mFramesMixed) * 2, 0);
+    Append(silence.data(), silence.size());
+}
+
 std::vector<int16_t> OfflineCapture::Take() {
     std::lock_guard<std::recursive_mutex> lock(GetAudioLock());
     if (mDevice != nullptr)
         mDevice->SyncToClock();
+    else
+        PadToClock();
     std::vector<int16_t> out;
     out.swap(mSamples);
     return out;
@@ -35,8 +60,12 @@ void OfflineCapture::Append(const int16_t* samples, size_t count) {
 OfflineAudioDevice::OfflineAudioDevice(std::shared_ptr<OfflineCapture> capture) : mCapture(std::move(capture)) {
     mStartCounter = GetPerformanceCounter();
     std::lock_guard<std::recursive_mutex> lock(GetAudioLock());
-    if (mCapture)
+    if (mCapture) {
+        if (mCapture->mStartCounter < 0)
+            mCapture->mStartCounter = mStartCounter;
+        mCapture->PadToClock();
         mCapture->mDevice = this;
+    }
 }
 
 OfflineAudioDevice::~OfflineAudioDevice() {
@@ -59,11 +88,7 @@ void OfflineAudioDevice::SyncToClock() {
     std::lock_guard<std::recursive_mutex> lock(GetAudioLock());
     if (mSyncing)
         return;
-    const int64_t freq = GetPerformanceFrequency();
-    const int64_t elapsed = GetPerformanceCounter() - mStartCounter;
-    if (freq <= 0 || elapsed <= 0)
-        return;
-    const int64_t target = int64_t((__int128)elapsed * kAudioOutputRate / freq);
+    const int64_t target = FramesSince(mStartCounter);
     mSyncing = true;
     std::vector<int16_t> chunk;
     while (mFramesDone < target) {

@@ -21,22 +21,26 @@ namespace Sexy {
 
 class OfflineAudioDevice;
 
-// What offline devices heard while following the clock: interleaved stereo, the last
-// kMaxSeconds kept. Shared by the devices made for it, one after the other.
+// What a listener heard from the offline devices made for it, one after the other, following
+// the clock from the first device's creation: their mix, and silence while there was none.
+// Interleaved stereo, the last kMaxSeconds kept.
 class OfflineCapture {
 public:
     static constexpr int kMaxSeconds = 20;
-    // Mixes the current device up to the clock, then hands over what was heard since the
-    // last Take (and forgets it).
+    // Mixes the current device up to the clock (silence without one), then hands over what
+    // was heard since the last Take (and forgets it).
     std::vector<int16_t> Take();
-    // Frames mixed in all, by every device of this capture.
+    // Frames heard in all.
     int64_t FramesMixed() const;
 
 private:
     friend class OfflineAudioDevice;
     void Append(const int16_t* samples, size_t count);
+    // Silence up to the clock's current time.
+    void PadToClock();
 
     std::vector<int16_t> mSamples;
+    int64_t mStartCounter = -1;   // the counter when the first device came; -1 before
     int64_t mFramesMixed = 0;
     OfflineAudioDevice* mDevice = nullptr;   // the device now feeding it
 };
