@@ -153,12 +153,9 @@ MixSetup& Mixes() {
             add(e->bytes, 1, 22050, -100 * i, (i - 6) * 500);
     }
     for (const char* track : {"music\\menu.ogg", "music\\cave.ogg"}) {
-        FileStream* stream = OpenStream(track);
-        if (stream == nullptr)
+        std::vector<uint8_t> file;
+        if (!ReadWholeStream(OpenStream(track), &file) || file.size() < size_t(kAudioFileHeaderSize))
             continue;
-        std::vector<uint8_t> file(StreamSize(stream));
-        ReadStream(stream, file.data(), uint32_t(file.size()));
-        CloseStream(stream);
         uint8_t header[kAudioFileHeaderSize];
         FindAudioDataChunk(header, file.data(), file.size());
         std::vector<uint8_t> pcm(44 + ParseAudioHeader(header).dataSize);

@@ -26,16 +26,6 @@ void PutLE16(uint8_t* p, int v) {
 // The next chunk after one at `chunk` of `size` bytes, with RIFF's pad byte after odd sizes.
 uint64_t NextChunk(uint64_t chunk, uint32_t size) { return chunk + 8 + uint64_t(size) + (size & 1u); }
 
-bool ReadWholeEntry(const std::string& name, std::vector<uint8_t>* out) {
-    FileStream* stream = OpenStream(name);
-    if (stream == nullptr)
-        return false;
-    out->resize(StreamSize(stream));
-    const bool ok = ReadStream(stream, out->data(), uint32_t(out->size())) == out->size();
-    CloseStream(stream);
-    return ok;
-}
-
 } // namespace
 
 AudioHeaderInfo ParseAudioHeader(const uint8_t header[kAudioFileHeaderSize]) {
@@ -266,7 +256,7 @@ void SampleCacheLoad(const std::string& name, SampleCache* cache, double now) {
     auto entry = std::make_unique<SampleCacheEntry>();
     entry->name = name;
     std::vector<uint8_t> file;
-    if (ReadWholeEntry(work + ".wav", &file)) {
+    if (ReadWholeStream(OpenStream(work + ".wav"), &file)) {
         if (file.size() < size_t(kAudioFileHeaderSize)) {
             LogBadSoundFileOnce(work + ".wav", "shorter than its header");
             return;
@@ -276,7 +266,7 @@ void SampleCacheLoad(const std::string& name, SampleCache* cache, double now) {
             return;
         }
         entry->bytes = std::move(file);
-    } else if (ReadWholeEntry(work + ".ogg", &file)) {
+    } else if (ReadWholeStream(OpenStream(work + ".ogg"), &file)) {
         if (file.size() < size_t(kAudioFileHeaderSize)) {
             LogBadSoundFileOnce(work + ".ogg", "shorter than its header");
             return;

@@ -195,14 +195,7 @@ public:
         return MakeFileKey(path, &name) && FindFileEntry(name) >= 0;
     }
     bool ReadAll(const std::string& path, std::vector<uint8_t>* out) override {
-        out->clear();
-        FileStream* stream = OpenStreamRelative(path);
-        if (stream == nullptr)
-            return false;
-        out->resize(StreamSize(stream));
-        const bool ok = ReadStream(stream, out->data(), uint32_t(out->size())) == out->size();
-        CloseStream(stream);
-        return ok;
+        return ReadWholeStream(OpenStreamRelative(path), out);
     }
 };
 
@@ -516,4 +509,14 @@ bool FindFirstEntry(FileTableSearch* search) { return FindFolderFrom(search, 0, 
 
 bool FindNextEntry(FileTableSearch* search) {
     return FindFolderFrom(search, size_t(std::max(search->index + 1, 0)), false);
+}
+
+bool ReadWholeStream(FileStream* stream, std::vector<uint8_t>* out) {
+    out->clear();
+    if (stream == nullptr)
+        return false;
+    out->resize(StreamSize(stream) - TellStream(stream));
+    const bool ok = ReadStream(stream, out->data(), uint32_t(out->size())) == out->size();
+    CloseStream(stream);
+    return ok;
 }

@@ -99,6 +99,8 @@ uint32_t ReadStream(FileStream* stream, void* buffer, uint32_t count);
 void ReadStreamLine(FileStream* stream, char* buffer);
 // Reads the whole entry into the stream's private copy.
 void PreloadStream(FileStream* stream);
+// Reads what remains of a stream into out and closes it; false for null or a short read.
+bool ReadWholeStream(FileStream* stream, std::vector<uint8_t>* out);
 
 // Adds or refreshes the entry of one loose file after it was written; the index, or -1
 // when the file is not inside the game folder or cannot be opened.

@@ -21,9 +21,7 @@ int AddTrack(TrackManager* m, const char* path, float volume, bool oneShot) {
     track.oneShot = oneShot ? 1 : 0;
     bool good = false;
     if (FileStream* stream = OpenStream(path)) {
-        track.bytes.resize(StreamSize(stream));
-        good = ReadStream(stream, track.bytes.data(), uint32_t(track.bytes.size())) == track.bytes.size();
-        CloseStream(stream);
+        good = ReadWholeStream(stream, &track.bytes);
         if (!good)
             LogBadSoundFileOnce(path, "cannot be read");
     }
