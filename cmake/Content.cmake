@@ -1,10 +1,24 @@
-# Placeholder content made at build time, so that nothing generated enters git: vf_picgen
-# turns every content/**/pictures.txt into the pictures it lists, vf_sndgen every
-# content/**/sounds.txt into the game audio files it lists (header + Ogg Vorbis), each into
-# the same folder of the game folder.
+# Placeholder content made at build time, so that nothing generated enters git.
 
-# Runs TOOL over every content/**/MANIFEST; the stamps it writes go into the list OUT.
+# Fonts: vf_fontgen builds every font of content/fonts/fonts.txt into each language folder
+# "fonts/LANGn" of the game folder. The UTF-8 languages get the glyphs of the code units
+# the workbook and the layouts use, so every XML file of the content is an input. Fonts come
+# before pictures, which may carry their names written in a generated font.
+file(GLOB_RECURSE VF_TEXT_CONTENT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.xml)
+set(VF_FONT_LIST ${CMAKE_SOURCE_DIR}/content/fonts/fonts.txt)
+set(VF_FONT_STAMP ${CMAKE_BINARY_DIR}/content-stamps/fonts.stamp)
+# The font pictures write their names in.
+set(VF_PICTURE_FONT ${VF_GAME_DIR}/fonts/LANG0/label.txt)
+add_custom_command(OUTPUT ${VF_FONT_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VF_GAME_DIR} ${CMAKE_BINARY_DIR}/content-stamps
+  COMMAND vf_fontgen ${VF_FONT_LIST} ${CMAKE_SOURCE_DIR}/content ${VF_GAME_DIR} ${VF_FONT_STAMP}
+  DEPENDS vf_fontgen ${VF_FONT_LIST} ${VF_TEXT_CONTENT}
+  COMMENT "Generating the fonts of every language")
+
+# Runs TOOL [OPTIONS ...] MANIFEST FOLDER STAMP over every content/**/MANIFEST, writing into the
+# same folder of the game folder; the stamps go into the list OUT. DEPENDS: further inputs.
 function(vf_generate_content tool manifest kind out)
+  cmake_parse_arguments(ARG "" "" "OPTIONS;DEPENDS" ${ARGN})
   file(GLOB_RECURSE manifests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*/${manifest}
        ${CMAKE_SOURCE_DIR}/content/${manifest})
   set(stamps)
@@ -15,19 +29,22 @@ function(vf_generate_content tool manifest kind out)
     set(stamp ${CMAKE_BINARY_DIR}/content-stamps/${stampName}.stamp)
     add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${VF_GAME_DIR}/${rel} ${CMAKE_BINARY_DIR}/content-stamps
-      COMMAND ${tool} ${m} ${VF_GAME_DIR}/${rel} ${stamp}
-      DEPENDS ${tool} ${m}
+      COMMAND ${tool} ${ARG_OPTIONS} ${m} ${VF_GAME_DIR}/${rel} ${stamp}
+      DEPENDS ${tool} ${m} ${ARG_DEPENDS}
       COMMENT "Generating ${kind} of content/${rel}")
     list(APPEND stamps ${stamp})
   endforeach()
   set(${out} ${stamps} PARENT_SCOPE)
 endfunction()
 
-vf_generate_content(vf_picgen pictures.txt pictures VF_PICTURE_STAMPS)
-# Only the sound generator links the Vorbis encoder.
+# Pictures from every content/**/pictures.txt (format at the top of tools/vf_picgen.cpp).
+vf_generate_content(vf_picgen pictures.txt pictures VF_PICTURE_STAMPS
+  OPTIONS --font ${VF_PICTURE_FONT} DEPENDS ${VF_FONT_STAMP})
+# Sounds from every content/**/sounds.txt: game audio files, a header and an Ogg Vorbis stream
+# (format at the top of tools/vf_sndgen.cpp). Only the sound generator links the encoder.
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 target_link_libraries(vf_sndgen PRIVATE PkgConfig::VORBISENC)
 vf_generate_content(vf_sndgen sounds.txt sounds VF_SOUND_STAMPS)
 
-add_custom_target(vf_content_generated ALL DEPENDS ${VF_PICTURE_STAMPS} ${VF_SOUND_STAMPS})
+add_custom_target(vf_content_generated ALL DEPENDS ${VF_FONT_STAMP} ${VF_PICTURE_STAMPS} ${VF_SOUND_STAMPS})
 add_dependencies(vf_content_generated vf_content)

@@ -21,6 +21,7 @@
 
 #include "engine/kvCallback.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 class TiXmlElement;
 struct kvMessage;
 struct kvMotionPathPoint;
+struct kvMsgPropertyChanged;
 
 constexpr int KV_ANIM_FPS = 30;
 
@@ -61,6 +63,12 @@ struct Track {
     // The value at (frame, milliseconds); false where the track yields none: before its
     // first key, at negative frames, or under an unknown controller.
     bool Evaluate(int frame, int milliseconds, TrackValue* out) const;
+    // Removes the keys with from <= frame <= to (none when from > to).
+    void EraseKeys(int from, int to);
+    // Every key at a frame >= at moves count frames later.
+    void InsertFrames(int at, int count);
+    // Keys with at <= frame < at + count go; every later key moves count frames earlier.
+    void DeleteFrames(int at, int count);
 };
 
 // Interpolation of two key texts at t in [0, 1] by property type (tests use these directly).
@@ -132,7 +140,31 @@ public:
 
     // ---- Editor ----
     // The editing messages of the working animation; 0 always (the message goes on).
+    // Requests naming one track that does not exist change and send nothing; "*" as the
+    // property sends its notification even for a widget without tracks.
     int HandleEditorMessage(kvMessage* message);
+    // Records a property change as a key at the current frame, while the manager records,
+    // for int, colour and float properties set by anything but an animation. A new track
+    // keeps the old value at frame 0. Announces the change when a key was added.
+    void RecordPropertyChange(const kvMsgPropertyChanged& change);
+    // Per chosen track: keys erased in from..to / frames inserted or deleted at at; a track
+    // left without keys goes.
+    void DeleteKeys(const std::string& widget, const std::string& property, int from, int to);
+    void InsertFrames(const std::string& widget, const std::string& property, int at, int count);
+    void DeleteFrames(const std::string& widget, const std::string& property, int at, int count);
+    void SetController(const std::string& widget, const std::string& property, int controllerType);
+    // Holds the chosen tracks at the current frame: the key there gets ANIMKEY_HOLD, or a held
+    // key is made from the value there; ClearHold takes the flag off the key there.
+    void SetHold(const std::string& widget, const std::string& property);
+    void ClearHold(const std::string& widget, const std::string& property);
+    void SetRanges(int workingStart, int workingEnd, int totalStart, int totalEnd);
+    // One KVMSG_KEY_INFO per key of the widget's tracks inside the working range, tracks in
+    // name order, keys in frame order.
+    void ListKeys(const std::string& widget) const;
+    // Inside from..to a key is selected (toggled with toggle); outside, cleared unless toggle.
+    void SelectKeys(const std::string& widget, int from, int to, bool toggle);
+    // Moves every selected key by delta, clamped so that none passes an unselected neighbour.
+    void MoveSelectedKeys(int delta);
     // The motion path of a widget over frames [from, to]: its position tracks' values, or
     // its current position where a track yields none. Empty for an unknown widget.
     void ComputeMotionPath(const char* widgetName, int from, int to, std::vector<kvMotionPathPoint>* out) const;
@@ -157,6 +189,18 @@ public:
     bool bRealTime = true;                 // built at run time; false once loaded from a file
 
 private:
+    // The tracks an editing request chooses ("*": every track of the widget). False when a
+    // single named track does not exist: such a request changes and sends nothing.
+    bool ChooseTracks(const std::string& widget, const std::string& property, std::vector<std::string>* names) const;
+    // The names of a widget's tracks, in name order.
+    std::vector<std::string> TrackNamesOf(const std::string& widget) const;
+    // Removes those of the named tracks that are left without keys.
+    void RemoveEmptyTracks(const std::vector<std::string>& names);
+    // Applies an edit to each chosen track, drops emptied tracks when asked, and announces
+    // the change; nothing at all when a single named track does not exist.
+    void EditTracks(const std::string& widget, const std::string& property, bool dropEmpty,
+                    const std::function<void(Track&)>& edit);
+
     // What one pass of SetFrame pushes through: the widget's name of the track being applied
     // and room for value texts too long for the stack. Kept between frames so that steady
     // playback allocates nothing.

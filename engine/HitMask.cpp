@@ -30,16 +30,15 @@ bool HitMask::IsSet(int x, int y) const {
     return (m_Bits[size_t(y) * size_t(m_iBytesPerRow) + size_t(x >> 3)] >> (x & 7)) & 1u;
 }
 
-// The framework's loader of a picture with its mask lives with the masks: the platform
-// layer knows nothing of them.
-std::unique_ptr<Sexy::DDImage> Sexy::SexyAppBase::LoadImageAndHitMask(const std::string& path,
-                                                                      std::unique_ptr<HitMask>* mask) {
+// The loader of a picture with its mask lives with the masks: the platform layer knows
+// nothing of them.
+std::unique_ptr<Sexy::DDImage> LoadImageAndHitMask(const std::string& path, std::unique_ptr<HitMask>* mask) {
     if (mask)
         mask->reset();
-    std::unique_ptr<MemoryImage> loaded = Sexy::LoadImage(path);
+    std::unique_ptr<Sexy::MemoryImage> loaded = Sexy::LoadImage(path);
     if (!loaded)
         return nullptr;
-    auto image = std::make_unique<DDImage>();
+    auto image = std::make_unique<Sexy::DDImage>();
     image->SetPixelData(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight());
     image->mFilePath = path;
     if (mask)

@@ -5,9 +5,12 @@
 // Every picture the image cache loads gets one; videos get one with every bit set.
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace Sexy {
+class DDImage;
 class MemoryImage;
 }
 
@@ -36,3 +39,8 @@ private:
     int m_iBytesPerRow = 0;          // ceil(width / 8)
     std::vector<uint8_t> m_Bits;     // bytes per row x height, and one spare byte
 };
+
+// Loads a picture by name (through the file source, with the loader's extension probing
+// and alpha partner) as a device image named by the path, with the hit mask of its alpha;
+// null (and no mask) when it cannot be loaded. Needs no application object.
+std::unique_ptr<Sexy::DDImage> LoadImageAndHitMask(const std::string& path, std::unique_ptr<HitMask>* mask);

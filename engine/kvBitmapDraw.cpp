@@ -7,6 +7,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvNumberText.h"
 #include "platform/Debug.h"
+#include "platform/Font.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,7 @@ void kvBitmapWidget::DrawFrame(Sexy::Graphics* g, const MotionSample& sample, in
     Sexy::ImageTransform t;
     const int count = m_iFrameCount;
     int cur = 0;
+    bool usedFrameList = false;
     if (sample.scale == 1.0f && z == 1.0f && sample.rotation == 0.0f && std::abs(count) < 2 && W > 0 && H > 0) {
         t.Reset();
         t.ScaleBy(float(w) / float(W), float(h) / float(H));
@@ -182,6 +184,7 @@ void kvBitmapWidget::DrawFrame(Sexy::Graphics* g, const MotionSample& sample, in
         int next = 0;
         if (!m_FrameList.empty()) {
             const int L = int(m_FrameList.size());
+            usedFrameList = true;
             cur = std::min(std::max(m_FrameList[size_t(i % L)], 0), f - 1);
             next = std::min(std::max(m_FrameList[size_t((i + 1) % L)], 0), f - 1);
         } else {
@@ -236,7 +239,15 @@ void kvBitmapWidget::DrawFrame(Sexy::Graphics* g, const MotionSample& sample, in
 
     if (!IsEditorMode())
         return;
-    // The frame number of a frame list comes with the fonts; the markers need none.
+    // The editor shows which cell of a frame list is drawn.
+    if (usedFrameList && gImageCache) {
+        Sexy::Font* font = gImageCache->GetFont("fonts\\console.txt");
+        if (font && font->IsLoaded()) {
+            g->SetFont(font);
+            Sexy::Widget::PaintColorTaggedText(g, IntToString(cur), 3, 12, Sexy::Color(255, 255, 255, 255), 0.0f,
+                                               mWidth, -1);
+        }
+    }
     if (m_fPointerX > 0.0f || m_fPointerY > 0.0f) {
         g->SetColor(Sexy::Color(0, 255, 0, 255));
         DrawCross(g, m_fPointerX, m_fPointerY);

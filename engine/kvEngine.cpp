@@ -5,6 +5,7 @@
 #include "engine/kvImageCache.h"
 #include "engine/kvScreen.h"
 #include "engine/kvLayout.h"
+#include "engine/kvTextLabel.h"
 #include "engine/kvXmlCache.h"
 #include "platform/Debug.h"
 #include "platform/SharedLibrary.h"
@@ -51,6 +52,7 @@ void InitKvEngine(Sexy::SexyAppBase* app, bool editorMode) {
     // Each class that exists registers here; the others register as they are built.
     RegisterWidgetClass("Screen", &kvScreen::Create);
     RegisterWidgetClass("Bitmap", &kvBitmapWidget::Create);
+    RegisterWidgetClass("TextLabel", &kvTextLabel::Create);
 
     gImageCache = new kvImageCache();
     gAnimationManager = new AnimationManager();

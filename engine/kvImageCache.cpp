@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/FileSource.h"
+#include "platform/ImageFont.h"
 #include "platform/Folders.h"
 #include "platform/ImageLoader.h"
 #include "platform/SexyAppBase.h"
@@ -44,7 +45,7 @@ void kvImageCacheEntry::ReloadIfChanged(const std::string& key, const std::set<s
         if (changed.size() <= upperKey.size() || changed.compare(0, upperKey.size(), upperKey) != 0)
             continue;
         image.reset();
-        image = Sexy::SexyAppBase::LoadImageAndHitMask(key, nullptr);
+        image = LoadImageAndHitMask(key, nullptr);
         Sexy::OutputDebugFormat("kvImageCache: reloaded %s%s\n", key.c_str(), image ? "" : " (failed)");
         return;
     }
@@ -227,7 +228,7 @@ Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, co
         LoadVideoImage(chroma, name, entry.get(), frame);
     } else {
         std::unique_ptr<HitMask> mask;
-        entry->image = Sexy::SexyAppBase::LoadImageAndHitMask(name, &mask);
+        entry->image = LoadImageAndHitMask(name, &mask);
         entry->mask = std::move(mask);
     }
     if (!entry->image) {
@@ -250,7 +251,7 @@ HitMask* kvImageCache::GetHitMask(const std::string& name) {
         return nullptr;
     auto entry = std::make_unique<kvImageCacheEntry>();
     std::unique_ptr<HitMask> mask;
-    entry->image = Sexy::SexyAppBase::LoadImageAndHitMask(name, &mask);
+    entry->image = LoadImageAndHitMask(name, &mask);
     if (!entry->image) {
         NoteFailedLoad(key);
         return nullptr;
@@ -269,8 +270,10 @@ Sexy::Font* kvImageCache::GetFont(const std::string& name) {
     if (!FontLoader())
         return nullptr;
     std::shared_ptr<Sexy::Font> font = FontLoader()(name);
+    // A font that cannot be loaded is kept as one that says so (it draws nothing and
+    // measures 0), so that a missing descriptor is probed once, not at every draw.
     if (!font)
-        return nullptr;
+        font = std::make_shared<Sexy::ImageFont>();
     Sexy::Font* result = font.get();
     m_Fonts[name] = std::move(font);
     return result;

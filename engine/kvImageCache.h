@@ -57,7 +57,7 @@ struct kvImageCacheEntry {
     void ReloadIfChanged(const std::string& key, const std::set<std::string>& changedKeys);
 };
 
-// Builds the font of a descriptor path; null when it cannot be loaded.
+// Builds the font of a descriptor path; a font that is not loaded (or null) when it cannot be.
 using kvFontLoader = std::function<std::shared_ptr<Sexy::Font>(const std::string& name)>;
 
 class kvImageCache {
@@ -81,6 +81,8 @@ public:
     // The hit mask of a name, loading the picture when needed; null when it cannot be loaded.
     HitMask* GetHitMask(const std::string& name);
     // The font of a descriptor path, by the name exactly as written; fonts stay until exit.
+    // The loader is asked once per name: a font that failed to load is kept too and answers
+    // IsLoaded() false. Null only while no loader is installed.
     Sexy::Font* GetFont(const std::string& name);
     // The video of the entry with exactly this lower-cased name, or null.
     kvVideoController* GetVideoController(const std::string& name);

@@ -189,6 +189,54 @@ struct kvMsgRanges : kvMessage {
     kvMsgRanges() : kvMessage(KVMSG_RANGES) {}
 };
 
+// The editor's requests to its working animation. A track is chosen by a widget name and a
+// property name; the property "*" chooses every track of the widget.
+struct kvMsgSetFrame : kvMessage {          // KVMSG_SET_FRAME
+    int frame = 0;
+    int milliseconds = 0;
+    bool apply = false;
+    kvMsgSetFrame() : kvMessage(KVMSG_SET_FRAME) {}
+};
+struct kvMsgTrackSpan : kvMessage {         // KVMSG_DELETE_KEYS (from, to), KVMSG_INSERT_FRAMES and
+    char widget[KV_MESSAGE_PATH_SIZE] = {}; // KVMSG_DELETE_FRAMES (at, count)
+    char property[KV_MESSAGE_PATH_SIZE] = {};
+    int first = 0;
+    int second = 0;
+    explicit kvMsgTrackSpan(int c) : kvMessage(c) {}
+};
+struct kvMsgSetController : kvMessage {     // KVMSG_SET_CONTROLLER
+    char widget[KV_MESSAGE_PATH_SIZE] = {};
+    char property[KV_MESSAGE_PATH_SIZE] = {};
+    int controllerType = 0;
+    kvMsgSetController() : kvMessage(KVMSG_SET_CONTROLLER) {}
+};
+struct kvMsgTrackName : kvMessage {         // KVMSG_SET_HOLD, KVMSG_CLEAR_HOLD
+    char widget[KV_MESSAGE_PATH_SIZE] = {};
+    char property[KV_MESSAGE_PATH_SIZE] = {};
+    explicit kvMsgTrackName(int c) : kvMessage(c) {}
+};
+struct kvMsgSetRanges : kvMessage {         // KVMSG_SET_RANGES
+    int workingStart = 0, workingEnd = 0, totalStart = 0, totalEnd = 0;
+    kvMsgSetRanges() : kvMessage(KVMSG_SET_RANGES) {}
+};
+struct kvMsgListKeys : kvMessage {          // KVMSG_LIST_KEYS
+    char widget[KV_MESSAGE_PATH_SIZE] = {};
+    kvMsgListKeys() : kvMessage(KVMSG_LIST_KEYS) {}
+};
+struct kvMsgSelectKeys : kvMessage {        // KVMSG_SELECT_KEYS
+    char widget[KV_MESSAGE_PATH_SIZE] = {};
+    int from = 0;
+    int to = 0;
+    bool toggle = false;
+    kvMsgSelectKeys() : kvMessage(KVMSG_SELECT_KEYS) {}
+};
+// KVMSG_MOVE_KEYS carries its delta as a kvMsgInt.
+struct kvMsgKeyInfo : kvMessage {           // KVMSG_KEY_INFO, one per listed key
+    int frame = 0;
+    int flags = 0;
+    kvMsgKeyInfo() : kvMessage(KVMSG_KEY_INFO) {}
+};
+
 // The record of KVMSG_SHOW_PATH, packed as the editor sends it: code, flag, two ints.
 #pragma pack(push, 1)
 struct kvMsgShowPath : kvMessage {

@@ -45,9 +45,9 @@ public:
     THiddenObjectGame* GetHiddenObjectGame() override { return nullptr; }
     void LeaveScreen() override { ++m_iLeaves; }
     void GoBack() override {}
-    bool IsSubScene() override { return false; }
+    bool IsSubScene() const override { return false; }
     void OnFadeInDone() override {}
-    int GetStateId() override { return 0; }
+    int GetStateId() const override { return 0; }
     void RequestHint() override {}
     void OnStartHook(int) override {}
     void DrawScreen(Sexy::Graphics*) override {}

@@ -8,8 +8,12 @@
 #include "platform/Debug.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/SexyAppBase.h"
+#include "services/CodePages.h"
 #include "services/FileTable.h"
 #include "services/GroupFile.h"
+#include "services/LocTable.h"
+#include "services/LocWorkbook.h"
 #include "services/ScreenPacker.h"
 #include "services/SoundService.h"
 
@@ -67,8 +71,9 @@ int ParseStartLocation(const std::string& commandLine) {
 int LanguageFromSetting(int value) {
     if (value < 0)
         return 0;
+    // Only the languages with fonts, voices and a workbook column are kept.
     const int lowByte = value & 0xff;
-    return lowByte < 18 ? lowByte : 0;
+    return lowByte < kLocLanguageCount ? lowByte : 0;
 }
 
 int ReadGameLanguage(const std::string& gameFolder) {
@@ -84,16 +89,22 @@ bool OpenGameFolder(const std::string& gameFolder) {
     return false;
 }
 
-void LoadLocalisation(bool editorMode, const std::string& gameFolder) {
-    LocTable& table = Loc::Table();
-    table.m_iFormatVersion = 2;
+// SDL takes the window title in UTF-8; the title is a text of the running language.
+std::string WindowTitleToUtf8(const std::string& title) { return LanguageTextToUtf8(title, Loc.m_Language); }
+
+void LoadLocalisation(bool editorMode, const std::string& gameFolder, int language) {
+    Loc.Reset();   // a process that starts the game again (tests) reads the workbook afresh
+    Loc.m_iFormatVersion = 2;
     LoadLocTable("loc.xml");
     if (editorMode) {
-        table.m_bShowSourceText = true;
-        table.m_Language = 0;
+        Loc.m_bShowSourceText = true;
+        Loc.m_Language = 0;
+    } else if (language >= 0) {
+        Loc.m_Language = uint8_t(LanguageFromSetting(language));
     } else {
-        table.m_Language = ReadGameLanguage(gameFolder);
+        Loc.m_Language = uint8_t(ReadGameLanguage(gameFolder));
     }
+    Sexy::SetTitleConverter(&WindowTitleToUtf8);
 }
 
 std::unique_ptr<SoundEngineHooks> gSoundHooks;
@@ -162,7 +173,7 @@ GameApp* StartGame(const GameStartOptions& options, int* exitCode) {
         *exitCode = 1;
         return nullptr;
     }
-    LoadLocalisation(editorMode, options.gameFolder);
+    LoadLocalisation(editorMode, options.gameFolder, options.language);
     InstallMediaServices();
     const int startLocation = ParseStartLocation(commandLine);
 
@@ -199,6 +210,8 @@ void EndGame(GameApp* app) {
     delete app;
     RemoveSound();
     FreeFileTable();
+    Sexy::SetTitleConverter(nullptr);
+    Loc.Reset();
 }
 
 int VesperfellMain(const std::vector<std::string>& args) {
@@ -210,7 +223,7 @@ int VesperfellMain(const std::vector<std::string>& args) {
         if (!OpenGameFolder(gameFolder))
             return 1;
         if (mode == EntryMode::Export || mode == EntryMode::Import)
-            LoadLocalisation(HasOption(commandLine, "-editor"), gameFolder);
+            LoadLocalisation(HasOption(commandLine, "-editor"), gameFolder, -1);
         const int code = RunTool(mode);
         FreeFileTable();
         return code;

@@ -47,8 +47,8 @@ EntryMode ChooseEntryMode(const std::string& commandLine);
 // The signed decimal number after the first "-screen" (blanks skipped); 0 without the
 // option or without digits.
 int ParseStartLocation(const std::string& commandLine);
-// The language index of a [Game] "Language" value: its low byte when that is below 18,
-// else 0; a negative value gives 0.
+// The language index of a [Game] "Language" value: its low byte when that is a language of
+// the game (0 to 12), else 0; a negative value gives 0.
 int LanguageFromSetting(int value);
 // The language of "game.ini" in the game folder (0 when the file or the key is missing).
 int ReadGameLanguage(const std::string& gameFolder);
@@ -58,6 +58,7 @@ struct GameStartOptions {
     std::vector<std::string> args;   // without the program path
     std::string gameFolder;          // OS path of the folder with the program and its data
     bool headless = false;           // run without a window (tests)
+    int language = -1;               // a language in place of game.ini's (tests); -1 reads game.ini
     // Runs on the new application object before its initialisation (a test's backend).
     std::function<void(GameApp*)> prepare;
     SoundDeviceKind soundDevice = SoundDeviceKind::SDL;
@@ -73,7 +74,8 @@ struct GameStartOptions {
 GameApp* StartGame(const GameStartOptions& options, int* exitCode);
 // The exit code of a game that has run.
 int GameExitCode(const GameApp* app);
-// Stops the engine and frees the application, the sound hooks and output, and the file table.
+// Stops the engine and frees the application, the sound hooks and output, the file table and
+// the localisation table.
 void EndGame(GameApp* app);
 
 // The whole program: the tool modes or the game, start to end.

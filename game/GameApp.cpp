@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "game/gameplay/HiddenObjectGame.h"
 #include "game/scenes/SceneTable.h"
+#include "services/LocTable.h"
 
 #include <algorithm>
 
@@ -68,7 +69,7 @@ TZoomScreenFrame* NewZoomFrame(const ZoomFrameRow& row) {
 }
 
 int QueryCurrentState() { return gGameApp != nullptr ? gGameApp->m_iState : 0; }
-int QueryLanguage() { return Loc::Table().m_Language; }
+int QueryLanguage() { return Loc.m_Language; }
 
 } // namespace
 
@@ -90,7 +91,7 @@ GameApp::GameApp() {
 
     CreateScreens();
 
-    mTitle = Loc::GetC("Vesperfell");
+    mTitle = Loc.GetC("Vesperfell");
     m_bEditorMode = false;
     mWidth = 1024;
     mHeight = 768;

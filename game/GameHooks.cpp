@@ -14,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/Widget.h"
 #include "platform/WidgetManager.h"
+#include "services/LocTable.h"
 
 #include <cstring>
 

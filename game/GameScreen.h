@@ -1,6 +1,8 @@
 #pragma once
 // The screen interface of the main menu and of every scene: what the application object
-// calls on whichever screen is current. It holds no data; each screen keeps its own.
+// calls on whichever screen is current (GameApp::m_pCurScreen). It holds no data; each
+// screen keeps its own. A scene implements it beside THiddenObjectGame
+// (game/gameplay/HiddenObjectGame.h).
 
 namespace Sexy {
 class Graphics;
@@ -10,31 +12,46 @@ class THiddenObjectGame;
 class TGameScreen {
 public:
     virtual ~TGameScreen() = default;
-    // One-time set-up after the application has started.
+    // One-time set-up, once for every screen after the framework has started (InitGame).
     virtual void InitScreen() = 0;
-    // The screen becomes current: it loads its layouts, starts its music and fades in.
+    // The screen becomes current (SetState): it loads its layouts, registers its objects,
+    // starts its music and fades in.
     virtual void EnterScreen() = 0;
-    // Once per frame while current.
+    // Once per update step while current, after every animation has been advanced.
     virtual void UpdateScreen() = 0;
-    // Writes the screen's element under the save document's root, replacing its old one.
+    // The save document asks for the screen (SaveGame): a scene writes its state through
+    // its own SaveScreenState.
     virtual void SaveScreen() = 0;
+    // Replaces the screen's element under the save document's root with its current state;
+    // called by SaveScreen and when the screen is left.
     virtual void SaveScreenState() = 0;
-    // Mouse input in scene coordinates; true consumes the press or release.
+    // A press before the widgets see it, x without the wide-screen offset; true takes it.
     virtual bool OnMouseDown(int x, int y, int button, int clickCount) = 0;
+    // A release in window coordinates as received; true takes it.
     virtual bool OnMouseUp(int x, int y, int button, int clickCount) = 0;
+    // The mouse moved, window coordinates as received.
     virtual void OnMouseMove(int x, int y) = 0;
-    // The scene behind the screen, or null for screens that are not scenes.
+    // The scene behind the screen, or null for screens that are not scenes (the main menu).
     virtual THiddenObjectGame* GetHiddenObjectGame() = 0;
-    // The screen stops being current: looping sounds, animations and particle tails end.
+    // The screen stops being current (SetState, before the next one enters): looping
+    // sounds stop, the state is saved, animations and particle tails end.
     virtual void LeaveScreen() = 0;
+    // A sub-scene (close-up or puzzle) returns to its parent scene; others do nothing.
     virtual void GoBack() = 0;
-    virtual bool IsSubScene() = 0;
+    // Whether the screen is a sub-scene of another (a close-up or a puzzle).
+    virtual bool IsSubScene() const = 0;
+    // The end of the screen's fade-in animation: the screen is fully shown and the first
+    // visit's own animations may start.
     virtual void OnFadeInDone() = 0;
-    virtual int GetStateId() = 0;
+    // The GameState of the screen (0 for the main menu); informative, nothing relies on it.
+    virtual int GetStateId() const = 0;
+    // A hint was asked for on the screen itself; nothing calls it yet.
     virtual void RequestHint() = 0;
+    // Called by the fade-in end of the scenes that start a step there, with 1 ("the fade-in
+    // has ended"); others do nothing.
     virtual void OnStartHook(int value) = 0;
-    // The screen's own drawing, over the painted widgets.
+    // The screen's own drawing (RepaintScreen), over the painted widget tree.
     virtual void DrawScreen(Sexy::Graphics* g) = 0;
-    // Developer key: skips the current puzzle or step.
+    // Developer key (Space, developer profiles only): skips the current puzzle or step.
     virtual void DebugSkip() = 0;
 };

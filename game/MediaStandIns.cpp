@@ -10,18 +10,3 @@ void TTrailer::StartTrailer(TkvFunctorBase* endCallback) {
     }
 }
 
-// ---- Localisation ------------------------------------------------------------------------
-
-LocTable& Loc::Table() {
-    static LocTable table;
-    return table;
-}
-
-const char* Loc::GetC(const char* english) { return english; }
-
-std::string GetInventoryString(const std::string& english) { return english; }
-
-bool LoadLocTable(const std::string& path) {
-    (void)path;
-    return false;
-}

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the game's media parts until their own work builds them: the cut-scene
-// player, the voice holder, the video slot and the localisation table. Each remembers what was asked of it; nothing is
+// player, the voice holder, the video slot. Each remembers what was asked of it; nothing is
 // heard or shown.
 
 #include <string>
@@ -27,19 +27,3 @@ public:
 };
 class WidgetRecord {};
 
-// ---- Localisation ------------------------------------------------------------------------
-
-struct LocTable {
-    int m_Language = 0;
-    bool m_bShowSourceText = false;
-    int m_iFormatVersion = 0;
-};
-
-namespace Loc {
-LocTable& Table();
-// The English text itself until the workbook is read.
-const char* GetC(const char* english);
-} // namespace Loc
-std::string GetInventoryString(const std::string& english);
-// Stand-in workbook load: nothing to read, the table stays empty.
-bool LoadLocTable(const std::string& path);

@@ -23,8 +23,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-class HitMask;
 #include <vector>
 
 class TrackManager;
@@ -161,12 +159,6 @@ public:
 
     bool IsKeyDown(int virtualKey) const;
     const DisplayLayout& GetDisplayLayout() const { return mLayout; }
-
-    // Loads a picture by name (through the file source, with the loader's extension probing
-    // and alpha partner) as a device image named by the path, with the hit mask of its
-    // alpha; null (and no mask) when it cannot be loaded. Built by the engine beside its
-    // masks; needs no application object.
-    static std::unique_ptr<DDImage> LoadImageAndHitMask(const std::string& path, std::unique_ptr<HitMask>* mask);
 
     WidgetManager* GetWidgetManager() const { return mWidgetManager; }
     MemoryImage* GetScreenImage() { return &mScreenImage; }

@@ -1,5 +1,6 @@
 #include "platform/Widget.h"
 
+#include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/SexyAppBase.h"
 #include "platform/WidgetManager.h"
@@ -270,6 +271,18 @@ int ClickCountButtonBit(int clickCount) {
     if (clickCount == 3)
         return 4;
     return 1;
+}
+
+void Widget::PaintColorTaggedText(Graphics* g, const std::string& text, int x, int y, const Color& color, float angle,
+                                  int width, int justification) {
+    Font* font = g->GetFont();
+    if (!font || text.empty())
+        return;
+    if (justification == 0 || justification == 1) {
+        const int t = font->MeasureString(text);
+        x += justification == 0 ? (width - t) / 2 : width - t - 6;
+    }
+    DrawColorTaggedText(g, text, x, y, color, angle);
 }
 
 } // namespace Sexy

@@ -20,6 +20,7 @@ namespace Sexy {
 
 class Graphics;
 class Widget;
+struct Color;
 class WidgetManager;
 
 class WidgetContainer {
@@ -132,6 +133,12 @@ public:
     virtual bool IsClickable() const { return false; }
     // Whether the widget-local point counts as on the widget (after the rectangle test).
     virtual bool HitTestPoint(int localX, int localY) { (void)localX; (void)localY; return true; }
+    // Draws a colour-tagged text (Font.h) with the graphics font, its baseline at y, turned by
+    // angle degrees about the graphics origin. A text t pixels wide starts at
+    // x + (width - t) / 2 for justification 0, at x + width - t - 6 for 1 (six pixels inside
+    // the right edge), else at x.
+    static void PaintColorTaggedText(Graphics* g, const std::string& text, int x, int y, const Color& color,
+                                     float angle, int width, int justification);
 
     bool mVisible = true;
     bool mMouseVisible = true;     // takes part in hit tests

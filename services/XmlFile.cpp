@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr size_t kParsePadding = 4;   // the longest UTF-8 sequence
+
 bool Fail(TiXmlDocument& doc, int error) {
     doc.SetError(error, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     return false;
@@ -33,6 +35,10 @@ bool LoadXmlFromBytes(TiXmlDocument& doc, const char* bytes, size_t length) {
             text += c;
         }
     }
+    // TinyXML steps over a UTF-8 sequence by the length its lead byte announces, even when
+    // the text ends inside it: a lead byte at the very end would make it read past the
+    // buffer. Zeros after the end keep every such step inside.
+    text.append(kParsePadding, '\0');
     doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     return !doc.Error();
 }

@@ -1,7 +1,10 @@
 // Placeholder pictures from short manifests, so that no picture files live in the
 // repository. Run at build time over every content/**/pictures.txt:
 //
-//   vf_picgen MANIFEST OUTPUT_FOLDER [STAMP_FILE]
+//   vf_picgen [--font DESCRIPTOR] MANIFEST OUTPUT_FOLDER [STAMP_FILE]
+//
+// DESCRIPTOR is the OS path of a generated font descriptor (tools/vf_fontgen.cpp), for the
+// option that writes a picture's name on it.
 //
 // Each manifest line makes one picture, relative to OUTPUT_FOLDER:
 //
@@ -17,9 +20,14 @@
 //                          along the cell's width), so animation frames are told apart
 //   partner                (".jpg" only) also write NAME_ as a PNG whose grey is the alpha,
 //                          for the loader's alpha-partner merging
+//   name=X,Y:C             the picture's file name (without its extension) written with the
+//                          --font font, its baseline's left end at (X, Y); "name=C" centres it
 // Errors name the manifest line and fail the run.
 
+#include "platform/FileSource.h"
+#include "platform/Graphics.h"
 #include "platform/Image.h"
+#include "platform/ImageFont.h"
 #include "platform/ImageLoader.h"
 
 #include <sys/stat.h>
@@ -27,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +45,9 @@ namespace {
 struct LineError {
     std::string text;
 };
+
+// The font of --font, or null.
+Sexy::ImageFont* gNameFont = nullptr;
 
 uint32_t ParseColor(const std::string& text) {
     char* end = nullptr;
@@ -108,6 +120,30 @@ void DrawCells(Sexy::MemoryImage* img, int cols, int rows) {
     }
 }
 
+// The picture's name written on it (the name travels in the image's path).
+void DrawName(Sexy::MemoryImage* img, const std::string& value) {
+    if (!gNameFont || !gNameFont->IsLoaded())
+        throw LineError{"name= needs a font (--font)"};
+    std::string name = img->mFilePath;
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    name.erase(name.rfind('.'));
+    uint32_t c = 0;
+    int x = 0, y = 0;
+    if (value.find(',') == std::string::npos) {
+        c = ParseColor(value);
+        x = (img->GetWidth() - gNameFont->MeasureString(name)) / 2;
+        y = (img->GetHeight() + gNameFont->GetAscent()) / 2;
+    } else {
+        const std::vector<int> at = SplitShape(value, 2, &c);
+        x = at[0];
+        y = at[1];
+    }
+    Sexy::Graphics g(img);
+    gNameFont->RenderText(&g, x, y, name, Sexy::Color::FromARGB(c));
+}
+
 void DrawOption(Sexy::MemoryImage* img, const std::string& option) {
     const size_t eq = option.find('=');
     const std::string key = option.substr(0, eq);
@@ -136,6 +172,8 @@ void DrawOption(Sexy::MemoryImage* img, const std::string& option) {
     } else if (key == "cells") {
         const std::vector<int> r = ParseInts(value, 2);
         DrawCells(img, r[0], r[1]);
+    } else if (key == "name") {
+        DrawName(img, value);
     } else if (key != "partner") {
         throw LineError{"unknown option '" + key + "'"};
     }
@@ -162,6 +200,7 @@ void MakePicture(const std::string& line, const std::string& outFolder) {
     if (!jpg && !EndsWith(name, ".png"))
         throw LineError{"the name must end in .png or .jpg"};
     Sexy::MemoryImage img(w, h);
+    img.mFilePath = name;
     bool partner = false;
     std::string option;
     while (ss >> option) {
@@ -188,8 +227,25 @@ void MakePicture(const std::string& line, const std::string& outFolder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::unique_ptr<Sexy::FolderFileSource> fontFolder;
+    std::unique_ptr<Sexy::ImageFont> font;
+    if (argc > 2 && std::string(argv[1]) == "--font") {
+        const std::string path = argv[2];
+        const size_t slash = path.find_last_of('/');
+        fontFolder = std::make_unique<Sexy::FolderFileSource>(slash == std::string::npos ? "." : path.substr(0, slash));
+        Sexy::SetFileSource(fontFolder.get());
+        font = std::make_unique<Sexy::ImageFont>(slash == std::string::npos ? path : path.substr(slash + 1));
+        Sexy::SetFileSource(nullptr);
+        if (!font->IsLoaded()) {
+            std::fprintf(stderr, "vf_picgen: the font %s cannot be loaded\n", path.c_str());
+            return 1;
+        }
+        gNameFont = font.get();
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vf_picgen MANIFEST OUTPUT_FOLDER [STAMP_FILE]\n");
+        std::fprintf(stderr, "usage: vf_picgen [--font DESCRIPTOR] MANIFEST OUTPUT_FOLDER [STAMP_FILE]\n");
         return 2;
     }
     std::ifstream in(argv[1]);

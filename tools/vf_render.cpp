@@ -2,16 +2,20 @@
 // the engine draws and how it moves:
 //
 //   vf_render GAME_FOLDER LAYOUT [--anim ANIMATION] [--frames N] [--steps S] [--out FOLDER]
-//             [--size WxH]
+//             [--size WxH] [--language N]
 //
 // LAYOUT and ANIMATION are game paths ("demo\bitmaps.xml"). The animation plays looping
 // over its total range. Each frame advances the clock by S fixed 10 ms steps (default 3,
 // about 30 frames a second); frame k is written as FOLDER/frame_kkk.png (default folder
-// "frames"). Pictures the layout names that cannot be loaded are listed.
+// "frames"). N is the language index (default 0): fonts come from "fonts\LANG<N>\" and
+// texts of languages 5 and 6 are UTF-8. Pictures and fonts the layout names that cannot be
+// loaded are listed.
 
 #include "engine/AnimationContainer.h"
 #include "engine/AnimationManager.h"
 #include "engine/kvBitmapWidget.h"
+#include "engine/kvGameLinks.h"
+#include "engine/kvTextLabel.h"
 #include "engine/kvEngine.h"
 #include "engine/kvMediaServices.h"
 #include "engine/kvImageCache.h"
@@ -20,6 +24,7 @@
 #include "engine/kvLayout.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/Font.h"
 #include "platform/ImageLoader.h"
 #include "platform/SexyAppBase.h"
 #include "services/FileTable.h"
@@ -46,7 +51,7 @@ public:
 
 int Usage() {
     std::fprintf(stderr, "usage: vf_render GAME_FOLDER LAYOUT [--anim ANIMATION] [--frames N] [--steps S] "
-                         "[--out FOLDER] [--size WxH]\n");
+                         "[--out FOLDER] [--size WxH] [--language N]\n");
     return 2;
 }
 
@@ -54,6 +59,15 @@ int Usage() {
 int ReportMissingPictures(std::set<std::string>* reported) {
     int missing = 0;
     for (const auto& item : gKvManager->GetWidgets()) {
+        if (auto* label = dynamic_cast<kvTextLabel*>(item.second)) {
+            const std::string& font = label->m_strFontName;
+            Sexy::Font* loaded = font.empty() ? nullptr : gImageCache->GetFont(font);
+            if ((!loaded || !loaded->IsLoaded()) && reported->insert(font).second) {
+                std::printf("missing font: %s (widget %s)\n", font.c_str(), item.first.c_str());
+                ++missing;
+            }
+            continue;
+        }
         auto* bitmap = dynamic_cast<kvBitmapWidget*>(item.second);
         if (!bitmap)
             continue;
@@ -76,7 +90,7 @@ int main(int argc, char** argv) {
         return Usage();
     const std::string gameFolder = argv[1], layout = argv[2];
     std::string anim, outFolder = "frames";
-    int frames = 30, steps = 3, width = 1024, height = 768;
+    int frames = 30, steps = 3, width = 1024, height = 768, language = 0;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -92,11 +106,14 @@ int main(int argc, char** argv) {
             outFolder = value;
         else if (arg == "--size" && std::sscanf(value, "%dx%d", &width, &height) == 2)
             continue;
+        else if (arg == "--language")
+            language = std::atoi(value);
         else
             return Usage();
     }
-    if (frames < 1 || steps < 1 || width < 1 || height < 1)
+    if (frames < 1 || steps < 1 || width < 1 || height < 1 || language < 0 || language > 12)
         return Usage();
+    SetLanguageIndex(language);
 
     Sexy::FakeClock clock;
     Sexy::SetClock(&clock);
@@ -141,7 +158,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%d frames of %s written to %s/%s\n", frames, layout.c_str(), outFolder.c_str(),
-                missing ? " (with missing pictures)" : "");
+                missing ? " (with missing pictures or fonts)" : "");
     ShutdownKvEngine();
     FreeFileTable();
     Sexy::SetClock(nullptr);

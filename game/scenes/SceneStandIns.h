@@ -24,9 +24,9 @@ public:
     THiddenObjectGame* GetHiddenObjectGame() override { return this; }
     void LeaveScreen() override;
     void GoBack() override {}
-    bool IsSubScene() override { return false; }
+    bool IsSubScene() const override { return false; }
     void OnFadeInDone() override {}
-    int GetStateId() override { return m_iState; }
+    int GetStateId() const override { return m_iState; }
     void RequestHint() override {}
     void OnStartHook(int value) override { (void)value; }
     void DrawScreen(Sexy::Graphics* g) override { (void)g; ++m_iDraws; }

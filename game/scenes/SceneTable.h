@@ -17,11 +17,11 @@ struct TSceneTableRow;
 using TSceneFactory = THiddenObjectGame* (*)(const TSceneTableRow& row);
 
 struct TSceneTableRow {
-    int state;                  // the GameState that selects the scene
-    const char* className;      // "TScreen_05P1"
-    const char* stateName;      // "STATE_SCREEN_05P1"
-    const char* saveElement;    // its element under the save document's root
-    TSceneFactory create;       // builds the scene with its default constructor
+    int state;                 // the GameState that selects the scene
+    const char* className;     // "TScreen_05P1"
+    const char* stateName;     // "STATE_SCREEN_05P1"
+    const char* saveElement;   // its element under the save document's root
+    TSceneFactory create;      // builds the scene with its default constructor
 };
 
 // The SCENE_COUNT rows in table index order.

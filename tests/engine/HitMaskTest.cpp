@@ -66,14 +66,14 @@ TEST(HitMask, LoadImageAndHitMaskPairsPictureAndMask) {
     image.SetPixel(2, 0, 0xC0102030u);
     files.PutImage("pics\\dot.png", image);
     std::unique_ptr<HitMask> mask;
-    std::unique_ptr<Sexy::DDImage> loaded = Sexy::SexyAppBase::LoadImageAndHitMask("pics\\dot", &mask);
+    std::unique_ptr<Sexy::DDImage> loaded = LoadImageAndHitMask("pics\\dot", &mask);
     ASSERT_TRUE(loaded && mask);
     EXPECT_EQ(loaded->mFilePath, "pics\\dot");
     EXPECT_EQ(loaded->GetPixel(0, 0), 0xFF102030u);
     EXPECT_TRUE(mask->IsSet(0, 0));
     EXPECT_FALSE(mask->IsSet(1, 0));
     EXPECT_TRUE(mask->IsSet(2, 0));
-    EXPECT_EQ(Sexy::SexyAppBase::LoadImageAndHitMask("pics\\none", &mask), nullptr);
+    EXPECT_EQ(LoadImageAndHitMask("pics\\none", &mask), nullptr);
     EXPECT_EQ(mask, nullptr);
     Sexy::SetFileSource(nullptr);
 }

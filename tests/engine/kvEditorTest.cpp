@@ -1,4 +1,5 @@
 #include "tests/support/EngineWorld.h"
+#include "tests/support/FakeEditor.h"
 
 #include "engine/AnimationContainer.h"
 #include "engine/AnimationManager.h"
@@ -15,61 +16,9 @@
 using vftest::EngineWorld;
 using vftest::WithApp;
 using vftest::TestWidget;
+using vftest::FakeEditor;
 
 namespace {
-
-// An in-process stand-in for the editor library: it records what the engine dispatches
-// and sends commands through the entry it was given.
-struct FakeEditor {
-    struct Record {
-        int code;
-        std::string text;   // the record's main text, when it has one
-        kvMsgMouse mouse{0};
-        kvMsgMouseDrag drag;
-        kvMsgPropertyChanged change;
-        std::string oldValue, newValue;
-    };
-    static FakeEditor* s_pCurrent;
-    static kvMessageHandler s_Send;
-    std::vector<Record> records;
-
-    static void Start(void*, kvMessageHandler send, kvMessageHandler* callback) {
-        s_Send = send;
-        *callback = &FakeEditor::OnMessage;
-    }
-    static int OnMessage(kvMessage* m, int, const char*) {
-        Record r;
-        r.code = m->code;
-        switch (m->code) {
-        case KVMSG_CLASS_INFO: r.text = static_cast<kvMsgClassInfo*>(m)->className; break;
-        case KVMSG_SELECTED:
-        case KVMSG_DESELECTED: r.text = static_cast<kvMsgWidgetName*>(m)->widgetName; break;
-        case KVMSG_WIDGET_INFO: r.text = static_cast<kvMsgWidgetInfo*>(m)->name; break;
-        case KVMSG_PROPERTY_INFO: r.text = static_cast<kvMsgPropertyInfo*>(m)->property; break;
-        case KVMSG_MOUSE_DOWN:
-        case KVMSG_MOUSE_UP: r.mouse = *static_cast<kvMsgMouse*>(m); break;
-        case KVMSG_MOUSE_DRAG: r.drag = *static_cast<kvMsgMouseDrag*>(m); break;
-        case KVMSG_PROPERTY_CHANGED:
-            r.change = *static_cast<kvMsgPropertyChanged*>(m);
-            r.text = r.change.property;
-            r.oldValue = r.change.oldValue;
-            r.newValue = r.change.newValue;
-            break;
-        default: break;
-        }
-        s_pCurrent->records.push_back(r);
-        return 0;
-    }
-    std::vector<Record> Of(int code) const {
-        std::vector<Record> out;
-        for (const Record& r : records)
-            if (r.code == code)
-                out.push_back(r);
-        return out;
-    }
-};
-FakeEditor* FakeEditor::s_pCurrent = nullptr;
-kvMessageHandler FakeEditor::s_Send = nullptr;
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -112,7 +61,7 @@ TEST_F(EditorTest, ClassListIsInByteOrder) {
     std::vector<std::string> names;
     for (const auto& r : m_Editor.Of(KVMSG_CLASS_INFO))
         names.push_back(r.text);
-    EXPECT_EQ(names, (std::vector<std::string>{"Bitmap", "Screen", "Test"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Bitmap", "Screen", "Test", "TextLabel"}));
 }
 
 TEST_F(EditorTest, PropertyChangeReportsOnlyChangesUnlessForced) {

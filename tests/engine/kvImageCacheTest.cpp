@@ -1,5 +1,6 @@
 #include "engine/kvGameLinks.h"
 #include "engine/kvImageCache.h"
+#include "platform/ImageFont.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
@@ -182,8 +183,7 @@ TEST_F(ImageCacheTest, FontsAreKeptByTheirNameAsWritten) {
     int loads = 0;
     kvImageCache::SetFontLoader([&](const std::string&) {
         ++loads;
-        return std::shared_ptr<Sexy::Font>(reinterpret_cast<Sexy::Font*>(new int(0)),
-                                           [](Sexy::Font* f) { delete reinterpret_cast<int*>(f); });
+        return std::make_shared<Sexy::ImageFont>();
     });
     {
         kvImageCache cache{std::string()};
@@ -191,6 +191,25 @@ TEST_F(ImageCacheTest, FontsAreKeptByTheirNameAsWritten) {
         EXPECT_EQ(cache.GetFont("fonts\\Main.txt"), a);
         EXPECT_NE(cache.GetFont("FONTS\\main.txt"), a);
         EXPECT_EQ(loads, 2);
+    }
+    kvImageCache::SetFontLoader(nullptr);
+}
+
+TEST_F(ImageCacheTest, AFontThatFailsToLoadIsAskedForOnceAndSaysSo) {
+    int loads = 0;
+    kvImageCache::SetFontLoader([&](const std::string&) {
+        ++loads;
+        return std::shared_ptr<Sexy::Font>();
+    });
+    {
+        kvImageCache cache{std::string()};
+        Sexy::Font* font = cache.GetFont("fonts\\missing.txt");
+        ASSERT_NE(font, nullptr);
+        EXPECT_FALSE(font->IsLoaded());
+        EXPECT_EQ(font->MeasureString("abc"), 0);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(cache.GetFont("fonts\\missing.txt"), font);
+        EXPECT_EQ(loads, 1);
     }
     kvImageCache::SetFontLoader(nullptr);
 }

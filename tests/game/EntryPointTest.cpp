@@ -25,14 +25,20 @@ TEST(EntryPoint, StartLocationFollowsTheScreenOption) {
         EXPECT_EQ(ParseStartLocation(c.commandLine), c.location) << c.name;
 }
 
-TEST(EntryPoint, LanguageKeepsOnlyALowByteBelowEighteen) {
+TEST(EntryPoint, LanguageKeepsOnlyALowByteNamingALanguageOfTheGame) {
     struct Case {
         const char* name;
         int setting;
         int language;
     } cases[] = {
-        {"first language", 0, 0},     {"last language", 17, 17}, {"eighteen", 18, 0},
-        {"full byte", 255, 0},        {"low byte counts", 256 + 3, 3}, {"negative", -1, 0},
+        {"first language", 0, 0},
+        {"last language", 12, 12},
+        {"thirteen has no fonts or voices", 13, 0},
+        {"seventeen", 17, 0},
+        {"eighteen", 18, 0},
+        {"full byte", 255, 0},
+        {"low byte counts", 256 + 3, 3},
+        {"negative", -1, 0},
         {"negative with a small low byte", -254, 0},
     };
     for (const Case& c : cases)

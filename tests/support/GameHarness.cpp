@@ -58,6 +58,7 @@ bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& 
     options.soundDevice = m_SoundDevice;
     options.offlineCapture = m_pCapture;
     options.soundThread = false;
+    options.language = m_iLanguage;
     const int width = m_iDesktopWidth, height = m_iDesktopHeight;
     options.prepare = [width, height](GameApp* app) {
         auto backend = std::make_unique<Sexy::HeadlessBackend>();

@@ -9,6 +9,8 @@
 //   ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
 //   ASSERT_TRUE(game.Click("MAINMENU_play"));
 //
+// game.SetLanguage(LANG_RUSSIAN) before Boot starts the game in another language.
+//
 // Game time counts from the clock value the entry point takes at boot, and several parts
 // of the game take time 0 for "never": the harness moves the clock on by a second after
 // the boot, before the first pass.
@@ -48,6 +50,9 @@ public:
     // Starts the game with these arguments (no program path) on a game folder, up to its
     // first state. False when the start failed: ExitCode() then says why.
     bool Boot(const std::vector<std::string>& args = {}, const std::string& gameFolder = VF_GAME_DIR);
+    // The language the next Boot starts in, in place of the game folder's "game.ini"
+    // (a LanguageId; -1, the default, reads "game.ini").
+    void SetLanguage(int language) { m_iLanguage = language; }
     int ExitCode() const { return m_iExitCode; }
     GameApp* App() const { return m_pApp; }
     Sexy::FakeClock& Clock() { return m_Clock; }
@@ -107,6 +112,7 @@ private:
     int m_iExitCode = 0;
     SoundDeviceKind m_SoundDevice = SoundDeviceKind::Offline;
     std::shared_ptr<Sexy::OfflineCapture> m_pCapture = std::make_shared<Sexy::OfflineCapture>();
+    int m_iLanguage = -1;
 };
 
 } // namespace vftest
