@@ -154,7 +154,7 @@ MixSetup& Mixes() {
     }
     for (const char* track : {"music\\menu.ogg", "music\\cave.ogg"}) {
         std::vector<uint8_t> file;
-        if (!ReadWholeStream(OpenStream(track), &file) || file.size() < size_t(kAudioFileHeaderSize))
+        if (!ReadWholeFile(track, &file) || file.size() < size_t(kAudioFileHeaderSize))
             continue;
         uint8_t header[kAudioFileHeaderSize];
         FindAudioDataChunk(header, file.data(), file.size());

@@ -10,6 +10,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/SexyAppBase.h"
 #include "services/FileKey.h"
+#include "services/FileTable.h"
 #include "services/TextUtils.h"
 
 #include <algorithm>
@@ -94,6 +95,12 @@ void kvImageCache::ProcessChangedFiles() {
     std::lock_guard<std::mutex> lock(m_WatchLock);
     if (m_ChangedFiles.empty())
         return;
+    // The file table learns of files rewritten or added while the game runs before anything
+    // is reloaded through it (a new loose copy may also take the place of an older packed one).
+    if (!m_strWatchFolder.empty()) {
+        for (const std::string& changed : m_ChangedFiles)
+            RegisterChangedFile(m_strWatchFolder + "/" + KeyToSlashPath(changed));
+    }
     for (auto& entry : m_Images)
         entry.second->ReloadIfChanged(entry.first, m_ChangedFiles);
     // A failed name is worth a new try once a file under it (itself, or it with an extension

@@ -15,7 +15,8 @@
 // Hot reload: a watcher thread collects the changed files of the game folder as file-table
 // keys; once 2 s have passed without a further change, the next lookup reloads every entry
 // whose key (upper-cased) is a proper prefix of a changed key, so screen\rock follows
-// SCREEN\ROCK.PNG and its alpha partner SCREEN\ROCK_.PNG.
+// SCREEN\ROCK.PNG and its alpha partner SCREEN\ROCK_.PNG. The changed files are registered
+// in the file table first, so that the reload reads them as they are now.
 //
 // Main thread only, except NoteChangedFile.
 

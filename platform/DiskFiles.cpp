@@ -43,6 +43,48 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
+// Opens a regular file read-only. The open itself must not block: a named pipe would wait
+// for a writer (forever, for a pipe that someone named like a data file), so it is opened
+// non-blocking, refused unless it is a regular file, and only then switched back.
+int OpenRegularFile(const std::string& fullPath) {
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void FillInfo(const struct stat& st, DiskFileInfo* info) {
+    info->size = uint64_t(st.st_size);
+    info->time = FileTimeFromUnix(int64_t(st.st_mtime));
+    info->isFolder = S_ISDIR(st.st_mode);
+    info->isFile = S_ISREG(st.st_mode);
+}
+
+// The name in a folder that equals part without regard to ASCII case, the smallest in byte
+// order when several do (as a sorted listing finds it first); empty when none does. Only the
+// names are read, so a miss in a large folder costs one pass over its entries.
+std::string FindNameNoCase(const std::string& folder, const std::string& part) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return std::string();
+    std::string best;
+    while (const dirent* ent = ::readdir(dir)) {
+        const std::string fileName = ent->d_name;
+        if (fileName == "." || fileName == "..")
+            continue;
+        if (Sexy::EqualsNoCaseAscii(fileName, part) && (best.empty() || fileName < best))
+            best = fileName;
+    }
+    ::closedir(dir);
+    return best;
+}
+
 } // namespace
 
 DiskFile::~DiskFile() {
@@ -74,15 +116,18 @@ uint64_t DiskFile::Size() const {
     return uint64_t(st.st_size);
 }
 
+bool DiskFile::Info(DiskFileInfo* info) const {
+    struct stat st;
+    if (::fstat(m_iFd, &st) != 0)
+        return false;
+    FillInfo(st, info);
+    return true;
+}
+
 DiskFileRef OpenDiskFile(const std::string& fullPath) {
-    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(fullPath);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -97,10 +142,7 @@ bool StatDiskPath(const std::string& fullPath, DiskFileInfo* info) {
     struct stat st;
     if (::stat(fullPath.c_str(), &st) != 0)
         return false;
-    info->size = uint64_t(st.st_size);
-    info->time = FileTimeFromUnix(int64_t(st.st_mtime));
-    info->isFolder = S_ISDIR(st.st_mode);
-    info->isFile = S_ISREG(st.st_mode);
+    FillInfo(st, info);
     return true;
 }
 
@@ -151,6 +193,24 @@ bool PathIsInside(const std::string& fullPath, const std::string& folder) {
     return std::equal(outer.begin(), outer.end(), inner.begin());
 }
 
+bool DiskPathStaysInside(const std::string& fullPath, const std::string& folder) {
+    const std::string realFolder = RealDiskPath(folder);
+    if (realFolder.empty())
+        return false;
+    const size_t slash = fullPath.rfind('/');
+    std::string parent = ".";
+    if (slash != std::string::npos)
+        parent = slash == 0 ? std::string("/") : fullPath.substr(0, slash);
+    const std::string realParent = RealDiskPath(parent);
+    if (realParent.empty() || !PathIsInside(realParent, realFolder))
+        return false;
+    struct stat st;
+    if (::lstat(fullPath.c_str(), &st) != 0)
+        return true;   // nothing there yet: a file made here stays in the folder checked above
+    const std::string realTarget = RealDiskPath(fullPath);
+    return !realTarget.empty() && PathIsInside(realTarget, realFolder);
+}
+
 std::string ResolveCaseOnDisk(const std::string& baseFolder, const std::string& relPath) {
     const std::vector<std::string> parts = SplitSlash(relPath);
     std::string resolved;
@@ -161,14 +221,10 @@ std::string ResolveCaseOnDisk(const std::string& baseFolder, const std::string& 
             const std::string folder = JoinPath(baseFolder, resolved);
             struct stat st;
             if (::lstat(JoinPath(folder, part).c_str(), &st) != 0) {
-                onDisk = false;
-                for (const DiskFolderItem& item : ListDiskFolder(folder)) {
-                    if (Sexy::EqualsNoCaseAscii(item.fileName, part)) {
-                        chosen = item.fileName;
-                        onDisk = true;
-                        break;
-                    }
-                }
+                const std::string found = FindNameNoCase(folder, part);
+                onDisk = !found.empty();
+                if (onDisk)
+                    chosen = found;
             }
         }
         resolved = JoinPath(resolved, chosen);
@@ -272,14 +328,9 @@ bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
 
 bool ReadDiskFile(const std::string& fullPath, std::string* bytes) {
     bytes->clear();
-    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(fullPath);
     if (fd < 0)
         return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -298,7 +349,7 @@ bool ReadDiskFile(const std::string& fullPath, std::string* bytes) {
     return true;
 }
 
-int OpenReadDescriptor(const std::string& fullPath) { return ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC); }
+int OpenReadDescriptor(const std::string& fullPath) { return OpenRegularFile(fullPath); }
 
 void CloseDescriptor(int fd) {
     if (fd >= 0)

@@ -12,6 +12,13 @@
 
 namespace vf {
 
+struct DiskFileInfo {
+    uint64_t size = 0;
+    uint32_t time = 0;   // seconds since 1601, low 32 bits
+    bool isFolder = false;
+    bool isFile = false;
+};
+
 // One open read-only OS file; closed when the last owner lets go.
 class DiskFile {
 public:
@@ -24,6 +31,8 @@ public:
     size_t ReadAt(uint64_t offset, void* buffer, size_t count) const;
     // The current size of the file in bytes.
     uint64_t Size() const;
+    // The size and time of the open file itself (not of whatever its path names now).
+    bool Info(DiskFileInfo* info) const;
 
 private:
     int m_iFd;   // the OS descriptor, opened read-only
@@ -35,18 +44,13 @@ using DiskFileRef = std::shared_ptr<DiskFile>;
 // file position; returns the count actually read.
 size_t ReadDescriptorAt(int fd, uint64_t offset, void* buffer, size_t count);
 
-// Opens an existing regular file for reading; null when it cannot be opened.
+// Opens an existing regular file for reading; null when it cannot be opened or is anything
+// else (a named pipe or a device is refused without waiting for a writer).
 DiskFileRef OpenDiskFile(const std::string& fullPath);
 
 // Seconds since 1 January 1601 (the game's file-time unit), low 32 bits.
 uint32_t FileTimeFromUnix(int64_t unixSeconds);
 
-struct DiskFileInfo {
-    uint64_t size = 0;
-    uint32_t time = 0;   // seconds since 1601, low 32 bits
-    bool isFolder = false;
-    bool isFile = false;
-};
 // Stats a path (following links); false when it does not exist.
 bool StatDiskPath(const std::string& fullPath, DiskFileInfo* info);
 
@@ -63,6 +67,9 @@ std::vector<DiskFolderItem> ListDiskFolder(const std::string& fullPath);
 std::string RealDiskPath(const std::string& fullPath);
 // True when fullPath equals folder or lies below it, compared component by component.
 bool PathIsInside(const std::string& fullPath, const std::string& folder);
+// True when the real path of fullPath's folder lies inside the real path of folder and, when
+// fullPath exists, its own real path does too: no link on the way leads out of folder.
+bool DiskPathStaysInside(const std::string& fullPath, const std::string& folder);
 
 // Maps a relative path ('/' separated, components already checked) onto an existing base
 // folder: each component that exists in some letter case takes the spelling found on disk
@@ -107,11 +114,11 @@ private:
     bool m_bOk = false;
 };
 
-// Reads a whole OS file; false when it cannot be read.
+// Reads a whole regular OS file; false when it cannot be read or is no regular file.
 bool ReadDiskFile(const std::string& fullPath, std::string* bytes);
 
-// A read-only descriptor for the line readers (-1 when the file cannot be opened), its
-// position, and its release.
+// A read-only descriptor of a regular file for the line readers (-1 when the file cannot be
+// opened or is no regular file), its position, and its release.
 int OpenReadDescriptor(const std::string& fullPath);
 void CloseDescriptor(int fd);
 int64_t DescriptorPosition(int fd);   // -1 on failure

@@ -23,8 +23,10 @@ void PutLE16(uint8_t* p, int v) {
     p[1] = uint8_t(v >> 8);
 }
 
-// The next chunk after one at `chunk` of `size` bytes, with RIFF's pad byte after odd sizes.
-uint64_t NextChunk(uint64_t chunk, uint32_t size) { return chunk + 8 + uint64_t(size) + (size & 1u); }
+// A chunk's length with RIFF's pad byte after an odd size (the format chunk's too).
+uint64_t Padded(uint32_t size) { return uint64_t(size) + (size & 1u); }
+// The next chunk after one at `chunk` of `size` bytes.
+uint64_t NextChunk(uint64_t chunk, uint32_t size) { return chunk + 8 + Padded(size); }
 
 } // namespace
 
@@ -63,7 +65,7 @@ void FindAudioDataChunk(uint8_t header[kAudioFileHeaderSize], const uint8_t* byt
     std::memset(header + 36, 0, 8);
     if (size < 20)
         return;
-    uint64_t chunk = 20 + uint64_t(LE32(bytes + 16));
+    uint64_t chunk = 20 + Padded(LE32(bytes + 16));
     for (int read = 0; read < 4; ++read) {
         if (chunk + 8 > size)
             return;   // the walk left the bytes: no data chunk
@@ -82,7 +84,7 @@ bool FindStaticDataChunk(const uint8_t* bytes, size_t size, size_t* offset, size
     *length = 0;
     if (size < 20)
         return false;
-    uint64_t chunk = 20 + uint64_t(LE32(bytes + 16));
+    uint64_t chunk = 20 + Padded(LE32(bytes + 16));
     for (int skipped = 0; skipped <= 3; ++skipped) {
         // Gives up when the chunk would start within the last 4 bytes (or past the end).
         if (chunk + 4 >= size || chunk + 8 > size)
@@ -102,7 +104,7 @@ bool FindStaticDataChunk(const uint8_t* bytes, size_t size, size_t* offset, size
 bool WaveDataFitsFile(const uint8_t* bytes, size_t size) {
     if (size < 20)
         return false;
-    uint64_t chunk = 20 + uint64_t(LE32(bytes + 16));
+    uint64_t chunk = 20 + Padded(LE32(bytes + 16));
     for (int read = 0; read < 4; ++read) {
         if (chunk + 8 > size)
             return false;
@@ -256,7 +258,7 @@ void SampleCacheLoad(const std::string& name, SampleCache* cache, double now) {
     auto entry = std::make_unique<SampleCacheEntry>();
     entry->name = name;
     std::vector<uint8_t> file;
-    if (ReadWholeStream(OpenStream(work + ".wav"), &file)) {
+    if (ReadWholeFile(work + ".wav", &file)) {
         if (file.size() < size_t(kAudioFileHeaderSize)) {
             LogBadSoundFileOnce(work + ".wav", "shorter than its header");
             return;
@@ -266,7 +268,7 @@ void SampleCacheLoad(const std::string& name, SampleCache* cache, double now) {
             return;
         }
         entry->bytes = std::move(file);
-    } else if (ReadWholeStream(OpenStream(work + ".ogg"), &file)) {
+    } else if (ReadWholeFile(work + ".ogg", &file)) {
         if (file.size() < size_t(kAudioFileHeaderSize)) {
             LogBadSoundFileOnce(work + ".ogg", "shorter than its header");
             return;

@@ -123,9 +123,14 @@ bool ResolveGamePath(const std::string& path, std::string* fullPath, std::string
     name->clear();
     std::string relative;
     const std::string gameFolder = GetGameFolder();
+    // The names are checked as text first; then the disk: a link on the way (a folder, or the
+    // file itself) must not lead out of the folder the text named.
     if (MakeFileKeyIn(gameFolder, path, name, &relative)) {
         *fullPath = gameFolder + "/" + vf::ResolveCaseOnDisk(gameFolder, KeyToSlashPath(relative));
-        return true;
+        if (vf::DiskPathStaysInside(*fullPath, gameFolder))
+            return true;
+        name->clear();
+        return false;
     }
     name->clear();
     if (path.find('\0') != std::string::npos || path.empty() || (path[0] != '/' && path[0] != '\\'))
@@ -134,7 +139,7 @@ bool ResolveGamePath(const std::string& path, std::string* fullPath, std::string
     if (!RelativeBelow(userFolder, path, false, &relative))
         return false;
     *fullPath = userFolder + "/" + vf::ResolveCaseOnDisk(userFolder, KeyToSlashPath(relative));
-    return true;
+    return vf::DiskPathStaysInside(*fullPath, userFolder);
 }
 
 std::string KeyToSlashPath(const std::string& nameOrCleanPath) {

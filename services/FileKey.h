@@ -17,8 +17,9 @@ bool MakeFileKeyIn(const std::string& gameFolder, const std::string& path, std::
 
 // Where a direct open or save outside the table may go: a path inside the game folder or
 // inside the per-user data folder (either resolved to its existing files and folders in any
-// letter case). Gives the OS path, and the key when it lies in the game folder (else an
-// empty name). False for anything else.
+// letter case) whose real folder (and real file, when it exists) lies inside the real folder
+// too, so that no link leads out. Gives the OS path, and the key when it lies in the game
+// folder (else an empty name). False for anything else.
 bool ResolveGamePath(const std::string& path, std::string* fullPath, std::string* name);
 
 // A key as an OS-relative path ('/' separated), keeping its letters.

@@ -15,6 +15,7 @@ namespace {
 
 struct FileTable {
     std::string gameFolder;                 // OS path, no final separator
+    std::string realRoot;                   // its real path: no loose file is read outside it
     std::vector<std::string> groupPaths;    // slot n at index n - 1
     std::vector<FileTableEntry> entries;
     size_t sortedCount = 0;
@@ -31,6 +32,19 @@ bool IsAudioName(const std::string& name) {
 
 std::string LooseFullPath(const std::string& diskPath) { return gTable.gameFolder + "/" + diskPath; }
 
+// A loose file is read only where no link on its way leads out of the game folder: a link
+// put in place after the scan, or a folder link on a path registered later, is refused. The
+// open comes first (it never blocks), so that a name that is not there costs no path walk.
+vf::DiskFileRef OpenLooseFile(const std::string& diskPath) {
+    const std::string fullPath = LooseFullPath(diskPath);
+    vf::DiskFileRef file = vf::OpenDiskFile(fullPath);
+    if (file && !vf::DiskPathStaysInside(fullPath, gTable.realRoot)) {
+        Sexy::OutputDebugFormat("File table: not following the link \"%s\" out of the game folder\n", diskPath.c_str());
+        return nullptr;
+    }
+    return file;
+}
+
 // Opens the container of an entry: its group file, or the loose file by its real path.
 vf::DiskFileRef OpenContainer(const FileTableEntry& entry) {
     if (entry.container != 0) {
@@ -38,7 +52,21 @@ vf::DiskFileRef OpenContainer(const FileTableEntry& entry) {
             return nullptr;
         return vf::OpenDiskFile(gTable.groupPaths[entry.container - 1]);
     }
-    return vf::OpenDiskFile(LooseFullPath(entry.diskPath));
+    return OpenLooseFile(entry.diskPath);
+}
+
+// Size and time of a loose entry from its open handle: the file may have been rewritten since
+// the table took them, and readers cut every read to the entry's size.
+void RefreshLooseEntry(FileTableEntry* entry) {
+    vf::DiskFileInfo info;
+    if (entry->container != 0 || !entry->handle || !entry->handle->Info(&info))
+        return;
+    if (uint32_t(info.size) == entry->size && info.time == entry->time)
+        return;
+    entry->size = uint32_t(info.size);
+    entry->time = info.time;
+    if (IsAudioName(entry->name))
+        ReadAudioHeader(*entry->handle, 0, entry->size, entry->audioHeader);
 }
 
 // Caller holds the lock.
@@ -58,13 +86,13 @@ int FindLocked(const std::string& name) {
     return -1;
 }
 
+// Copies of one name together, in the order that decides between copies of equal time: the
+// loose file before packed copies, then the slot, then the byte order of the real names, so
+// that the same folder always gives the same table. Times are left to the build, which
+// compares them serially (a sort by serial time would be no ordering at all).
 bool RecordOrder(const FileRecord& a, const FileRecord& b) {
     if (a.name != b.name)
         return a.name < b.name;
-    if (a.time != b.time)
-        return a.time > b.time;
-    // Equal times: the loose file wins over a packed copy, then the byte order of the real
-    // names decides, so that the same folder always gives the same table.
     if ((a.container == 0) != (b.container == 0))
         return a.container == 0;
     if (a.container != b.container)
@@ -187,16 +215,71 @@ void FreeLocked() {
 
 uint32_t ReadLE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
+// A RIFF chunk of odd length is followed by one pad byte that its length does not count.
+uint64_t PaddedChunk(uint32_t length) { return uint64_t(length) + (length & 1u); }
+
+// Fills an entry (new or refreshed in place) from a loose file opened just now. Streams open
+// on a refreshed entry keep their own handle; the next open reads the new file.
+void FillLooseEntry(FileTableEntry* entry, const std::string& name, const std::string& diskPath,
+                    const vf::DiskFile& file, const vf::DiskFileInfo& info) {
+    entry->name = name;
+    entry->diskPath = diskPath;
+    entry->offset = 0;
+    entry->size = uint32_t(info.size);
+    entry->time = info.time;
+    entry->container = 0;
+    entry->handle.reset();
+    std::memset(entry->audioHeader, 0, kAudioHeaderSize);
+    if (IsAudioName(name))
+        ReadAudioHeader(file, 0, entry->size, entry->audioHeader);
+}
+
+// Takes the loose file diskPath into the table under name: refreshes the entry at index, or
+// appends one for -1. With onlyWhenNewer a packed copy at index stays unless the loose file
+// is newer. The index, or -1 when the file cannot be opened (missing, no regular file, or
+// reached through a link out of the game folder). Caller holds the lock.
+int StoreLooseLocked(int index, const std::string& name, const std::string& diskPath, bool onlyWhenNewer) {
+    const vf::DiskFileRef file = OpenLooseFile(diskPath);
+    vf::DiskFileInfo info;
+    if (!file || !file->Info(&info))
+        return -1;
+    if (index >= 0 && onlyWhenNewer && gTable.entries[size_t(index)].container != 0 &&
+        !FileTimeIsNewer(info.time, gTable.entries[size_t(index)].time))
+        return index;
+    if (index < 0) {
+        gTable.entries.emplace_back();
+        index = int(gTable.entries.size() - 1);
+    }
+    FillLooseEntry(&gTable.entries[size_t(index)], name, diskPath, *file, info);
+    return index;
+}
+
+// A lookup that found nothing: a loose file added since the build is taken in when it exists
+// inside the game folder. Only a name already in key form (apart from letter case) can be a
+// key, so "a/b" or an absolute path still finds nothing. Caller holds the lock.
+int FindOrAddLocked(const std::string& name) {
+    const int index = FindLocked(name);
+    if (index >= 0 || !gTable.built || name.find('/') != std::string::npos)
+        return index;
+    std::string key;
+    std::string cleanPath;
+    if (!MakeFileKeyIn(gTable.gameFolder, name, &key, &cleanPath) || key != ToUpperAscii(name) ||
+        key.size() > kMaxFileKey)
+        return -1;
+    return StoreLooseLocked(-1, key, vf::ResolveCaseOnDisk(gTable.gameFolder, KeyToSlashPath(cleanPath)), false);
+}
+
 // The platform's readers (the image loader) go through the table once it is built.
 class FileTableSource : public Sexy::FileSource {
 public:
     bool Exists(const std::string& path) override {
+        // The caller's spelling, not the key: a file added since the build is then found on
+        // disk by its own letters where they match, without listing the folder.
         std::string name;
-        return MakeFileKey(path, &name) && FindFileEntry(name) >= 0;
+        std::string cleanPath;
+        return MakeFileKey(path, &name, &cleanPath) && FindFileEntry(cleanPath) >= 0;
     }
-    bool ReadAll(const std::string& path, std::vector<uint8_t>* out) override {
-        return ReadWholeStream(OpenStreamRelative(path), out);
-    }
+    bool ReadAll(const std::string& path, std::vector<uint8_t>* out) override { return ReadWholeFile(path, out); }
 };
 
 FileTableSource gTableSource;
@@ -208,7 +291,7 @@ void ReadAudioHeader(const vf::DiskFile& container, uint32_t start, uint32_t siz
     const size_t got = container.ReadAt(start, header, std::min<uint32_t>(size, kAudioHeaderSize));
     if (got < 20)
         return;
-    uint64_t chunk = 20 + uint64_t(ReadLE32(header + 16));
+    uint64_t chunk = 20 + PaddedChunk(ReadLE32(header + 16));
     bool found = false;
     for (int i = 0; i < 3 && chunk + 8 <= size; ++i) {
         uint8_t chunkHeader[8];
@@ -219,7 +302,7 @@ void ReadAudioHeader(const vf::DiskFile& container, uint32_t start, uint32_t siz
             found = true;
             break;
         }
-        chunk += 8 + uint64_t(ReadLE32(chunkHeader + 4));
+        chunk += 8 + PaddedChunk(ReadLE32(chunkHeader + 4));
     }
     if (!found)
         std::memset(header + 40, 0, 4);
@@ -236,6 +319,7 @@ bool BuildFileTable(const std::string& gameFolder) {
             folder.pop_back();
         gTable.gameFolder = folder;
         const std::string realRoot = vf::RealDiskPath(folder);
+        gTable.realRoot = realRoot;
         if (realRoot.empty()) {
             Sexy::OutputDebugFormat("File table: the game folder \"%s\" cannot be read\n", folder.c_str());
             return false;
@@ -243,14 +327,23 @@ bool BuildFileTable(const std::string& gameFolder) {
         std::vector<FileRecord> records;
         CollectGroupFiles(&records);
         ScanLooseFolder(realRoot, std::string(), &records);
-        std::sort(records.begin(), records.end(), RecordOrder);
+        std::stable_sort(records.begin(), records.end(), RecordOrder);
         gTable.entries.reserve(records.size() + 1024);
         for (size_t i = 0; i < records.size(); ++i) {
             const FileRecord& record = records[i];
             if (!gTable.entries.empty() && gTable.entries.back().name == record.name) {
-                if (record.container == 0 && gTable.entries.back().container == 0)
+                FileTableEntry& kept = gTable.entries.back();
+                if (record.container == 0 && kept.container == 0)
                     Sexy::OutputDebugFormat("File table: \"%s\" and \"%s\" differ only in case; using the first\n",
-                                            gTable.entries.back().diskPath.c_str(), record.diskPath.c_str());
+                                            kept.diskPath.c_str(), record.diskPath.c_str());
+                // The newer copy wins; of equal times the one first in the order above.
+                if (FileTimeIsNewer(record.time, kept.time)) {
+                    kept.diskPath = record.diskPath;
+                    kept.offset = record.offset;
+                    kept.size = record.size;
+                    kept.time = record.time;
+                    kept.container = record.container;
+                }
                 continue;
             }
             FileTableEntry entry;
@@ -300,7 +393,7 @@ std::string GetGroupFilePath(int slot) {
 
 int FindFileEntry(const std::string& name) {
     std::lock_guard<std::mutex> lock(gTableLock);
-    return FindLocked(name);
+    return FindOrAddLocked(name);
 }
 
 bool GetFileEntry(int index, FileTableEntry* entry) {
@@ -319,7 +412,7 @@ int GetFileEntryCount() {
 
 FileStream* OpenStream(const std::string& name) {
     std::lock_guard<std::mutex> lock(gTableLock);
-    const int index = FindLocked(name);
+    const int index = FindOrAddLocked(name);
     if (index < 0)
         return nullptr;
     FileTableEntry& entry = gTable.entries[size_t(index)];
@@ -331,6 +424,7 @@ FileStream* OpenStream(const std::string& name) {
             return nullptr;
         entry.openCount = 1;
     }
+    RefreshLooseEntry(&entry);
     FileStream* stream = new FileStream;
     stream->handle = entry.handle;
     stream->start = entry.offset;
@@ -342,9 +436,10 @@ FileStream* OpenStream(const std::string& name) {
 
 FileStream* OpenStreamRelative(const std::string& path) {
     std::string name;
-    if (!MakeFileKey(path, &name))
+    std::string cleanPath;
+    if (!MakeFileKey(path, &name, &cleanPath))
         return nullptr;
-    return OpenStream(name);
+    return OpenStream(cleanPath);
 }
 
 FileStream* OpenStreamPreloaded(const std::string& path) {
@@ -428,7 +523,9 @@ void PreloadStream(FileStream* stream) {
     stream->preloaded = true;
 }
 
-int RegisterFile(const std::string& path) {
+namespace {
+
+int RegisterPath(const std::string& path, bool onlyWhenNewer) {
     std::string name;
     std::string cleanPath;
     if (!MakeFileKey(path, &name, &cleanPath) || name.size() > kMaxFileKey)
@@ -436,34 +533,38 @@ int RegisterFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(gTableLock);
     if (!gTable.built)
         return -1;
-    int index = FindLocked(name);
+    const int index = FindLocked(name);
     std::string diskPath;
     if (index >= 0 && gTable.entries[size_t(index)].container == 0)
         diskPath = gTable.entries[size_t(index)].diskPath;
     else
         diskPath = vf::ResolveCaseOnDisk(gTable.gameFolder, KeyToSlashPath(cleanPath));
-    const vf::DiskFileRef file = vf::OpenDiskFile(LooseFullPath(diskPath));
-    vf::DiskFileInfo info;
-    if (!file || !vf::StatDiskPath(LooseFullPath(diskPath), &info))
-        return -1;
-    if (index < 0) {
-        gTable.entries.emplace_back();
-        index = int(gTable.entries.size() - 1);
+    return StoreLooseLocked(index, name, diskPath, onlyWhenNewer);
+}
+
+} // namespace
+
+int RegisterFile(const std::string& path) { return RegisterPath(path, false); }
+
+int RegisterChangedFile(const std::string& path) { return RegisterPath(path, true); }
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    if (FileStream* stream = OpenStreamRelative(path)) {
+        bytes->resize(StreamSize(stream));
+        const bool whole = ReadStream(stream, bytes->data(), uint32_t(bytes->size())) == bytes->size();
+        CloseStream(stream);
+        if (whole)
+            return true;
+        bytes->clear();
     }
-    // Refreshed in place: streams open on the entry keep their own handle and count, and
-    // the next open reads the new file.
-    FileTableEntry& entry = gTable.entries[size_t(index)];
-    entry.name = name;
-    entry.diskPath = diskPath;
-    entry.offset = 0;
-    entry.size = uint32_t(info.size);
-    entry.time = info.time;
-    entry.container = 0;
-    entry.handle.reset();
-    std::memset(entry.audioHeader, 0, kAudioHeaderSize);
-    if (IsAudioName(name))
-        ReadAudioHeader(*file, 0, entry.size, entry.audioHeader);
-    return index;
+    std::string fullPath;
+    std::string name;
+    std::string direct;
+    if (!ResolveGamePath(path, &fullPath, &name) || !vf::ReadDiskFile(fullPath, &direct))
+        return false;
+    bytes->assign(direct.begin(), direct.end());
+    return true;
 }
 
 namespace {
@@ -509,14 +610,4 @@ bool FindFirstEntry(FileTableSearch* search) { return FindFolderFrom(search, 0, 
 
 bool FindNextEntry(FileTableSearch* search) {
     return FindFolderFrom(search, size_t(std::max(search->index + 1, 0)), false);
-}
-
-bool ReadWholeStream(FileStream* stream, std::vector<uint8_t>* out) {
-    out->clear();
-    if (stream == nullptr)
-        return false;
-    out->resize(StreamSize(stream) - TellStream(stream));
-    const bool ok = ReadStream(stream, out->data(), uint32_t(out->size())) == out->size();
-    CloseStream(stream);
-    return ok;
 }

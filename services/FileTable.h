@@ -72,14 +72,21 @@ std::string GetGameFolder();
 // The OS path of the group file in a slot (1-based), empty when unused.
 std::string GetGroupFilePath(int slot);
 
+// True when the file time a is newer than b. Times are the low 32 bits of seconds since 1601,
+// which wrapped in 2009: they are compared serially, so that a copy dated 2023 is newer than
+// one dated 2008 (or 1970) and the other way round.
+inline bool FileTimeIsNewer(uint32_t a, uint32_t b) { return int32_t(a - b) > 0; }
+
 // The entry of a key, taken as it is apart from upper-casing: -1 when absent (a key with
-// '/' is never present).
+// '/' is never present). A key the table misses is looked for on disk: a loose file added
+// inside the game folder since the build is taken in then.
 int FindFileEntry(const std::string& name);
 // A copy of an entry (without its handle); false for a bad index.
 bool GetFileEntry(int index, FileTableEntry* entry);
 int GetFileEntryCount();
 
-// Opens a stream on a key; null when absent or its container cannot be opened.
+// Opens a stream on a key; null when absent or its container cannot be opened. Opening a
+// loose file takes its size and time (and audio header) afresh from the opened file.
 FileStream* OpenStream(const std::string& name);
 // As OpenStream for a relative path in any form or an absolute path inside the game folder.
 FileStream* OpenStreamRelative(const std::string& path);
@@ -99,12 +106,19 @@ uint32_t ReadStream(FileStream* stream, void* buffer, uint32_t count);
 void ReadStreamLine(FileStream* stream, char* buffer);
 // Reads the whole entry into the stream's private copy.
 void PreloadStream(FileStream* stream);
-// Reads what remains of a stream into out and closes it; false for null or a short read.
-bool ReadWholeStream(FileStream* stream, std::vector<uint8_t>* out);
 
 // Adds or refreshes the entry of one loose file after it was written; the index, or -1
-// when the file is not inside the game folder or cannot be opened.
+// when the file is not inside the game folder (a link out of it counts as outside), is no
+// regular file or cannot be opened.
 int RegisterFile(const std::string& path);
+// The same for a loose file reported changed while the game runs (the folder watcher): a
+// packed copy under its key stays unless the loose file is newer.
+int RegisterChangedFile(const std::string& path);
+// The whole content of a path relative to the game folder (any form), or an absolute path
+// inside it or inside the per-user data folder: through the table, else read directly when
+// the table cannot give the whole file (not held, cannot be opened, or read short because the
+// loose file shrank since it was opened). False when neither gives it.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
 
 // Sub-folders of the pattern's folder as the table knows them.
 bool FindFirstEntry(FileTableSearch* search);

@@ -40,18 +40,39 @@ void AppendLE32(std::string* out, uint32_t v) {
         out->push_back(char((v >> (8 * i)) & 0xFF));
 }
 
-// A stored name is used only when it is a plain key that stays inside the game folder.
+// A stored name is used only when it is a plain key that stays inside the game folder: the
+// key rules refuse ".." components, empty ones and drives, while a name such as
+// "SCREEN\A..B.PNG" is an ordinary file name, loaded loose and packed alike.
 bool StoredNameIsSafe(const std::string& stored, std::string* name) {
-    if (stored.empty() || stored.find('/') != std::string::npos || stored.find("..") != std::string::npos ||
-        stored.size() > kMaxFileKey)
+    if (stored.empty() || stored.find('/') != std::string::npos || stored.size() > kMaxFileKey)
         return false;
     return MakeFileKeyIn(std::string(), stored, name);
 }
 
-bool SourceOrder(const GroupSource& a, const GroupSource& b) {
-    if (a.name != b.name)
-        return a.name < b.name;
-    return a.time > b.time;
+// The longest directory entry the reader uses: its fields and the longest key.
+constexpr uint64_t kLargestDirEntry = 14 + kMaxFileKey;
+
+// Name order (byte order); copies of one name newest first. The times are compared serially,
+// which is no ordering a sort may rely on, so each run of one name is ordered by picking its
+// newest copy again and again (runs are a few copies at most).
+void SortSources(std::vector<GroupSource>* sources) {
+    std::stable_sort(sources->begin(), sources->end(),
+                     [](const GroupSource& a, const GroupSource& b) { return a.name < b.name; });
+    for (size_t begin = 0; begin < sources->size();) {
+        size_t end = begin + 1;
+        while (end < sources->size() && (*sources)[end].name == (*sources)[begin].name)
+            ++end;
+        for (size_t i = begin; i + 1 < end; ++i) {
+            size_t newest = i;
+            for (size_t j = i + 1; j < end; ++j) {
+                if (FileTimeIsNewer((*sources)[j].time, (*sources)[newest].time))
+                    newest = j;
+            }
+            std::rotate(sources->begin() + std::ptrdiff_t(i), sources->begin() + std::ptrdiff_t(newest),
+                        sources->begin() + std::ptrdiff_t(newest) + 1);
+        }
+        begin = end;
+    }
 }
 
 // The system's file search: '*' any run, '?' any one character, without regard to case;
@@ -118,6 +139,13 @@ std::string SoundCachePath(const std::string& gameFolder) {
 
 } // namespace
 
+uint64_t GroupDirectoryReadSize(const uint8_t header[kGroupHeaderSize], uint64_t fileSize) {
+    if (fileSize < kGroupHeaderSize)
+        return 0;
+    const uint64_t filled = uint64_t(ReadLE32(header + 8)) * kLargestDirEntry;
+    return std::min({uint64_t(ReadLE32(header + 12)), filled, fileSize - kGroupHeaderSize});
+}
+
 void ScrambleGroupDirectory(uint32_t totalSize, uint8_t* bytes, size_t length) {
     ScrambleGenerator generator((totalSize + kScrambleSeedAddend) % kScrambleSeedModulus);
     for (size_t i = 0; i < length; ++i)
@@ -129,7 +157,7 @@ bool ParseGroupDirectory(const uint8_t* data, size_t available, uint64_t fileSiz
     if (available < kGroupHeaderSize || std::memcmp(data, "FPRG", 4) != 0)
         return false;
     const uint32_t count = ReadLE32(data + 8);
-    const uint64_t dirSize = std::min<uint64_t>(ReadLE32(data + 12), available - kGroupHeaderSize);
+    const uint64_t dirSize = std::min<uint64_t>(GroupDirectoryReadSize(data, fileSize), available - kGroupHeaderSize);
     std::vector<uint8_t> dir(data + kGroupHeaderSize, data + kGroupHeaderSize + dirSize);
     ScrambleGroupDirectory(uint32_t(fileSize), dir.data(), dir.size());
     size_t at = 0;
@@ -157,21 +185,23 @@ bool ParseGroupDirectory(const uint8_t* data, size_t available, uint64_t fileSiz
 bool ReadGroupDirectory(const vf::DiskFile& file, uint8_t container, std::vector<FileRecord>* records) {
     const uint64_t fileSize = file.Size();
     uint8_t header[kGroupHeaderSize];
-    if (file.ReadAt(0, header, kGroupHeaderSize) != kGroupHeaderSize)
+    if (file.ReadAt(0, header, kGroupHeaderSize) != kGroupHeaderSize || std::memcmp(header, "FPRG", 4) != 0)
         return false;
-    const uint64_t dirSize = std::min<uint64_t>(ReadLE32(header + 12), fileSize - kGroupHeaderSize);
-    std::vector<uint8_t> data(kGroupHeaderSize + dirSize);
+    // A damaged size must not allocate more than the file holds or its entries can fill.
+    std::vector<uint8_t> data(kGroupHeaderSize + GroupDirectoryReadSize(header, fileSize));
     const size_t got = file.ReadAt(0, data.data(), data.size());
     return ParseGroupDirectory(data.data(), got, fileSize, container, records);
 }
 
 bool WriteGroupFile(const std::string& fullPath, const std::string& sourceFolder, std::vector<GroupSource> sources) {
-    std::stable_sort(sources.begin(), sources.end(), SourceOrder);
+    SortSources(&sources);
     uint64_t dirSize = 0;
     uint64_t dataSize = 0;
     for (const GroupSource& source : sources) {
-        if (source.name.size() > 0xFFFF) {
-            std::fprintf(stderr, "Error: the name %s is too long for a group file\n", source.name.c_str());
+        // A name the reader would skip would make a group file that silently lacks the file.
+        std::string key;
+        if (!StoredNameIsSafe(source.name, &key)) {
+            std::fprintf(stderr, "Error: the name %s cannot be stored in a group file\n", source.name.c_str());
             return false;
         }
         dirSize += 14 + source.name.size();

@@ -20,6 +20,11 @@ constexpr uint32_t kGroupHeaderSize = 16;
 // (the operation is its own inverse).
 void ScrambleGroupDirectory(uint32_t totalSize, uint8_t* bytes, size_t length);
 
+// How many directory bytes a reader takes for a header: the stored size, but no more than the
+// file holds after its header, nor than its entry count can fill with the longest entry the
+// reader uses (a damaged size must not make it allocate gigabytes).
+uint64_t GroupDirectoryReadSize(const uint8_t header[kGroupHeaderSize], uint64_t fileSize);
+
 // Reads the directory of a group file whose first bytes (header and directory, as far as
 // the file has them) are given. Every count, length and offset is checked against the file
 // size: the walk stops at the first entry that runs past the directory, and entries whose
@@ -39,8 +44,9 @@ struct GroupSource {
     uint32_t time = 0;
 };
 // Writes a group file to fullPath from files under sourceFolder, copying exactly the size
-// recorded for each; the file appears only when complete. False, with a line on stderr,
-// when a source is missing or short or a write fails.
+// recorded for each; copies of one name newest first (times compared serially, see
+// FileTimeIsNewer); the file appears only when complete. False, with a line on stderr, when
+// a name is one the reader would skip, a source is missing or short or a write fails.
 bool WriteGroupFile(const std::string& fullPath, const std::string& sourceFolder,
                     std::vector<GroupSource> sources);
 

@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/DiskFiles.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -64,6 +65,13 @@ bool MakeDirectories(const std::string& path) {
     if (slash == std::string::npos)
         return true;
     std::string folder = osPath.substr(0, slash);
+    // The packers make folders from names found in data: none may climb out of where it starts.
+    for (size_t start = 0; start <= folder.size();) {
+        const size_t end = std::min(folder.find('/', start), folder.size());
+        if (folder.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
     if (!osPath.empty() && osPath[0] == '/')
         return vf::MakeDiskFolders("/", folder);
     return vf::MakeDiskFolders(".", folder);

@@ -17,7 +17,8 @@ void CollapseSpaces(std::string& text);
 bool GetWord(const std::string& text, std::string* out, int n);
 // Creates every folder on a file path ('\' or '/' separated; the last component is the
 // file name and is ignored), relative to the current folder unless absolute. Folders that
-// exist in another letter case are reused. False when a folder could not be made.
+// exist in another letter case are reused. False when a folder could not be made, and for
+// a path with a ".." component (nothing is made then).
 bool MakeDirectories(const std::string& path);
 // Reads one line (at most 511 characters, line end and trailing CR cut) from a low-level
 // file descriptor into out (512 bytes); the file position ends just after the line feed.

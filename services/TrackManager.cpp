@@ -19,12 +19,7 @@ int AddTrack(TrackManager* m, const char* path, float volume, bool oneShot) {
     AudioTrack track;
     track.volume = volume;
     track.oneShot = oneShot ? 1 : 0;
-    bool good = false;
-    if (FileStream* stream = OpenStream(path)) {
-        good = ReadWholeStream(stream, &track.bytes);
-        if (!good)
-            LogBadSoundFileOnce(path, "cannot be read");
-    }
+    bool good = ReadWholeFile(path, &track.bytes);
     if (good && track.bytes.size() < size_t(kAudioFileHeaderSize)) {
         LogBadSoundFileOnce(path, "shorter than its header");
         good = false;

@@ -9,7 +9,10 @@ namespace {
 
 constexpr size_t kParsePadding = 4;   // the longest UTF-8 sequence
 
+// TinyXML keeps the first error it was given and ignores later ones, so a document that had
+// failed before (or a fall-back after a failed first try) would report the old text.
 bool Fail(TiXmlDocument& doc, int error) {
+    doc.ClearError();
     doc.SetError(error, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     return false;
 }
@@ -55,21 +58,13 @@ bool LoadXmlFromStream(TiXmlDocument& doc, FileStream* stream) {
 }
 
 bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path) {
-    doc.SetValue(path);
-    if (FileStream* stream = OpenStreamPreloaded(path)) {
-        const bool ok = LoadXmlFromStream(doc, stream);
-        CloseStream(stream);
-        doc.SetValue(path);
-        return ok;
-    }
-    std::string fullPath;
-    std::string name;
-    std::string bytes;
-    if (!ResolveGamePath(path, &fullPath, &name) || !vf::ReadDiskFile(fullPath, &bytes)) {
-        doc.Clear();
-        return Fail(doc, TiXmlBase::TIXML_ERROR_OPENING_FILE);
-    }
-    const bool ok = LoadXmlFromBytes(doc, bytes.data(), bytes.size());
+    // Through the table, else directly: a file outside the table (the player's saves), or one
+    // rewritten since the table took its size, is read from the disk as it is now.
+    std::vector<uint8_t> bytes;
+    const bool read = ReadWholeFile(path, &bytes);
+    doc.Clear();
+    const bool ok = read ? LoadXmlFromBytes(doc, reinterpret_cast<const char*>(bytes.data()), bytes.size())
+                         : Fail(doc, TiXmlBase::TIXML_ERROR_OPENING_FILE);
     doc.SetValue(path);
     return ok;
 }

@@ -4,6 +4,10 @@
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
+#include "platform/ImageLoader.h"
+#include "services/FileTable.h"
+#include "services/GroupFile.h"
+#include "services/TextUtils.h"
 #include "tests/engine/BitmapTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -244,44 +248,76 @@ TEST_F(ImageCacheTest, ReloadsEntriesWhoseKeyExtendsToAChangedFile) {
     (void)ab;
 }
 
-TEST_F(ImageCacheTest, AFileTouchedInTheWatchedFolderIsReloaded) {
-    vftest::TempFolder folder;
-    Sexy::MemoryImage black(2, 2), white(2, 2);
-    black.Clear(0xFF000000u);
-    white.Clear(0xFFFFFFFFu);
+std::string PngOf(int width, int height, uint32_t colour, bool noisy = false) {
+    Sexy::MemoryImage image(width, height);
+    image.Clear(colour);
+    // Noise makes the file large, so that a rewrite with a plain picture shrinks it.
+    for (int y = 0; noisy && y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, colour ^ (uint32_t(x * 2654435761u + y * 40503u) & 0x00FFFFFFu));
     std::string bytes;
-    Sexy::EncodePNG(black, &bytes);
-    folder.Write("pics/dot.png", bytes);
-    Sexy::FolderFileSource disk(folder.Path());
-    Sexy::SetFileSource(&disk);
+    Sexy::EncodePNG(image, &bytes);
+    return bytes;
+}
+
+TEST_F(ImageCacheTest, PicturesChangedOrAddedWhileTheGameRunsAreShownThroughTheFileTable) {
+    // The game's own configuration: the file table is the image source and the watcher runs.
+    vftest::TempFolder folder;
+    const std::string black = PngOf(2, 2, 0xFF000000u);
+    folder.Write("pics/grows.png", black);
+    folder.Write("pics/shrinks.png", PngOf(32, 32, 0xFF000000u, true));
+    vftest::TempFolder staging;
+    staging.Write("packed", black);
+    ASSERT_TRUE(WriteGroupFile(folder.File("data.grp"), staging.Path(),
+                               {GroupSource{"PICS\\PACKED.PNG", "packed", uint32_t(black.size()), 1}}));
+    ASSERT_TRUE(BuildFileTable(folder.Path()));
     kvImageCache cache{folder.Path()};
     ASSERT_TRUE(cache.IsWatching());
-    ASSERT_EQ(cache.GetImage("pics\\dot")->GetPixel(0, 0), 0xFF000000u);
-    Sexy::EncodePNG(white, &bytes);
-    folder.Write("pics/dot.png", bytes);
-    folder.Write("newdir/late.png", bytes);
-    // Wait for the watcher thread to report the change (an event, not a time).
+    for (const char* name : {"pics\\grows", "pics\\shrinks", "pics\\packed"})
+        ASSERT_EQ(cache.GetImage(name)->GetPixel(0, 0), 0xFF000000u) << name;
+    EXPECT_EQ(cache.GetImage("pics\\late"), nullptr);
+    const struct {
+        const char* name;
+        const char* file;
+        int width;
+    } cases[] = {
+        {"pics\\grows", "pics/grows.png", 24},     // a larger file than the table saw
+        {"pics\\shrinks", "pics/shrinks.png", 1},  // a smaller one
+        {"pics\\packed", "pics/packed.png", 3},    // a loose copy newer than the packed one
+        {"pics\\late", "pics/late.png", 5},        // a picture that was not there
+    };
+    for (const auto& c : cases)
+        folder.Write(c.file, PngOf(c.width, c.width, 0xFFFFFFFFu, true));
+    // Wait for the watcher thread to report the changes (an event, not a time).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!cache.HasPendingChange("PICS\\DOT.PNG") && std::chrono::steady_clock::now() < deadline)
+    const auto reported = [&] {
+        for (const auto& c : cases) {
+            if (!cache.HasPendingChange(ToUpperAscii(c.name) + ".PNG"))
+                return false;
+        }
+        return true;
+    };
+    while (!reported() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    ASSERT_TRUE(cache.HasPendingChange("PICS\\DOT.PNG"));
+    ASSERT_TRUE(reported());
     // One write raises several events, and a late one restarts the quiet time: keep giving
     // the cache 2 s of quiet until the events have stopped coming.
-    uint32_t pixel = 0;
-    while (pixel != 0xFFFFFFFFu && std::chrono::steady_clock::now() < deadline) {
+    const auto shown = [&](const char* name, int width) {
+        const Sexy::MemoryImage* image = cache.GetImage(name);
+        return image != nullptr && image->GetWidth() == width && (image->GetPixel(0, 0) & 0xFF000000u) != 0;
+    };
+    const auto allShown = [&] {
+        for (const auto& c : cases) {
+            if (!shown(c.name, c.width))
+                return false;
+        }
+        return true;
+    };
+    while (!allShown() && std::chrono::steady_clock::now() < deadline)
         m_Clock.AdvanceMs(2000);
-        pixel = cache.GetImage("pics\\dot")->GetPixel(0, 0);
-    }
-    EXPECT_EQ(pixel, 0xFFFFFFFFu);
-    // A name that had failed is tried again once the watcher reports a file under it.
-    EXPECT_EQ(cache.GetImage("absent\\late"), nullptr);
-    folder.Write("absent/late.png", bytes);
-    Sexy::MemoryImage* late = nullptr;
-    while (!late && std::chrono::steady_clock::now() < deadline) {
-        m_Clock.AdvanceMs(2000);
-        late = cache.GetImage("absent\\late");
-    }
-    EXPECT_NE(late, nullptr);
+    for (const auto& c : cases)
+        EXPECT_TRUE(shown(c.name, c.width)) << c.name;
+    FreeFileTable();
     Sexy::SetFileSource(&m_Files);
 }
 

@@ -6,6 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// A name that could leave the game folder: rooted, or with a ".." component ("A..B" is a
+// plain file name).
+bool ClimbsOut(const std::string& name) {
+    if (name.empty() || name[0] == '\\')
+        return true;
+    const std::string wrapped = "\\" + name + "\\";
+    return wrapped.find("\\..\\") != std::string::npos;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<FileRecord> records;
     // Scrambled for its own size, as a real file is read.
@@ -15,15 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseGroupDirectory(bytes.data(), bytes.size(), bytes.size(), 1, &records);
     ParseGroupDirectory(data, size, size, 1, &records);
     for (const FileRecord& record : records) {
-        if (record.name.empty() || record.name.find("..") != std::string::npos || record.name[0] == '\\' ||
-            uint64_t(record.offset) + record.size > size)
+        if (ClimbsOut(record.name) || uint64_t(record.offset) + record.size > size)
             std::abort();
     }
     std::vector<SoundHeaderRecord> sounds;
     ParseSoundHeaderCache(data, size, &sounds);
     for (const SoundHeaderRecord& sound : sounds) {
-        if (sound.name.empty() || sound.name.find("..") != std::string::npos || sound.name[0] == '\\' ||
-            sound.name.find('/') != std::string::npos)
+        if (ClimbsOut(sound.name) || sound.name.find('/') != std::string::npos)
             std::abort();
     }
     return 0;

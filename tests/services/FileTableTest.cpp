@@ -1,6 +1,7 @@
 #include "services/FileKey.h"
 #include "services/FileTable.h"
 #include "services/GroupFile.h"
+#include "services/TextUtils.h"
 #include "platform/Debug.h"
 #include "platform/FileSource.h"
 #include "tests/services/GameFolder.h"
@@ -15,6 +16,19 @@ using vftest::kNewer;
 using vftest::kOlder;
 
 class FileTableTest : public vftest::GameFolderTest {};
+
+std::string Le32(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// A RIFF/WAVE file with the given chunks between the format chunk and the data.
+std::string Wave(const std::string& between, uint32_t dataLength) {
+    std::string fmt = "fmt " + Le32(16) + std::string(16, '\x01');
+    return "RIFF" + Le32(0) + "WAVE" + fmt + between + "data" + Le32(dataLength) + std::string(dataLength, 'd');
+}
 
 TEST_F(FileTableTest, NewerCopyWinsBetweenLooseAndPacked) {
     Write("sounds/amb/sea.ogg", "loose-new", kNewer);
@@ -31,6 +45,109 @@ TEST_F(FileTableTest, NewerCopyWinsBetweenLooseAndPacked) {
         seen += entry.name == "SOUNDS\\AMB\\SEA.OGG";
     }
     EXPECT_EQ(seen, 1) << "the older copy's entry is gone";
+}
+
+TEST_F(FileTableTest, NewerCopyWinsAcrossTheTimeWrap) {
+    // The file times (seconds since 1601, low 32 bits) wrapped in April 2009.
+    constexpr int64_t k1970 = 0, k2008 = 1200000000, k2010 = 1270000000, k2023 = 1700000000;
+    const struct {
+        const char* name;
+        int64_t loose;
+        int64_t packed;
+        const char* winner;
+    } cases[] = {
+        {"A.TXT", k2008, k2023, "packed"},
+        {"B.TXT", k1970, k2023, "packed"},
+        {"C.TXT", k2023, k2008, "loose"},
+        {"D.TXT", k2010, k2008, "loose"},
+        {"E.TXT", k2008, k2010, "packed"},
+    };
+    std::vector<vftest::PackedFile> packed;
+    for (const auto& c : cases) {
+        Write(ToLowerAscii(c.name), "loose", c.loose);
+        packed.push_back({c.name, "packed", c.packed});
+    }
+    MakeGroup("data.grp", packed);
+    Build();
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadAllOf(c.name), c.winner) << c.name;
+}
+
+TEST_F(FileTableTest, AnOpenTakesTheSizeAndTimeOfTheFileAsItIsNow) {
+    Write("layout.xml", "<short/>", kOlder);
+    Write("sounds/a.wav", Wave("", 8), kOlder);
+    Build();
+    FileStream* held = OpenStream("LAYOUT.XML");   // its handle is shared by the next open
+    ASSERT_NE(held, nullptr);
+    const struct {
+        const char* name;
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"LAYOUT.XML", "layout.xml", "<a much longer layout than before/>"},
+        {"LAYOUT.XML", "layout.xml", "<s/>"},
+        {"SOUNDS\\A.WAV", "sounds/a.wav", Wave("", 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        Write(c.file, c.bytes, kNewer);
+        EXPECT_EQ(ReadAllOf(c.name), c.bytes);
+        FileTableEntry entry;
+        ASSERT_TRUE(GetFileEntry(FindFileEntry(c.name), &entry));
+        EXPECT_EQ(entry.size, c.bytes.size());
+        EXPECT_EQ(entry.time, vf::FileTimeFromUnix(kNewer));
+    }
+    FileTableEntry sound;
+    ASSERT_TRUE(GetFileEntry(FindFileEntry("SOUNDS\\A.WAV"), &sound));
+    EXPECT_EQ(sound.audioHeader[40], 20) << "the audio header is read again";
+    CloseStream(held);
+}
+
+TEST_F(FileTableTest, FilesAddedAfterTheBuildAreFoundInsideTheGameFolderOnly) {
+    Write("base.txt", "x");
+    Build();
+    Write("Screen/Late/Added.PNG", "added");
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"SCREEN\\LATE\\ADDED.PNG", true},
+        {"screen\\late\\added.png", true},
+        {"Screen/Late/Added.PNG", false},   // a key never holds '/'
+        {"SCREEN\\LATE\\MISSING.PNG", false},
+        {"SCREEN\\LATE", false},           // a folder is no file
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindFileEntry(c.name) >= 0, c.found) << c.name;
+    EXPECT_EQ(ReadAllOf("SCREEN\\LATE\\ADDED.PNG"), "added");
+    // The image loader's source finds it too.
+    Write("Screen/Late/Second.PNG", "second");
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(Sexy::GetFileSource().Exists("screen\\late\\second.png"));
+    ASSERT_TRUE(Sexy::GetFileSource().ReadAll("screen\\late\\second.png", &bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second");
+}
+
+TEST_F(FileTableTest, AChangedLooseFileTakesThePlaceOfAnOlderPackedCopyOnly) {
+    constexpr int64_t k2008 = 1200000000;
+    MakeGroup("data.grp", {{"A.TXT", "packed", kNewer}, {"B.TXT", "packed", kNewer}, {"C.TXT", "packed", kNewer}});
+    Build();
+    const struct {
+        const char* file;
+        int64_t time;
+        const char* read;
+    } cases[] = {
+        {"a.txt", kNewer + 60, "loose"},   // just saved by an editor
+        {"b.txt", kOlder, "packed"},       // copied in with its old date kept
+        {"c.txt", k2008, "packed"},        // older still, across the time wrap
+    };
+    for (const auto& c : cases) {
+        Write(c.file, "loose", c.time);
+        EXPECT_GE(RegisterChangedFile(m_Folder.File(c.file)), 0) << c.file;
+        EXPECT_EQ(ReadAllOf(ToUpperAscii(c.file)), c.read) << c.file;
+    }
+    EXPECT_EQ(RegisterChangedFile(m_Folder.File("gone.txt")), -1);
+    EXPECT_EQ(FindFileEntry("GONE.TXT"), -1);
 }
 
 TEST_F(FileTableTest, LookupIsUpperCasedButStrict) {
@@ -152,28 +269,20 @@ TEST_F(FileTableTest, StreamLinesCutLongLinesAndSkipTheirRest) {
     CloseStream(stream);
 }
 
-std::string Le32(uint32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
-    return s;
-}
-
-// A RIFF/WAVE file with the given chunks between the format chunk and the data.
-std::string Wave(const std::string& between, uint32_t dataLength) {
-    std::string fmt = "fmt " + Le32(16) + std::string(16, '\x01');
-    return "RIFF" + Le32(0) + "WAVE" + fmt + between + "data" + Le32(dataLength) + std::string(dataLength, 'd');
-}
-
 TEST_F(FileTableTest, AudioHeaderWalksPastAListChunk) {
     Write("sounds/plain.wav", Wave("", 8));
     Write("sounds/listed.wav", Wave("LIST" + Le32(6) + "abcdef", 12));
     Write("sounds/lost.wav", Wave("LIST" + Le32(2) + "ab" + "JUNK" + Le32(0) + "PAD " + Le32(0), 4));
+    // A chunk of odd length is followed by a pad byte that its length does not count.
+    Write("sounds/padded.wav", Wave("LIST" + Le32(5) + "abcde" + std::string(1, '\0'), 6));
+    Write("sounds/twice.wav", Wave("LIST" + Le32(3) + "abc" + std::string(1, '\0') + "JUNK" + Le32(1) + "j" +
+                                       std::string(1, '\0'), 10));
     Build();
     const struct {
         const char* name;
         uint32_t dataLength;
-    } cases[] = {{"SOUNDS\\PLAIN.WAV", 8}, {"SOUNDS\\LISTED.WAV", 12}, {"SOUNDS\\LOST.WAV", 0}};
+    } cases[] = {{"SOUNDS\\PLAIN.WAV", 8},   {"SOUNDS\\LISTED.WAV", 12}, {"SOUNDS\\LOST.WAV", 0},
+                 {"SOUNDS\\PADDED.WAV", 6}, {"SOUNDS\\TWICE.WAV", 10}};
     for (const auto& c : cases) {
         FileTableEntry entry;
         ASSERT_TRUE(GetFileEntry(FindFileEntry(c.name), &entry)) << c.name;

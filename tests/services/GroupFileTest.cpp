@@ -2,6 +2,7 @@
 #include "services/TextUtils.h"
 #include "tests/services/GameFolder.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,16 +91,107 @@ TEST_F(PackerTest, DamagedGroupFilesGiveOnlyTheirSoundEntries) {
     EXPECT_EQ(GetGroupFilePath(2), m_Folder.File("foreign.grp")) << "each *.grp takes a slot";
 }
 
-TEST_F(PackerTest, UnsafeStoredNamesAreSkipped) {
-    MakeGroup("data.grp", {{"..\\..\\ETC\\PASSWD", "x", kOlder},
-                           {"\\ROOT.TXT", "x", kOlder},
-                           {"C:\\WIN.INI", "x", kOlder},
-                           {"A/B.TXT", "x", kOlder},
-                           {"", "x", kOlder},
-                           {"GOOD.TXT", "good", kOlder}});
+// A group file built byte by byte, as another packer (or damage) may have made it: each name
+// stored as given, with a one-byte file behind it.
+std::string RawGroup(const std::vector<std::string>& names) {
+    const auto le = [](std::string* out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out->push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    uint32_t dirSize = 0;
+    for (const std::string& name : names)
+        dirSize += uint32_t(14 + name.size());
+    std::string bytes = "FPRG";
+    le(&bytes, 1, 4);
+    le(&bytes, uint32_t(names.size()), 4);
+    le(&bytes, dirSize, 4);
+    uint32_t offset = 16 + dirSize;
+    for (const std::string& name : names) {
+        le(&bytes, uint32_t(name.size()), 2);
+        bytes += name;
+        le(&bytes, offset++, 4);
+        le(&bytes, 1, 4);
+        le(&bytes, 7, 4);
+    }
+    bytes += std::string(names.size(), 'x');
+    ScrambleGroupDirectory(uint32_t(bytes.size()), reinterpret_cast<uint8_t*>(bytes.data()) + 16, dirSize);
+    return bytes;
+}
+
+TEST_F(PackerTest, TheWriterRefusesExactlyTheNamesTheReaderSkips) {
+    const struct {
+        const char* what;
+        std::string name;
+        bool usable;
+    } cases[] = {
+        {"climbing out", "..\\..\\ETC\\PASSWD", false},
+        {"a \"..\" component inside", "A\\..\\B.TXT", false},
+        {"rooted", "\\ROOT.TXT", false},
+        {"a drive", "C:\\WIN.INI", false},
+        {"a forward slash", "A/B.TXT", false},
+        {"an empty component", "A\\\\B.TXT", false},
+        {"empty", "", false},
+        {"longer than a key", std::string(600, 'L'), false},
+        {"two dots inside a name", "SCREEN\\A..B.PNG", true},
+        {"dots leading a name", "SCREEN\\..HIDDEN", true},
+        {"dots ending a folder", "SCREEN...\\B.PNG", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<FileRecord> records = DirectoryOf(RawGroup({c.name, "GOOD.TXT"}));
+        const bool read = std::any_of(records.begin(), records.end(),
+                                      [&c](const FileRecord& r) { return r.name == c.name; });
+        EXPECT_EQ(read, c.usable);
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                                [](const FileRecord& r) { return r.name == "GOOD.TXT"; }));
+        vftest::TempFolder staging;
+        staging.Write("f", "x");
+        const bool written = WriteGroupFile(m_Folder.File("try.grp"), staging.Path(), {GroupSource{c.name, "f", 1, 7}});
+        EXPECT_EQ(written, c.usable);
+    }
+    // A name with two dots inside a component is found through the table, packed or loose.
+    MakeGroup("data.grp", {{"SCREEN\\A..B.PNG", "packed", kOlder}});
+    Write("screen/c..d.png", "loose");
+    Build();
+    EXPECT_EQ(ReadAllOf("SCREEN\\A..B.PNG"), "packed");
+    EXPECT_EQ(ReadAllOf("SCREEN\\C..D.PNG"), "loose");
+}
+
+TEST_F(PackerTest, CopiesOfOneNameArePackedNewestFirstAcrossTheTimeWrap) {
+    // The file times wrapped in April 2009: 2008 is stored as a larger number than 2023.
+    constexpr int64_t k1970 = 0, k2008 = 1200000000, k2023 = 1700000000;
+    MakeGroup("data.grp", {{"A.TXT", "2008", k2008}, {"A.TXT", "1970", k1970}, {"A.TXT", "2023", k2023}});
     const std::vector<FileRecord> records = DirectoryOf(ReadBytes(m_Folder.File("data.grp")));
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].name, "GOOD.TXT");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].time, vf::FileTimeFromUnix(k2023));
+    EXPECT_EQ(records[1].time, vf::FileTimeFromUnix(k2008));
+    EXPECT_EQ(records[2].time, vf::FileTimeFromUnix(k1970));
+    Build();
+    EXPECT_EQ(ReadAllOf("A.TXT"), "2023");
+}
+
+TEST(GroupDirectory, ADamagedDirectorySizeIsBoundedBeforeAnythingIsAllocated) {
+    const struct {
+        const char* what;
+        uint32_t count;
+        uint32_t dirSize;
+        uint64_t fileSize;
+        uint64_t read;
+    } cases[] = {
+        {"sound", 3, 60, 1000, 60},
+        {"larger than the file", 3, 5000, 1000, 984},
+        {"larger than its entries can fill", 2, 0xFFFFFFF0u, 4000000000ull, 2 * (14 + kMaxFileKey)},
+        {"no entries", 0, 0xFFFFFFF0u, 4000000000ull, 0},
+        {"a file shorter than its header", 3, 60, 10, 0},
+    };
+    for (const auto& c : cases) {
+        uint8_t header[kGroupHeaderSize] = {'F', 'P', 'R', 'G', 1};
+        for (int i = 0; i < 4; ++i) {
+            header[8 + i] = uint8_t(c.count >> (8 * i));
+            header[12 + i] = uint8_t(c.dirSize >> (8 * i));
+        }
+        EXPECT_EQ(GroupDirectoryReadSize(header, c.fileSize), c.read) << c.what;
+    }
 }
 
 TEST_F(PackerTest, MakeGroupFilePacksWhatGroupCfgLists) {

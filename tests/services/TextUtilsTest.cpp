@@ -123,4 +123,19 @@ TEST(MakeDirectories, CreatesEveryFolderAndReusesOtherCase) {
     EXPECT_NE(::stat(folder.File("SCREEN").c_str(), &st), 0) << "no second folder in other case";
 }
 
+TEST(MakeDirectories, RefusesAPathThatClimbsWithDotDot) {
+    // The climb would end in the outer folder, which goes away with the test either way.
+    vftest::TempFolder outer;
+    outer.Write("game/keep.txt", "x");
+    const std::string base = outer.File("game");
+    struct stat st;
+    for (const char* tail : {"/made/..\\..\\escaped\\file.jpg", "/made/../../escaped/file.jpg", "/../escaped/f"}) {
+        EXPECT_FALSE(MakeDirectories(base + tail)) << tail;
+        EXPECT_NE(::stat((base + "/made").c_str(), &st), 0) << tail << ": nothing is made";
+        EXPECT_NE(::stat(outer.File("escaped").c_str(), &st), 0) << tail;
+    }
+    EXPECT_TRUE(MakeDirectories(base + "/a..b\\c..\\file.jpg")) << "dots inside a name are no climb";
+    EXPECT_EQ(::stat((base + "/a..b/c..").c_str(), &st), 0);
+}
+
 } // namespace

@@ -1,8 +1,11 @@
 #include "services/XmlFile.h"
+#include "platform/FileSource.h"
 #include "platform/Folders.h"
 #include "tests/services/GameFolder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -68,6 +71,142 @@ TEST_F(XmlFileTest, MissingEmptyAndOutsideFilesFail) {
             EXPECT_FALSE(SaveXmlDocument(doc, c.path)) << c.name;
         }
     }
+}
+
+// The name attribute of the root of a layout loaded through the table, or its error text.
+std::string LoadedName(const std::string& path) {
+    TiXmlDocument doc;
+    if (!LoadXmlDocument(doc, path))
+        return std::string("error: ") + doc.ErrorDesc();
+    const char* name = doc.RootElement()->Attribute("n");
+    return name != nullptr ? name : "<no name>";
+}
+
+TEST_F(XmlFileTest, LayoutsRewrittenOrAddedWhileRunningLoadAsTheyAreNow) {
+    const struct {
+        const char* what;
+        const char* file;
+        std::string before;   // empty: the file is added after the build
+        std::string after;
+    } cases[] = {
+        {"grown", "screen/grown.xml", "<L n=\"a\"/>", "<L n=\"grown\" pad=\"" + std::string(300, 'x') + "\"/>"},
+        {"shrunk", "screen/shrunk.xml", "<L n=\"a\" pad=\"" + std::string(300, 'x') + "\"/>", "<L n=\"shrunk\"/>"},
+        {"added", "screen/New/added.xml", "", "<L n=\"added\"/>"},
+    };
+    for (const auto& c : cases) {
+        if (!c.before.empty())
+            Write(c.file, c.before);
+    }
+    Build();
+    for (const auto& c : cases)
+        Write(c.file, c.after, vftest::kNewer);
+    for (const auto& c : cases) {
+        std::string path = c.file;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        EXPECT_EQ(LoadedName(path), c.what) << c.what;
+    }
+}
+
+TEST_F(XmlFileTest, ALayoutTheTableCannotGiveWholeIsReadFromTheLooseFile) {
+    const struct {
+        const char* what;
+        bool cut;   // else removed
+    } cases[] = {{"group file cut short after the build", true}, {"group file removed after the build", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("layout.xml", "<L n=\"loose\"/>", kOlder);
+        const std::string packed = "<L n=\"packed\" pad=\"" + std::string(100, 'p') + "\"/>";
+        MakeGroup("data.grp", {{"LAYOUT.XML", packed, vftest::kNewer}});
+        Build();
+        ASSERT_EQ(LoadedName("layout.xml"), "packed");
+        if (c.cut)
+            ASSERT_EQ(::truncate(m_Folder.File("data.grp").c_str(), 16 + 14 + 10 + 20), 0);
+        else
+            ASSERT_EQ(::unlink(m_Folder.File("data.grp").c_str()), 0);
+        EXPECT_EQ(LoadedName("layout.xml"), "loose");
+    }
+}
+
+TEST_F(XmlFileTest, AFailedLoadReportsItsOwnErrorNotAnEarlierOne) {
+    Write("broken.xml", "<L n=\"a\" =/>");
+    Write("empty.xml", "");
+    Build();
+    const struct {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"missing.xml", "Failed to open file"},
+        {"..\\outside.xml", "Failed to open file"},
+        {"empty.xml", "Error document empty."},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument doc;
+        ASSERT_FALSE(LoadXmlDocument(doc, "broken.xml"));
+        ASSERT_STRNE(doc.ErrorDesc(), c.error);
+        EXPECT_FALSE(LoadXmlDocument(doc, c.path));
+        EXPECT_STREQ(doc.ErrorDesc(), c.error) << c.path;
+        ASSERT_FALSE(LoadXmlDocument(doc, "broken.xml"));
+        EXPECT_FALSE(LoadXmlFromStream(doc, nullptr));
+        EXPECT_STREQ(doc.ErrorDesc(), "Failed to open file") << "after " << c.path;
+    }
+}
+
+// Stops the test program if an open waits for a writer that never comes.
+class OpenMustNotBlock {
+public:
+    OpenMustNotBlock() { ::alarm(20); }
+    ~OpenMustNotBlock() { ::alarm(0); }
+};
+
+TEST_F(XmlFileTest, LinksOutAndSpecialFilesAreRefusedOnEveryPath) {
+    vftest::TempFolder outside;
+    outside.Write("secret.xml", "<L n=\"secret\"/>");
+    outside.Write("dir/x.xml", "<L n=\"secret\"/>");
+    Write("inside.xml", "<L n=\"inside\"/>");
+    Write("late.xml", "<L n=\"late\"/>");
+    ASSERT_EQ(::symlink(outside.File("secret.xml").c_str(), m_Folder.File("leak.xml").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.File("dir").c_str(), m_Folder.File("out").c_str()), 0);
+    ASSERT_EQ(::symlink(m_Folder.File("inside.xml").c_str(), m_Folder.File("alias.xml").c_str()), 0);
+    ASSERT_EQ(::mkfifo(m_Folder.File("pipe.xml").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(outside.File("secret.xml").c_str(), m_User.File("ulink.xml").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.File("dir").c_str(), m_User.File("uout").c_str()), 0);
+    ASSERT_EQ(::mkfifo(m_User.File("upipe.xml").c_str(), 0600), 0);
+    Build();
+    // A file the scan took, replaced by a link out while the game runs.
+    ASSERT_EQ(::unlink(m_Folder.File("late.xml").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.File("secret.xml").c_str(), m_Folder.File("late.xml").c_str()), 0);
+    const OpenMustNotBlock guard;
+    const struct {
+        const char* what;
+        std::string path;
+        const char* loaded;
+    } loads[] = {
+        {"a link to a file outside", "leak.xml", "error: Failed to open file"},
+        {"through a folder link outside", "out\\x.xml", "error: Failed to open file"},
+        {"a link made after the build", "late.xml", "error: Failed to open file"},
+        {"a named pipe", "pipe.xml", "error: Failed to open file"},
+        {"a per-user link outside", m_User.File("ulink.xml"), "error: Failed to open file"},
+        {"through a per-user folder link", m_User.File("uout/x.xml"), "error: Failed to open file"},
+        {"a per-user named pipe", m_User.File("upipe.xml"), "error: Failed to open file"},
+        {"a link inside the game folder", "alias.xml", "inside"},
+    };
+    for (const auto& c : loads)
+        EXPECT_EQ(LoadedName(c.path), c.loaded) << c.what;
+    for (const char* name : {"leak.xml", "out\\x.xml", "late.xml", "pipe.xml"}) {
+        EXPECT_EQ(RegisterFile(name), -1) << name;
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(Sexy::GetFileSource().ReadAll(name, &bytes)) << name << " reaches the image loader";
+    }
+    TiXmlDocument doc;
+    doc.Parse("<Save/>");
+    for (const std::string& path : {std::string("out\\new.xml"), m_User.File("uout/new.xml")}) {
+        EXPECT_FALSE(SaveXmlDocument(doc, path)) << path;
+    }
+    vf::DiskFileInfo info;
+    EXPECT_FALSE(vf::StatDiskPath(outside.File("dir/new.xml"), &info)) << "nothing was written outside";
+    // A named pipe is no file to replace either.
+    EXPECT_FALSE(SaveXmlDocument(doc, "pipe.xml"));
+    EXPECT_TRUE(SaveXmlDocument(doc, "saved.xml"));
 }
 
 TEST_F(XmlFileTest, SaveIsReadBackThroughTheTableInCrLf) {
