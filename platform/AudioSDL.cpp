@@ -89,7 +89,11 @@ void ShutdownSDLAudio() {
     if (gOutput.mId != 0) {
         SDL_CloseAudioDevice(gOutput.mId);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The last one out lets SDL release what it keeps for the whole process.
+        if (SDL_WasInit(0) == 0)
+            SDL_Quit();
     }
+    std::lock_guard<std::recursive_mutex> lock(GetAudioLock());
     gOutput = SDLOutput();
 }
 

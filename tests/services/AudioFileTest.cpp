@@ -45,6 +45,20 @@ TEST(AudioFile, ChunkWalksSkipOtherChunksWithTheirPadBytes) {
     }
 }
 
+TEST(AudioFile, AnOddFormatChunkIsFollowedByItsPadByte) {
+    std::string text = WaveFile(1, 22050, 16, std::string(10, '\x7f'));
+    text[16] = 17;                                 // one extra format byte, then the pad
+    text.insert(36, std::string("\x00\x00", 2));
+    const std::vector<uint8_t> file = Bytes(text);
+    uint8_t header[kAudioFileHeaderSize];
+    FindAudioDataChunk(header, file.data(), file.size());
+    EXPECT_EQ(std::memcmp(header + 36, "data", 4), 0);
+    EXPECT_EQ(DataSizeOf(header), 10u);
+    size_t offset = 0, length = 0;
+    ASSERT_TRUE(FindStaticDataChunk(file.data(), file.size(), &offset, &length));
+    EXPECT_EQ(offset, file.size() - 10);
+}
+
 TEST(AudioFile, AfterThreeSkippedChunksTheFourthIsTakenWhateverItsTag) {
     const std::string four = Chunk("a   ", "1") + Chunk("b   ", "2") + Chunk("c   ", "3") + Chunk("LIST", "wxyz");
     const std::vector<uint8_t> file = Bytes(WaveFile(1, 22050, 16, std::string(10, '\0'), four));
