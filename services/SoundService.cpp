@@ -21,7 +21,11 @@ void SoundEngineHooks::UpdateAmbient() { ::UpdateAmbient(m_pAmbient.get()); }
 void SoundEngineHooks::LockSound() { GetSoundLock().lock(); }
 void SoundEngineHooks::UnlockSound() { GetSoundLock().unlock(); }
 void SoundEngineHooks::ReleaseAllVoices() { SndReleaseAllVoices(); }
-void SoundEngineHooks::Restart(void* window) { SndRestart(window); }
+void SoundEngineHooks::Restart(void* window) {
+    // The update thread runs already: it must not update while every sound is deleted.
+    std::lock_guard<std::mutex> lock(GetSoundLock());
+    SndRestart(window);
+}
 
 void SoundEngineHooks::Shutdown() {
     SndShutdown();
