@@ -3,6 +3,9 @@
 #include "engine/AnimationManager.h"
 #include "engine/kvBitmapWidget.h"
 #include "engine/kvImageCache.h"
+#include "engine/kvParticleSource.h"
+#include "engine/kvRope.h"
+#include "engine/kvSinus.h"
 #include "engine/kvScreen.h"
 #include "engine/kvLayout.h"
 #include "engine/kvTextLabel.h"
@@ -53,6 +56,9 @@ void InitKvEngine(Sexy::SexyAppBase* app, bool editorMode) {
     RegisterWidgetClass("Screen", &kvScreen::Create);
     RegisterWidgetClass("Bitmap", &kvBitmapWidget::Create);
     RegisterWidgetClass("TextLabel", &kvTextLabel::Create);
+    RegisterWidgetClass("Particle Source", &kvParticleSource::Create);
+    RegisterWidgetClass("Rope", &kvRope::Create);
+    RegisterWidgetClass("Sinus", &kvSinus::Create);
 
     gImageCache = new kvImageCache();
     gAnimationManager = new AnimationManager();

@@ -84,6 +84,14 @@ struct kvVec3 {
     float Normalize();
 };
 
+// Truncates toward zero like a cast, but holds values beyond +-2^30 there and gives 0 for
+// NaN: coordinates computed from layout values must not overflow an int.
+inline int TruncateToInt(double v) {
+    if (!(v > -1073741824.0))
+        return v != v ? 0 : -1073741824;
+    return v > 1073741824.0 ? 1073741824 : int(v);
+}
+
 // acos of c clamped to [-1, 1]; 2pi less that when s < 0.
 float AngleFromCosine(float c, float s);
 // The angle wrapped into (-pi, pi].

@@ -20,6 +20,8 @@
 #include "engine/kvMediaServices.h"
 #include "engine/kvImageCache.h"
 #include "engine/kvManager.h"
+#include "engine/kvParticleSource.h"
+#include "engine/kvRope.h"
 #include "engine/kvMath.h"
 #include "engine/kvLayout.h"
 #include "platform/Clock.h"
@@ -35,6 +37,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,7 +58,7 @@ int Usage() {
     return 2;
 }
 
-// Bitmap pictures that do not load, each named once.
+// Pictures of bitmaps, emitters and ropes that do not load, each named once.
 int ReportMissingPictures(std::set<std::string>* reported) {
     int missing = 0;
     for (const auto& item : gKvManager->GetWidgets()) {
@@ -69,9 +72,12 @@ int ReportMissingPictures(std::set<std::string>* reported) {
             continue;
         }
         auto* bitmap = dynamic_cast<kvBitmapWidget*>(item.second);
-        if (!bitmap)
-            continue;
-        for (const std::string& name : {bitmap->GetImageName(), bitmap->GetHoverImageName(), bitmap->m_strMaskImage}) {
+        std::vector<std::string> names;
+        if (bitmap)
+            names = {bitmap->GetImageName(), bitmap->GetHoverImageName(), bitmap->m_strMaskImage};
+        else if (dynamic_cast<kvParticleSource*>(item.second) || dynamic_cast<kvRope*>(item.second))
+            names = {item.second->GetPropertyTextByName("Image")};
+        for (const std::string& name : names) {
             if (name.empty() || name.find(".ogg") != std::string::npos || gImageCache->GetImage(name))
                 continue;
             if (reported->insert(name).second) {
