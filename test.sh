@@ -32,6 +32,8 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
     name=$(basename "$f")
     corpus="build/fuzz/corpus/$name"; mkdir -p "$corpus"
     seeds="tests/fuzz/corpus/$name"; [ -d "$seeds" ] || seeds=""
+    # No sound file lives in git: the audio target starts from the generated ones.
+    if [ "$name" = fuzz_audio_file ]; then seeds="build/release/game/sounds/click"; fi
     echo "fuzz: $name for ${per}s"
     "$f" -max_total_time="$per" -print_final_stats=0 "$corpus" $seeds > "build/fuzz/$name.log" 2>&1 \
       || { tail -n 60 "build/fuzz/$name.log"; echo "fuzz: $name FAILED"; exit 1; }

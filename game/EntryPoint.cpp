@@ -4,6 +4,7 @@
 #include "engine/kvMediaServices.h"
 #include "engine/kvMath.h"
 #include "game/GameApp.h"
+#include "platform/AudioOffline.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
@@ -15,6 +16,7 @@
 #include "services/LocTable.h"
 #include "services/LocWorkbook.h"
 #include "services/ScreenPacker.h"
+#include "services/SoundService.h"
 
 #include <cctype>
 #include <cstdio>
@@ -132,6 +134,40 @@ bool WorkbookSafeToRewrite(LocWorkbookRead read, const std::string& gameFolder) 
     return false;
 }
 
+std::unique_ptr<SoundEngineHooks> gSoundHooks;
+
+double GameSeconds() { return double(GetGameTime()); }
+
+// The sound engine's clocks and device, then its hooks, before the application exists (its
+// constructor starts the tracks through them).
+void InstallSound(const GameStartOptions& options) {
+    SndSetClockReaders(&GetPreciseTime, &GameSeconds);
+    switch (options.soundDevice) {
+    case SoundDeviceKind::SDL:
+        SndSetDeviceFactory([](void*) { return Sexy::CreateSDLAudioDevice(); });
+        break;
+    case SoundDeviceKind::Offline: {
+        std::shared_ptr<Sexy::OfflineCapture> capture = options.offlineCapture;
+        SndSetDeviceFactory([capture](void*) -> std::unique_ptr<Sexy::AudioDevice> {
+            return std::make_unique<Sexy::OfflineAudioDevice>(capture);
+        });
+        break;
+    }
+    case SoundDeviceKind::None:
+        SndSetDeviceFactory(nullptr);
+        break;
+    }
+    gSoundHooks = std::make_unique<SoundEngineHooks>(options.soundThread);
+    Sexy::SetSoundHooks(gSoundHooks.get());
+}
+
+void RemoveSound() {
+    Sexy::SetSoundHooks(nullptr);
+    gSoundHooks.reset();
+    SndSetDeviceFactory(nullptr);
+    Sexy::ShutdownSDLAudio();
+}
+
 int RunTool(EntryMode mode, LocWorkbookRead workbook, const std::string& gameFolder) {
     switch (mode) {
     case EntryMode::MakeGroup:
@@ -175,6 +211,7 @@ GameApp* StartGame(const GameStartOptions& options, int* exitCode) {
     InstallMediaServices();
     const int startLocation = ParseStartLocation(commandLine);
 
+    InstallSound(options);
     GameApp* app = new GameApp();
     app->mHeadless = options.headless || app->mHeadless;
     app->SetCommandLine(options.args);
@@ -187,6 +224,7 @@ GameApp* StartGame(const GameStartOptions& options, int* exitCode) {
     if (app->IsClosing()) {
         *exitCode = GameExitCode(app);
         delete app;
+        RemoveSound();
         FreeFileTable();
         return nullptr;
     }
@@ -204,6 +242,7 @@ void EndGame(GameApp* app) {
     // The engine's widgets hang in the application's widget tree: they go first.
     ShutdownKvEngine();
     delete app;
+    RemoveSound();
     FreeFileTable();
     Sexy::SetTitleConverter(nullptr);
     Loc.Reset();

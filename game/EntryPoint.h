@@ -15,10 +15,21 @@
 // the framework (a bad command line, no window), else 0.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class GameApp;
+namespace Sexy {
+class OfflineCapture;
+}
+
+// Where the game's sound goes.
+enum class SoundDeviceKind {
+    SDL,       // the SDL output (no sound, and the game runs on, when it cannot open)
+    Offline,   // mixed on demand following the clock, into the options' capture (tests)
+    None,      // no device: the sounds exist, nothing is heard
+};
 
 enum class EntryMode {
     Game,
@@ -55,15 +66,21 @@ struct GameStartOptions {
     int language = -1;               // a language in place of game.ini's (tests); -1 reads game.ini
     // Runs on the new application object before its initialisation (a test's backend).
     std::function<void(GameApp*)> prepare;
+    SoundDeviceKind soundDevice = SoundDeviceKind::SDL;
+    // What the offline device heard (it follows the clock when this is set).
+    std::shared_ptr<Sexy::OfflineCapture> offlineCapture;
+    // Without the sound thread the caller runs its passes (RunSoundThreadPass) itself.
+    bool soundThread = true;
 };
 
 // Starts the game up to its main loop: the game clock's base from the current clock, the
-// file table over the game folder, localisation and language, the one GameApp with its
-// initialisation, then the kv engine. Null when the start failed; *exitCode says why.
+// file table over the game folder, localisation and language, the sound engine's device and
+// hooks, the one GameApp with its initialisation, then the kv engine. Null when the start failed; *exitCode says why.
 GameApp* StartGame(const GameStartOptions& options, int* exitCode);
 // The exit code of a game that has run.
 int GameExitCode(const GameApp* app);
-// Stops the engine and frees the application, the file table and the localisation table.
+// Stops the engine and frees the application, the sound hooks and output, the file table and
+// the localisation table.
 void EndGame(GameApp* app);
 
 // The whole program: the tool modes or the game, start to end.

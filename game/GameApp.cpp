@@ -84,7 +84,6 @@ void TGameLayoutHudHooks::MarkJournalClosed() { m_pApp->m_InGameMenu.MarkJournal
 GameApp::GameApp() {
     gGameApp = this;
     m_AppPointer.m_pApp = this;
-    GetTrackListStandIn() = TTrackListStandIn();
     mTitle = "Vesperfell";   // the product name until the localised title is known
 
     m_pMenu = new TMenu();
@@ -204,11 +203,11 @@ void GameApp::InitGame(bool editorMode, int startLocation) {
 
     if (!editorMode) {
         for (const MusicRow& row : kMusicTracks)
-            AddMusicTrack(row.path, row.volume, row.oneShot);
-        PlayMusicTrack(MUSIC_EMPTY);
+            AddMusicTrack(m_pMusicTracks, row.path, row.volume, row.oneShot);
+        PlayMusicTrack(m_pMusicTracks, MUSIC_EMPTY);
         for (const AmbienceRow& row : kAmbientTracks)
-            AddAmbientTrack(row.path, row.volume);
-        PlayAmbientTrack(AMB_EMPTY);
+            AddAmbientTrack(m_pAmbientTracks, row.path, row.volume);
+        PlayAmbientTrack(m_pAmbientTracks, AMB_EMPTY);
     }
 
     for (THiddenObjectGame* scene : m_Screens)

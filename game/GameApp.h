@@ -14,8 +14,10 @@
 #include "game/GameState.h"
 #include "game/DialogStandIns.h"
 #include "game/MediaStandIns.h"
+#include "game/SoundEffectTable.h"
 #include "game/gameplay/HudStandIns.h"
 #include "platform/SexyAppBase.h"
+#include "services/TrackManager.h"
 
 #include <tinyxml.h>
 

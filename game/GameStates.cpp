@@ -89,14 +89,14 @@ void GameApp::SetState(int state, bool force) {
     case STATE_MAIN_MENU:
         ResetLayoutsForState();
         m_Cursor.UpdateRelease();
-        PlayMusicTrack(MUSIC_MENU);
+        PlayMusicTrack(m_pMusicTracks, MUSIC_MENU);
         m_pCurScreen = m_pMenu;
         break;
     case STATE_INTRO1:
     case STATE_INTRO2: {
         const bool first = state == STATE_INTRO1;
         m_pCurScreen = nullptr;
-        PlayMusicTrack(first ? MUSIC_INTRO1 : MUSIC_INTRO2);
+        PlayMusicTrack(m_pMusicTracks, first ? MUSIC_INTRO1 : MUSIC_INTRO2);
         ResetLayoutsForState();
         m_Cursor.ApplyKind();
         // A fresh showing of the intro: an earlier skip must not keep its own end from
@@ -141,7 +141,7 @@ void GameApp::OnStudioLogoEnd(void*) { SetState(STATE_INTRO1); }
 void GameApp::OnIntro1End(void*) {
     if (m_bIntro1Skipped)
         return;
-    PlayMusicTrack(MUSIC_MENU);
+    PlayMusicTrack(m_pMusicTracks, MUSIC_MENU);
     SetState(STATE_MAIN_MENU);
 }
 
@@ -152,7 +152,7 @@ void GameApp::OnIntro2End(void*) {
 }
 
 void GameApp::StartIntroSkip(bool* skippedFlag, int musicTrack, void (GameApp::*onFadeEnd)(void*)) {
-    PlayMusicTrack(musicTrack);
+    PlayMusicTrack(m_pMusicTracks, musicTrack);
     *skippedFlag = true;
     // Without the shared fade-out the intro still ends in its next state, at once.
     if (!PlayOnce(INTRO_SKIP_FADEOUT, onFadeEnd))
@@ -166,7 +166,7 @@ void GameApp::OnIntroSkip2(void*) {
 
 void GameApp::OnIntro1SkipFadeEnd(void*) {
     StopAnimation(INTRO1_ANIMATION);
-    PlayMusicTrack(MUSIC_MENU);
+    PlayMusicTrack(m_pMusicTracks, MUSIC_MENU);
     SetState(STATE_MAIN_MENU);
 }
 

@@ -3,12 +3,12 @@
 namespace Sexy {
 
 namespace {
-NullSoundHooksStandIn gStandIn;
-SoundHooks* gHooks = &gStandIn;
+SilentSoundHooks gSilent;
+SoundHooks* gHooks = &gSilent;
 } // namespace
 
 SoundHooks& GetSoundHooks() { return *gHooks; }
 
-void SetSoundHooks(SoundHooks* hooks) { gHooks = hooks != nullptr ? hooks : &gStandIn; }
+void SetSoundHooks(SoundHooks* hooks) { gHooks = hooks != nullptr ? hooks : &gSilent; }
 
 } // namespace Sexy

@@ -1,7 +1,8 @@
 #pragma once
 // The application object's calls into the sound engine. The sound engine lives above the
 // framework layer, so the shell reaches it only through this interface, installed before
-// the application object is built; until then a stand-in that does nothing answers.
+// the application object is built. Programs without the engine (the shell demo, the render
+// tool, the framework's tests) keep the silent hooks, which do nothing.
 
 #include <cstdint>
 
@@ -37,8 +38,8 @@ public:
     virtual void SetAppActive(bool active, int64_t activationCounter) = 0;
 };
 
-// Stands in for the sound engine until it exists: every call does nothing.
-class NullSoundHooksStandIn : public SoundHooks {
+// For programs without a sound engine: every call does nothing.
+class SilentSoundHooks : public SoundHooks {
 public:
     void StartTracks() override {}
     void StopTracks() override {}
@@ -54,9 +55,9 @@ public:
     void SetAppActive(bool active, int64_t activationCounter) override { (void)active; (void)activationCounter; }
 };
 
-// The installed hooks (the stand-in unless replaced); never null.
+// The installed hooks (the silent ones unless replaced); never null.
 SoundHooks& GetSoundHooks();
-// Installs the hooks (null restores the stand-in); the caller keeps ownership and installs
+// Installs the hooks (null restores the silent ones); the caller keeps ownership and installs
 // them before building the application object.
 void SetSoundHooks(SoundHooks* hooks);
 

@@ -108,20 +108,26 @@ TEST(GameBoot, EditorModeWaitsWithoutStatesOrMusic) {
     game.Step(3);
     EXPECT_EQ(game.State(), STATE_NONE);
     EXPECT_TRUE(game.App()->m_bEditorMode);
-    EXPECT_TRUE(GetTrackListStandIn().music.empty());
+    EXPECT_TRUE(game.App()->m_pMusicTracks->tracks.empty());
+    EXPECT_TRUE(game.App()->m_pAmbientTracks->tracks.empty());
     EXPECT_TRUE(game.HasWidget("Screen"));
 }
 
 TEST(GameBoot, TrackListsAreInPlace) {
     GameHarness game;
     ASSERT_TRUE(game.Boot());
-    const TTrackListStandIn& tracks = GetTrackListStandIn();
-    ASSERT_EQ(tracks.music.size(), 14u);
-    ASSERT_EQ(tracks.ambience.size(), 15u);
-    EXPECT_EQ(tracks.music[MUSIC_INTRO1 - 1].path, "music\\intro1.ogg");
-    EXPECT_TRUE(tracks.music[MUSIC_INTRO1 - 1].oneShot);
-    EXPECT_EQ(tracks.ambience[AMB_TOWN2 - 1].path, tracks.ambience[AMB_TOWN - 1].path);
-    EXPECT_FLOAT_EQ(tracks.ambience[AMB_WOOD_121 - 1].volume, 0.3f);
+    const std::vector<AudioTrack>& music = game.App()->m_pMusicTracks->tracks;
+    const std::vector<AudioTrack>& ambience = game.App()->m_pAmbientTracks->tracks;
+    ASSERT_EQ(music.size(), 14u);
+    ASSERT_EQ(ambience.size(), 15u);
+    for (int id : {MUSIC_INTRO1, MUSIC_INTRO2, MUSIC_DIALOG1, MUSIC_DIALOG2})
+        EXPECT_TRUE(music[id - 1].oneShot) << "music " << id;
+    EXPECT_FALSE(music[MUSIC_MENU - 1].oneShot);
+    EXPECT_FALSE(music[MUSIC_MENU - 1].bytes.empty()) << "the menu track's file is in the game folder";
+    EXPECT_EQ(ambience[AMB_TOWN2 - 1].bytes, ambience[AMB_TOWN - 1].bytes);
+    EXPECT_FALSE(ambience[AMB_TOWN - 1].bytes.empty());
+    EXPECT_FLOAT_EQ(ambience[AMB_WOOD_121 - 1].volume, 0.3f);
+    EXPECT_FLOAT_EQ(music[MUSIC_MENU - 1].volume, 1.0f);
 }
 
 } // namespace

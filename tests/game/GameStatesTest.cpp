@@ -22,6 +22,16 @@ TSceneStandIn* SceneOf(GameApp* app, int state) {
     return FindScene<TSceneStandIn>(app, state);
 }
 
+// The music track being faded in, else the current one.
+int IncomingMusic(const GameApp* app) {
+    const TrackManager* m = app->m_pMusicTracks;
+    return m->trackB != 0 ? m->trackB : m->trackA;
+}
+int IncomingMusicStream(const GameApp* app) {
+    const TrackManager* m = app->m_pMusicTracks;
+    return m->trackB != 0 ? m->streamB : m->streamA;
+}
+
 class GameStatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,12 +131,12 @@ TEST_F(GameStatesTest, ExitFromTheMainMenuEntersItOnceMoreAndEndsTheLoop) {
 TEST_F(GameStatesTest, SkippingIntroOneSwitchesTheMusicOnceAndReachesTheMenuOnce) {
     app->SetState(STATE_INTRO1);
     game.Step(5);
-    const size_t requests = GetTrackListStandIn().musicRequests.size();
     const int menuEnters = app->m_pMenu->m_iEnters;
     ASSERT_TRUE(game.Click("INTRO1_skip"));
-    EXPECT_EQ(GetTrackListStandIn().currentMusic, MUSIC_MENU);
-    EXPECT_EQ(GetTrackListStandIn().musicRequests.size(), requests + 1);
+    EXPECT_EQ(IncomingMusic(app), MUSIC_MENU);
+    const int menuStream = IncomingMusicStream(app);
     ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+    EXPECT_EQ(IncomingMusicStream(app), menuStream) << "the menu track did not start a second time";
     game.Step(400);   // well past where the intro would have ended on its own
     EXPECT_EQ(app->m_pMenu->m_iEnters, menuEnters + 1);
 }
@@ -136,7 +146,7 @@ TEST_F(GameStatesTest, IntroTwoCanBeSkippedTwiceInOneRunAndStillEndsOnItsOwn) {
         app->SetState(STATE_INTRO2);
         game.Step(5);
         ASSERT_TRUE(game.Click("INTRO2_skip")) << "round " << round;
-        EXPECT_EQ(GetTrackListStandIn().currentMusic, MUSIC_SEARCH1);
+        EXPECT_EQ(IncomingMusic(app), MUSIC_SEARCH1);
         ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01)) << "round " << round;
         app->SetState(STATE_MAIN_MENU);
     }

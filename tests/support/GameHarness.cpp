@@ -7,6 +7,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/IniFile.h"
 #include "platform/Widget.h"
+#include "services/TrackManager.h"
 #include "platform/WidgetManager.h"
 #include "tests/support/GoldenImage.h"
 
@@ -54,6 +55,9 @@ bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& 
     options.args = args;
     options.gameFolder = gameFolder;
     options.headless = true;
+    options.soundDevice = m_SoundDevice;
+    options.offlineCapture = m_pCapture;
+    options.soundThread = false;
     options.language = m_iLanguage;
     const int width = m_iDesktopWidth, height = m_iDesktopHeight;
     options.prepare = [width, height](GameApp* app) {
@@ -75,8 +79,11 @@ void GameHarness::Step(int passes) {
     for (int i = 0; i < passes && !m_pApp->IsClosing(); ++i) {
         m_Clock.AdvanceMs(Sexy::SexyAppBase::kStepMs);
         m_pApp->RunPass();
+        RunSoundThreadPass();
     }
 }
+
+std::vector<int16_t> GameHarness::Heard() { return m_pCapture->Take(); }
 
 ::testing::AssertionResult GameHarness::RunUntil(const std::function<bool()>& condition, const std::string& what,
                                                  int maxPasses) {
@@ -133,8 +140,8 @@ void GameHarness::Type(const std::string& text) {
         m_pApp->InputChar(c);
 }
 
-void GameHarness::PressKey(int virtualKey) {
-    m_pApp->InputKeyDown(virtualKey);
+void GameHarness::PressKey(int virtualKey, bool alt) {
+    m_pApp->InputKeyDown(virtualKey, alt);
     m_pApp->InputKeyUp(virtualKey);
 }
 

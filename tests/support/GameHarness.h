@@ -14,8 +14,18 @@
 // Game time counts from the clock value the entry point takes at boot, and several parts
 // of the game take time 0 for "never": the harness moves the clock on by a second after
 // the boot, before the first pass.
+//
+// Sound: the game plays into an offline device that follows the fake clock (no sound thread;
+// Step runs the engine's update whenever 0.1 s of clock have passed). Heard() hands over what
+// was mixed since the last call; SetSoundDevice(SoundDeviceKind::None) before Boot runs the
+// game without a device.
+//
+//   game.Step(100);
+//   std::vector<int16_t> second = game.Heard();   // one second, interleaved stereo
 
+#include "game/EntryPoint.h"
 #include "game/GameApp.h"
+#include "platform/AudioOffline.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "tests/support/TempFolder.h"
@@ -48,7 +58,14 @@ public:
     Sexy::FakeClock& Clock() { return m_Clock; }
     const TempFolder& ProfileFolder() const { return m_Profile; }
 
-    // Passes of the main loop, each 10 ms of clock: one fixed step, one frame, one draw.
+    // The sound device of the next Boot (offline unless changed).
+    void SetSoundDevice(SoundDeviceKind kind) { m_SoundDevice = kind; }
+    // What the offline device mixed since the last call, interleaved stereo at 44.1 kHz.
+    std::vector<int16_t> Heard();
+    const std::shared_ptr<Sexy::OfflineCapture>& Capture() const { return m_pCapture; }
+
+    // Passes of the main loop, each 10 ms of clock: one fixed step, one frame, one draw, and
+    // the sound engine's update when it is due.
     void Step(int passes = 1);
     // Steps until the condition holds; fails after maxPasses, naming what was awaited and
     // the state the game is in.
@@ -63,7 +80,9 @@ public:
     void ClickAt(int x, int y, int button = 0);
     void MoveTo(int x, int y);
     void Type(const std::string& text);
-    void PressKey(int virtualKey);
+    // A press and release; with alt the press comes with the Alt key (Alt+Enter switches
+    // the screen mode).
+    void PressKey(int virtualKey, bool alt = false);
     void SetActive(bool active);
 
     // Reading the game.
@@ -91,6 +110,8 @@ private:
     Sexy::DebugCapture m_Log;
     GameApp* m_pApp = nullptr;
     int m_iExitCode = 0;
+    SoundDeviceKind m_SoundDevice = SoundDeviceKind::Offline;
+    std::shared_ptr<Sexy::OfflineCapture> m_pCapture = std::make_shared<Sexy::OfflineCapture>();
     int m_iLanguage = -1;
 };
 
