@@ -421,7 +421,35 @@ AnimationContainer* AnimationFromCallbackArg(void* arg) {
 AnimationContainer::AnimationContainer() = default;
 
 AnimationContainer::~AnimationContainer() {
-    delete m_pEndCallback;
+    TkvFunctorBase* pending = m_pEndCallback;
+    m_pEndCallback = nullptr;
+    ReleaseEndCallback(pending);
+    // A callback that deleted us is still running: its run must not touch us afterwards.
+    for (EndCallbackRun* run = m_pCallbackRun; run; run = run->outer)
+        run->containerAlive = false;
+}
+
+void AnimationContainer::InstallEndCallback(TkvFunctorBase* callback) {
+    TkvFunctorBase* old = m_pEndCallback;
+    m_pEndCallback = callback;
+    // A running callback that installs itself again belongs to the container once more.
+    for (EndCallbackRun* run = m_pCallbackRun; run; run = run->outer)
+        if (callback && run->callback == callback)
+            run->ownedByRun = false;
+    if (old != callback)
+        ReleaseEndCallback(old);
+}
+
+void AnimationContainer::ReleaseEndCallback(TkvFunctorBase* callback) {
+    if (!callback || callback == m_pEndCallback)
+        return;
+    for (EndCallbackRun* run = m_pCallbackRun; run; run = run->outer) {
+        if (run->callback == callback) {
+            run->ownedByRun = true;
+            return;
+        }
+    }
+    delete callback;
 }
 
 void AnimationContainer::ClearTracks() {
@@ -536,14 +564,16 @@ void AnimationContainer::SaveState(TiXmlElement* parent, const char* elementName
 
 void AnimationContainer::LoadState(const char* elementName, const TiXmlElement* parent, TkvFunctorBase* endCallback) {
     if (!parent) {
-        delete endCallback;
+        ReleaseEndCallback(endCallback);
         return;
     }
-    delete m_pEndCallback;
-    m_pEndCallback = nullptr;
     const TiXmlElement* e = elementName ? parent->FirstChildElement(elementName) : nullptr;
     if (!e) {
-        delete endCallback;
+        // The old callback is dropped; the new one is not taken (nor freed while installed).
+        TkvFunctorBase* old = m_pEndCallback;
+        m_pEndCallback = nullptr;
+        ReleaseEndCallback(old);
+        ReleaseEndCallback(endCallback);
         return;
     }
     // A save always holds all of these; a hand-edited one keeps what it leaves out.
@@ -555,17 +585,16 @@ void AnimationContainer::LoadState(const char* elementName, const TiXmlElement* 
     ReadIntIfPresent(e, "currentFrame", &currentFrame);
     XmlGetFloatAttribute(e, "m_fCurrentFrame", &m_fCurrentFrame);
     m_fStartTime = GetGameTime() - float((double(currentFrame) - double(startFrame)) / KV_ANIM_FPS);
-    m_pEndCallback = endCallback;
+    InstallEndCallback(endCallback);
     SetFrame(currentFrame, 0, true);
 }
 
 void AnimationContainer::PlayRange(int start, int end, bool loop, TkvFunctorBase* endCallback) {
-    delete m_pEndCallback;
     startFrame = start;
     endFrame = end;
     bLoop = loop;
     bPaused = false;
-    m_pEndCallback = endCallback;
+    InstallEndCallback(endCallback);
     m_fStartTime = GetGameTime();
     SetFrame(startFrame, 0, true);
 }
@@ -576,8 +605,9 @@ void AnimationContainer::PlayTotalRange(TkvFunctorBase* endCallback, bool loop) 
 
 void AnimationContainer::Stop() {
     bPaused = true;
-    delete m_pEndCallback;
+    TkvFunctorBase* old = m_pEndCallback;
     m_pEndCallback = nullptr;
+    ReleaseEndCallback(old);
 }
 
 void AnimationContainer::PlayLoopedIfStopped() {
@@ -671,9 +701,15 @@ void AnimationContainer::UpdateAnimation(float now) {
     if (!callback)
         return;
     AnimationContainer* self = this;
+    EndCallbackRun run{callback, true, true, m_pCallbackRun};
+    m_pCallbackRun = &run;
     callback->Invoke(&self);
-    // The container may be gone by now: only the callback is ours to finish.
-    delete callback;
+    // The container may be gone by now (the run then knows it); the callback is ours to free
+    // unless it installed itself again.
+    if (run.containerAlive)
+        m_pCallbackRun = run.outer;
+    if (run.ownedByRun)
+        delete callback;
 }
 
 // ---- Editor side ----

@@ -180,7 +180,7 @@ public:
     int startFrame = 0;
     int endFrame = 0;
     float m_fStartTime = 0.0f;             // game time at which startFrame was shown
-    TkvFunctorBase* m_pEndCallback = nullptr;   // owned
+    TkvFunctorBase* m_pEndCallback = nullptr;   // owned; set it through PlayRange or LoadState
     int m_iWorkingStart = 0, m_iWorkingEnd = 100;   // the editor's working range
     int m_iTotalStart = 0, m_iTotalEnd = 100;       // what playing the whole animation uses
     bool m_bApplying = false;              // true while this container pushes values
@@ -212,8 +212,24 @@ private:
     };
     void ApplyTracks(int frame, int milliseconds, PushBuffers* buffers) const;
 
+    // One end callback running (on the stack of UpdateAnimation). The callback may install
+    // itself again (then the container owns it once more), drop itself again, or delete the
+    // container; the run learns of each through this record.
+    struct EndCallbackRun {
+        TkvFunctorBase* callback;
+        bool ownedByRun;        // the run deletes the callback when it returns
+        bool containerAlive;    // false once the container is destroyed
+        EndCallbackRun* outer;  // a run further up the stack (a callback updating us again)
+    };
+    // Installs the callback as the pending one; the one it replaces is released.
+    void InstallEndCallback(TkvFunctorBase* callback);
+    // Frees a callback that is not (or no longer) installed, unless a run on the stack is
+    // running it: that run then frees it when the callback has returned.
+    void ReleaseEndCallback(TkvFunctorBase* callback);
+
     PushBuffers m_Push;
     bool m_bPushInUse = false;   // a widget's handler may set our frame again mid-push
+    EndCallbackRun* m_pCallbackRun = nullptr;   // the innermost end callback running
 };
 
 // The container an end callback was run for (its argument), or null for a null argument.

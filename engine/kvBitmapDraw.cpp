@@ -97,6 +97,18 @@ void kvBitmapWidget::DrawWidget(Sexy::Graphics* g) {
     DrawFrame(g, current, 255, 255, 255, 255);
 }
 
+int kvBitmapWidget::FrameNumber() const {
+    if (std::isnan(m_fFrameIndex))
+        return 0;
+    return int(std::min(kMaxFrameIndex, std::max(-kMaxFrameIndex, m_fFrameIndex)));
+}
+
+float kvBitmapWidget::FrameFraction() const {
+    if (!(std::fabs(m_fFrameIndex) < kMaxFrameIndex))
+        return 0.0f;
+    return m_fFrameIndex - float(int(m_fFrameIndex));
+}
+
 float kvBitmapWidget::ScreenZoom() const {
     float x = 0.0f, y = 0.0f, z = 1.0f;
     GetScreenTransform(&x, &y, &z);
@@ -138,7 +150,7 @@ void kvBitmapWidget::DrawFrame(Sexy::Graphics* g, const MotionSample& sample, in
     ClipToLayer(g);
 
     const ChromaKeyParams* chroma = ChromaRequest();
-    const int frame = int(m_fFrameIndex);
+    const int frame = FrameNumber();
     Sexy::MemoryImage* image = nullptr;
     if (gImageCache) {
         if (m_bMouseOver && !m_strHoverImage.empty())
@@ -179,8 +191,8 @@ void kvBitmapWidget::DrawFrame(Sexy::Graphics* g, const MotionSample& sample, in
         DrawPicture(g, image, t, Sexy::Rect(0, 0, W, H), distorted, corners, meshClip);
     } else {
         const int f = std::max(std::abs(count), 1);
-        const int i = std::max(int(m_fFrameIndex), 0);
-        const float q = m_fFrameIndex - float(int(m_fFrameIndex));
+        const int i = std::max(FrameNumber(), 0);
+        const float q = FrameFraction();
         int next = 0;
         if (!m_FrameList.empty()) {
             const int L = int(m_FrameList.size());

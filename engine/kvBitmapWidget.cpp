@@ -11,6 +11,8 @@
 #include "platform/Debug.h"
 #include "services/TextUtils.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -278,7 +280,7 @@ void kvBitmapWidget::LoadImage(int flags) {
         return;
     if (!gImageCache)
         return;
-    Sexy::MemoryImage* image = gImageCache->GetImage(name, int(m_fFrameIndex), nullptr);
+    Sexy::MemoryImage* image = gImageCache->GetImage(name, FrameNumber(), nullptr);
     if (!image || !(flags & KV_PROP_FIT_TO_IMAGE))
         return;
     const int W = image->GetWidth(), H = image->GetHeight();
@@ -313,7 +315,9 @@ void kvBitmapWidget::ParseFrameList() {
     const char* p = m_strFrameList.c_str();
     bool range = false;
     while (*p) {
-        const int n = std::atoi(p);
+        // Decimal as atoi reads it, saturated instead of wrapped when out of the int range.
+        const long long wide = std::strtoll(p, nullptr, 10);
+        const int n = int(std::min<long long>(INT_MAX, std::max<long long>(INT_MIN, wide)));
         if (range && !m_FrameList.empty()) {
             const int b = m_FrameList.back();
             m_FrameList.pop_back();
@@ -344,7 +348,7 @@ void kvBitmapWidget::UpdateVideoFrame() {
     if (!mVisible || m_Color.mAlpha == 0 || !gImageCache || UpperCopy(name).find(".OGG") == std::string::npos)
         return;
     const ChromaKeyParams* chroma = ChromaRequest();
-    const int target = int(m_fFrameIndex);
+    const int target = FrameNumber();
     // Each fetch moves a video at most 10 frames, so this many fetches always reach the
     // target; a stream that never gets there cannot hold the game in this loop.
     int current = -1;

@@ -125,6 +125,13 @@ private:
     void DrawPicture(Sexy::Graphics* g, const Sexy::Image* image, const Sexy::ImageTransform& t,
                      const Sexy::Rect& src, bool distorted, const kvVec2* corners, const Sexy::Rect& meshClip);
     float ScreenZoom() const;
+    // "TileAnimFrameIndex" truncated toward zero, as every use of it as a frame number takes
+    // it: the value comes from data and animations, so not a number counts as 0 and the
+    // rest is kept within +-kMaxFrameIndex (room for the +1 of the next frame).
+    int FrameNumber() const;
+    // Its fraction beyond the whole frame (0 for a value FrameNumber had to clamp).
+    float FrameFraction() const;
+    static constexpr float kMaxFrameIndex = 1.0e9f;
 };
 
 // The triangles (3 vertices each) of the source rectangle mapped onto the corner quad,

@@ -76,6 +76,7 @@ kvWidget* kvManager::CreateWidget(const char* className, const char* name, kvWid
         m_pApp->GetWidgetManager()->AddWidget(widget->GetSexyWidget());
     m_Widgets.emplace(key, widget);
     ++m_iWidgetVersion;
+    NoteRegistered(key, widget);
     widget->SetRegisteredName(key);
     kvMessage created(KVMSG_WIDGET_CREATED);
     DispatchKvMessage(&created, KVBUS_BROADCAST, nullptr);
@@ -100,6 +101,7 @@ void kvManager::DeleteWidget(const char* name) {
     if (sexy->mParent)
         sexy->mParent->RemoveWidget(sexy);
     RemoveFromAllGroups(widget);
+    NoteUnregistered(it->first, widget);
     m_Widgets.erase(it);
     ++m_iWidgetVersion;
     if (m_iDispatchDepth > 0)
@@ -124,9 +126,11 @@ void kvManager::RenameWidget(const char* oldName, const char* newName) {
     if (it == m_Widgets.end() || m_Widgets.count(newName))
         return;
     kvWidget* widget = it->second;
+    NoteUnregistered(it->first, widget);
     m_Widgets.erase(it);
     m_Widgets.emplace(newName, widget);
     ++m_iWidgetVersion;
+    NoteRegistered(newName, widget);
     widget->SetRegisteredName(newName);
     kvMessage renamed(KVMSG_WIDGET_RENAMED);
     DispatchKvMessage(&renamed, KVBUS_BROADCAST, nullptr);
@@ -142,18 +146,48 @@ void kvManager::UpdateAllVideoFrames() {
         entry.second->UpdateVideoFrame();
 }
 
-void kvManager::ForgetWidget(kvWidget* widget) {
-    for (auto it = m_Widgets.begin(); it != m_Widgets.end();) {
-        if (it->second == widget) {
-            it = m_Widgets.erase(it);
-            ++m_iWidgetVersion;
-            continue;
-        }
-        // A child must not keep pointing at a parent that is gone.
-        if (it->second->GetParent() == widget)
-            it->second->SetParentWidget(nullptr);
-        ++it;
+void kvManager::NoteRegistered(const std::string& name, kvWidget* widget) {
+    if (widget->WantsAnnouncements())
+        m_AnnouncementListeners[name] = widget;
+    if (const kvWidget* parent = widget->GetParent())
+        ++m_ChildCounts[parent];
+}
+
+void kvManager::NoteUnregistered(const std::string& name, kvWidget* widget) {
+    const auto listener = m_AnnouncementListeners.find(name);
+    if (listener != m_AnnouncementListeners.end() && listener->second == widget)
+        m_AnnouncementListeners.erase(listener);
+    if (const kvWidget* parent = widget->GetParent()) {
+        const auto count = m_ChildCounts.find(parent);
+        if (count != m_ChildCounts.end() && --count->second == 0)
+            m_ChildCounts.erase(count);
     }
+}
+
+void kvManager::ForgetWidget(kvWidget* widget) {
+    // A widget is registered only under its own name; usually DeleteWidget has taken it out
+    // already, and it has no registered children: then no walk over every widget is needed
+    // (deleting a layout would cost the square of its size).
+    const char* name = widget->GetName();
+    const auto own = m_Widgets.find(name ? name : "");
+    if (own != m_Widgets.end() && own->second == widget) {
+        NoteUnregistered(own->first, widget);
+        m_Widgets.erase(own);
+        ++m_iWidgetVersion;
+    }
+    if (m_ChildCounts.count(widget)) {
+        // A child must not keep pointing at a parent that is gone.
+        for (auto& entry : m_Widgets) {
+            if (entry.second->GetParent() == widget) {
+                NoteUnregistered(entry.first, entry.second);   // its count goes with the parent
+                entry.second->SetParentWidget(nullptr);
+                NoteRegistered(entry.first, entry.second);
+            }
+        }
+        m_ChildCounts.erase(widget);
+    }
+    for (auto it = m_AnnouncementListeners.begin(); it != m_AnnouncementListeners.end();)
+        it = it->second == widget ? m_AnnouncementListeners.erase(it) : std::next(it);
     RemoveFromAllGroups(widget);
 }
 
@@ -254,6 +288,33 @@ float kvManager::GetLayerScroll(int i) const {
     return i >= 0 && i < KV_LAYER_COUNT ? -m_fLayerScrollX[i] : 0.0f;
 }
 
+bool kvManager::CheckLayerIndex(int i, const char* operation) const {
+    if (i >= 0 && i < KV_LAYER_COUNT)
+        return true;
+    // Zoom frames ask every frame with a layer from layout data: say it once, not 60 times a second.
+    if (m_LoggedLayerIndices.insert(i).second)
+        Sexy::OutputDebugFormat("kvManager::%s: layer %d is outside 0-%d, ignored\n", operation, i,
+                                KV_LAYER_COUNT - 1);
+    return false;
+}
+
+float kvManager::GetLayerScrollXAt(int i) const {
+    return CheckLayerIndex(i, "GetLayerScrollXAt") ? m_fLayerScrollX[i] : 0.0f;
+}
+
+float kvManager::GetLayerScrollYAt(int i) const {
+    return CheckLayerIndex(i, "GetLayerScrollYAt") ? m_fLayerScrollY[i] : 0.0f;
+}
+
+void kvManager::SetLayerRect(int i, const kvLayerRect& r) {
+    if (CheckLayerIndex(i, "SetLayerRect"))
+        m_LayerRects[i] = r;
+}
+
+kvLayerRect kvManager::GetLayerRect(int i) const {
+    return CheckLayerIndex(i, "GetLayerRect") ? m_LayerRects[i] : kvLayerRect();
+}
+
 void kvManager::ResetLayerRect(int i) {
     if (i >= 0 && i < KV_LAYER_COUNT)
         m_LayerRects[i] = kvLayerRect();
@@ -323,8 +384,14 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
     while (m_Snapshots.size() < size_t(m_iDispatchDepth))
         m_Snapshots.emplace_back();
     Snapshot& entries = m_Snapshots[size_t(m_iDispatchDepth) - 1];
+    // The announcements reach only the widgets whose class handles them (every other widget
+    // would ignore them), so creating n widgets does not cost n broadcasts to everyone.
+    const bool announcement = IsManagerAnnouncement(message->code);
+    const WidgetMap& receivers = announcement ? m_AnnouncementListeners : m_Widgets;
     size_t count = 0;
-    for (const auto& entry : m_Widgets) {
+    for (const auto& entry : receivers) {
+        if (announcement && FindWidget(entry.first.c_str()) != entry.second)
+            continue;   // the registry was edited behind the manager's back
         if (count == entries.size())
             entries.emplace_back();
         entries[count].first.assign(entry.first);
@@ -335,7 +402,12 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
     for (size_t i = 0; i < count; ++i) {
         const std::string& n = entries[i].first;
         kvWidget* const snapshotWidget = entries[i].second;
-        kvWidget* widget = m_iWidgetVersion == version ? snapshotWidget : FindWidget(n.c_str());
+        kvWidget* widget = snapshotWidget;
+        if (m_iWidgetVersion != version) {
+            widget = FindWidget(n.c_str());
+            if (widget && announcement && !widget->WantsAnnouncements())
+                widget = nullptr;
+        }
         if (!widget)
             continue;
         const bool deliver = (flags & KVBUS_ALL) || ((flags & KVBUS_SELECTED) && widget->IsSelected()) ||

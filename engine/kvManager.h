@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,12 +120,14 @@ public:
     void SetLayerScroll(float x);
     // The positive scroll amount of layer i; 0 outside 0-13.
     float GetLayerScroll(int i) const;
-    // Raw scroll (0 or negative) and vertical offset; i must be 0-13.
-    float GetLayerScrollXAt(int i) const { return m_fLayerScrollX[i]; }
-    float GetLayerScrollYAt(int i) const { return m_fLayerScrollY[i]; }
-    // Clip rectangles; i must be 0-13 (ResetLayerRect ignores other indices).
-    void SetLayerRect(int i, const kvLayerRect& r) { m_LayerRects[i] = r; }
-    kvLayerRect GetLayerRect(int i) const { return m_LayerRects[i]; }
+    // Raw scroll (0 or negative) and vertical offset; 0 outside 0-13 (logged once per index).
+    float GetLayerScrollXAt(int i) const;
+    float GetLayerScrollYAt(int i) const;
+    // Clip rectangles. Indices come from layout data: outside 0-13 a set is ignored and a get
+    // answers the full-canvas rectangle, each logged once per index.
+    void SetLayerRect(int i, const kvLayerRect& r);
+    kvLayerRect GetLayerRect(int i) const;
+    // The full-canvas rectangle again; an index outside 0-13 is ignored.
     void ResetLayerRect(int i);
     void ResetAllLayerRects();
     void ResetLayerScrolls();
@@ -170,6 +173,21 @@ private:
     // the same widget track after track, so most lookups repeat the one before.
     kvWidget* FindNamedTarget(const std::string& name);
 
+    // True for 0-13; otherwise logs the operation with the index, once per index.
+    bool CheckLayerIndex(int i, const char* operation) const;
+
+    // Registers a widget just entered into m_Widgets under the name in the side tables.
+    void NoteRegistered(const std::string& name, kvWidget* widget);
+    // Takes a widget leaving m_Widgets under the name out of the side tables.
+    void NoteUnregistered(const std::string& name, kvWidget* widget);
+
+    // The registered widgets whose class wants the manager's announcements, by name.
+    WidgetMap m_AnnouncementListeners;
+    // How many registered widgets were created under each parent: a widget without any
+    // needs no search for children when it is destroyed. Never too small (an entry may
+    // stay high after the registry is cleared directly).
+    std::map<const kvWidget*, size_t> m_ChildCounts;
+    mutable std::set<int> m_LoggedLayerIndices;   // bad layer indices already logged
     uint64_t m_iWidgetVersion = 0;                 // bumped by every change of m_Widgets
     int m_iDispatchDepth = 0;                      // dispatches on the stack
     std::vector<Sexy::Widget*> m_PendingDeletions; // deleted during a dispatch, freed after it

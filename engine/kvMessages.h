@@ -67,6 +67,13 @@ enum kvBusFlags {
     KVBUS_BROADCAST = -1, // what senders pass for "all listeners"
 };
 
+// The manager's announcements of a change of the registry (created, deleted, renamed): they
+// carry nothing, the editor reads the registry again. Widgets get them only when their class
+// asks for them (kvWidget::WantsAnnouncements).
+inline bool IsManagerAnnouncement(int code) {
+    return code == KVMSG_WIDGET_CREATED || code == KVMSG_WIDGET_DELETED || code == KVMSG_WIDGET_RENAMED;
+}
+
 constexpr int KV_MESSAGE_PATH_SIZE = 260;   // inline texts of records
 
 struct kvMessage {

@@ -1,6 +1,7 @@
 #include "engine/kvWidget.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,14 @@ int ParsePropertyInt(const std::string& text) {
     // A leading 0 selects octal or hex.
     if (*digits != '0' && ParseShortDecimal(text.c_str(), &v))
         return v;
-    return int(std::strtol(text.c_str(), nullptr, 0));
+    // Saturated as a 32-bit strtol would: a number out of range from data must not wrap
+    // into a small or negative one.
+    const long long wide = std::strtoll(text.c_str(), nullptr, 0);
+    if (wide > INT_MAX)
+        return INT_MAX;
+    if (wide < INT_MIN)
+        return INT_MIN;
+    return int(wide);
 }
 
 namespace {
@@ -75,7 +83,14 @@ unsigned int ParsePropertyColorValue(const std::string& text) {
         if (i > 2 && (i == text.size() || HexDigit(text[i]) < 0))
             return v;
     }
-    return static_cast<unsigned int>(std::strtoul(text.c_str(), nullptr, 0));
+    // As a 32-bit strtoul reads it: a negative number in range is negated in 32 bits
+    // ("-1" is opaque white), anything beyond saturates to 0xffffffff.
+    const unsigned long long wide = std::strtoull(text.c_str(), nullptr, 0);
+    if (wide <= UINT_MAX)
+        return static_cast<unsigned int>(wide);
+    if (wide > ULLONG_MAX - UINT_MAX)
+        return static_cast<unsigned int>(wide);
+    return UINT_MAX;
 }
 
 namespace {

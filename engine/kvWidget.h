@@ -133,6 +133,11 @@ public:
     virtual void SetEditorFrozen(bool frozen) = 0;
     // The stored "Layer" index (any int; 0 after construction).
     virtual int GetLayer() const = 0;
+    // Whether the class handles the manager's announcements (KVMSG_WIDGET_CREATED,
+    // KVMSG_WIDGET_DELETED, KVMSG_WIDGET_RENAMED; see IsManagerAnnouncement). Only such
+    // widgets receive them, so that creating and deleting widgets does not visit every
+    // widget; the editor and the animation manager always get them. Asked once, at creation.
+    virtual bool WantsAnnouncements() const { return false; }
 
 protected:
     // Widgets are destroyed through their framework part (deferred deletion), never here.

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/SexyAppBase.h"
+#include "platform/Widget.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -218,6 +219,8 @@ void kvWidgetEx<T>::GetScreenTransform(float* x, float* y, float* scale) const {
     Sexy::SexyAppBase* app = gKvManager && gKvManager->GetApp() ? gKvManager->GetApp() : Sexy::gSexyAppBase;
     if (app)
         app->GetScreenZoom(&zx, &zy, &s, offX, offY);
+    // The scale is data ("Screen"): positions, sizes and clips multiplied by it end in ints.
+    s = Sexy::UsableZoomScale(s);
     float px = this->mX + this->mDrawOffsetX;
     float py = this->mY + this->mDrawOffsetY;
     if (m_iLayer >= 0 && m_iLayer < 16) {
@@ -269,8 +272,11 @@ void kvWidgetEx<T>::PaintOverlay(Sexy::Graphics* g, int priority) {
     Sexy::Graphics pg(*g);
     if (pg.mDestImage)
         pg.SetClipRect(int(-pg.mTransX), int(-pg.mTransY), pg.mDestImage->GetWidth(), pg.mDestImage->GetHeight());
-    // Path points are positions the widget takes: draw them from where its position counts.
-    pg.OffsetOrigin(-this->mX, -this->mY);
+    // Path points are Left/Top values the widget takes: draw each where the widget stands at
+    // that value, so through the wide-screen offset and its layer's scroll as UpdatePosition
+    // places it (the origin here is the widget's own drawing place).
+    const float wide = gKvManager ? float(gKvManager->GetWidescreenOffset()) : 0.0f;
+    pg.OffsetOrigin(-this->mX + this->GetLayerScrollX() + wide, -this->mY + this->GetLayerOffsetY());
     pg.SetColor(Sexy::Color(255, 0, 255, 255));
     for (size_t i = 1; i < path.size(); ++i)
         pg.DrawLine(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y);
@@ -287,7 +293,9 @@ void kvWidgetEx<T>::OnMouseEnter() {
     if constexpr (kvWidgetExDetail::kIsControl<T>)
         T::OnMouseEnter();
     m_bMouseOver = true;
-    OnWidgetMouseEnter();
+    // The game's callbacks and hover animations; the editor has its own uses for the mouse.
+    if (!gKvManager || !gKvManager->IsEditorMode())
+        OnWidgetMouseEnter();
 }
 
 template <class T>
@@ -295,14 +303,18 @@ void kvWidgetEx<T>::OnMouseLeave() {
     if constexpr (kvWidgetExDetail::kIsControl<T>)
         T::OnMouseLeave();
     m_bMouseOver = false;
-    OnWidgetMouseLeave();
+    // The game's callbacks and hover animations; the editor has its own uses for the mouse.
+    if (!gKvManager || !gKvManager->IsEditorMode())
+        OnWidgetMouseLeave();
 }
 
 template <class T>
 void kvWidgetEx<T>::OnMouseMove(int x, int y) {
     if constexpr (kvWidgetExDetail::kIsControl<T>)
         T::OnMouseMove(x, y);
-    OnWidgetMouseMove(x, y);
+    // The game's callbacks and hover animations; the editor has its own uses for the mouse.
+    if (!gKvManager || !gKvManager->IsEditorMode())
+        OnWidgetMouseMove(x, y);
 }
 
 template <class T>
@@ -491,9 +503,11 @@ void kvWidgetEx<T>::SetZOrder(int zOrder) {
         this->mZOrder = zOrder;
         return;
     }
-    parent->RemoveWidget(this);
+    // Only the order among the siblings changes: leaving the tree would make the widget
+    // manager forget the press, the hover and the focus (a click raising its own piece would
+    // lose its drag and release, an enter raising its widget would fire on every move).
     this->mZOrder = zOrder;
-    parent->AddWidget(this);
+    parent->ResortWidget(this);
 }
 
 template <class T>

@@ -6,9 +6,21 @@
 #include "platform/WidgetManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace Sexy {
+
+namespace {
+
+// A clip extent cut to int; sizes from data can make it leave the int range.
+int ClipInt(float v) {
+    constexpr float kLimit = 1.0e9f;
+    return int(std::min(kLimit, std::max(-kLimit, v)));
+}
+
+} // namespace
 
 WidgetContainer::~WidgetContainer() {
     // Children are not ours to delete; they only lose their place in the tree.
@@ -21,13 +33,27 @@ void WidgetContainer::AddWidget(Widget* widget) {
         return;
     if (widget->mParent != nullptr)
         widget->mParent->RemoveWidget(widget);
-    // After every child whose key is not greater: a re-added child goes after its equals.
-    auto it = mWidgets.begin();
-    while (it != mWidgets.end() && (*it)->mZOrder <= widget->mZOrder)
-        ++it;
-    mWidgets.insert(it, widget);
+    InsertSorted(widget);
     widget->mParent = this;
     widget->SetManagerRecursive(mWidgetManager);
+    MarkDirty();
+}
+
+void WidgetContainer::InsertSorted(Widget* widget) {
+    // After every child whose key is not greater: a re-added child goes after its equals.
+    // Searched from the end, where a layout's children (mostly of equal keys) are added.
+    auto it = mWidgets.end();
+    while (it != mWidgets.begin() && (*std::prev(it))->mZOrder > widget->mZOrder)
+        --it;
+    mWidgets.insert(it, widget);
+}
+
+void WidgetContainer::ResortWidget(Widget* widget) {
+    auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
+    if (it == mWidgets.end())
+        return;
+    mWidgets.erase(it);
+    InsertSorted(widget);
     MarkDirty();
 }
 
@@ -130,8 +156,10 @@ void WidgetContainer::PaintTree(Graphics* g) {
         }
         // Content zoomed about the widget's centre must stay visible, so the clip grows with
         // the zoom about that centre; at scale 1 it is the widget's own rectangle.
+        scale = UsableZoomScale(scale);
         float w = float(mWidth), h = float(mHeight);
-        g->ClipRect(int(-w * (scale - 1) / 2), int(-h * (scale - 1) / 2), int(w * scale), int(h * scale));
+        g->ClipRect(ClipInt(-w * (scale - 1) / 2), ClipInt(-h * (scale - 1) / 2), ClipInt(w * scale),
+                    ClipInt(h * scale));
     }
     Paint(g);
     std::vector<Widget*> snapshot(mWidgets.begin(), mWidgets.end());
@@ -283,6 +311,12 @@ void Widget::PaintColorTaggedText(Graphics* g, const std::string& text, int x, i
         x += justification == 0 ? (width - t) / 2 : width - t - 6;
     }
     DrawColorTaggedText(g, text, x, y, color, angle);
+}
+
+float UsableZoomScale(float scale) {
+    if (std::isnan(scale))
+        return 1.0f;
+    return std::min(kMaxZoomScale, std::max(kMinZoomScale, scale));
 }
 
 } // namespace Sexy

@@ -35,6 +35,10 @@ public:
     virtual void AddWidget(Widget* widget);
     // Detaches a child; the manager forgets every pointer it held to it or its subtree.
     virtual void RemoveWidget(Widget* widget);
+    // Moves a child to its place for its current mZOrder (after every child with an equal
+    // key) without leaving the tree: the manager keeps it as the pressed, hovered or focused
+    // widget. A widget that is not a child is left alone.
+    void ResortWidget(Widget* widget);
     bool HasWidget(const Widget* widget) const;
     // Detaches every child; with doDelete each goes to the manager's deferred deletion (or is
     // deleted at once when the container is not in a managed tree).
@@ -75,6 +79,8 @@ public:
 protected:
     // Called for a child and each of its descendants as they join or leave a manager.
     virtual void SetManagerRecursive(WidgetManager* manager);
+    // Puts a widget into mWidgets at its place for its mZOrder (after its equals).
+    void InsertSorted(Widget* widget);
     // Float-precision search behind FindChildAt.
     Widget* FindChildAtF(float x, float y, float* localX, float* localY);
     // The offset of the child within this container as PaintTree applies it (a plain
@@ -164,5 +170,11 @@ private:
 void SplitClickCount(int clickCount, int* button, int* count);
 // The bit of the button a click count belongs to: left 1, right 2, middle 4.
 int ClickCountButtonBit(int clickCount);
+// A zoom scale as drawing may use it. The scale comes from data (the game's "Screen"
+// widget), so it is taken here, where sizes are multiplied by it and cut to int: not a
+// number counts as 1, and any other value is kept within [kMinZoomScale, kMaxZoomScale].
+constexpr float kMinZoomScale = 0.01f;
+constexpr float kMaxZoomScale = 64.0f;
+float UsableZoomScale(float scale);
 
 } // namespace Sexy

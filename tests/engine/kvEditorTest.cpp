@@ -214,21 +214,37 @@ TEST_F(EditorTest, ScrollCommandTakesAFractionOfTheMaximum) {
     EXPECT_FLOAT_EQ(GetLayerScroll(1), 256.0f);
 }
 
-TEST_F(EditorTest, MotionPathIsDrawnWhereTheWidgetPositionsLie) {
-    kvWidget* w = m_Engine.Make("W");
-    w->SetPropertyTextByName("Left", "100", 0);   // canvas x 268
-    w->SetPropertyTextByName("Top", "50", 0);
-    AnimationContainer* edit = gAnimationManager->GetEditContainer();
-    edit->SetKey("W", "Left", PROPTYPE_FLOAT, ANIMCTRL_LINEAR, 0, "200");
-    edit->SetKey("W", "Top", PROPTYPE_FLOAT, ANIMCTRL_LINEAR, 0, "120");
-    Sexy::MemoryImage image(400, 300);
-    Sexy::Graphics g(&image);
-    g.OffsetOrigin(268, 50);   // where the overlay of the widget is drawn
-    static_cast<TestWidget*>(w)->PaintOverlay(&g, 255);
-    // The key point (200, 120) is a green 3x3 outline, taken from the widget's parent origin.
-    EXPECT_EQ(image.GetPixel(199, 119), 0xff00ff00u);
-    EXPECT_EQ(image.GetPixel(201, 121), 0xff00ff00u);
-    EXPECT_EQ(image.GetPixel(200, 120), 0u);
+// A key point of the path is drawn where the widget stands when it takes that value, on any
+// canvas width and at any scroll of its layer.
+TEST(EditorMotionPathTest, KeyPointsAreDrawnWhereTheWidgetStandsAtThatValue) {
+    struct Case { int canvasWidth; int layer; float scroll; };
+    const Case cases[] = {
+        {1024, 0, 0.0f}, {1360, 0, 0.0f}, {1280, 0, 0.0f}, {1360, 1, 512.0f}, {1024, 1, 300.0f},
+    };
+    for (const Case& c : cases) {
+        EngineWorld engine(WithApp{c.canvasWidth}, true);
+        kvWidget* screen = gKvManager->CreateWidget("Screen", "Screen", nullptr, "");
+        screen->SetPropertyTextByName("Layer1Width", "2048", 0);
+        kvWidget* w = engine.Make("W");
+        w->SetPropertyTextByName("Layer", std::to_string(c.layer), 0);
+        w->SetPropertyTextByName("Left", "600", 0);
+        w->SetPropertyTextByName("Top", "50", 0);
+        SetLayerScroll(c.scroll);
+        AnimationContainer* edit = gAnimationManager->GetEditContainer();
+        edit->SetKey("W", "Left", PROPTYPE_FLOAT, ANIMCTRL_LINEAR, 0, "700");
+        edit->SetKey("W", "Top", PROPTYPE_FLOAT, ANIMCTRL_LINEAR, 0, "120");
+        // Where the widget would stand at Left 700, Top 120: the path's key point.
+        const float wx = w->GetSexyWidget()->mX, wy = w->GetSexyWidget()->mY;
+        const int kx = int(wx) + 100, ky = int(wy) + 70;
+        Sexy::MemoryImage image(c.canvasWidth, 300);
+        Sexy::Graphics g(&image);
+        g.OffsetOrigin(wx, wy);   // where the overlay of the widget is drawn
+        static_cast<TestWidget*>(w)->PaintOverlay(&g, 255);
+        const std::string where = std::to_string(c.canvasWidth) + " wide, layer " + std::to_string(c.layer);
+        EXPECT_EQ(image.GetPixel(kx - 1, ky - 1), 0xff00ff00u) << where;   // the 3x3 green outline
+        EXPECT_EQ(image.GetPixel(kx + 1, ky + 1), 0xff00ff00u) << where;
+        EXPECT_EQ(image.GetPixel(kx, ky), 0u) << where;
+    }
 }
 
 TEST(WidgetMouseTest, MouseDownIsLoggedWithClassNameAndPoint) {

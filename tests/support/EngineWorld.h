@@ -110,6 +110,8 @@ public:
         kvWidgetEx<Sexy::Widget>::HandleMessage(message, flags, name);
         return m_OnMessage ? m_OnMessage(this, message) : 0;
     }
+    // It records every code, the announcements included.
+    bool WantsAnnouncements() const override { return true; }
     void OnWidgetMouseDown(int x, int y, int button, int clickCount) override {
         if (button == 0)
             RunCallback(m_strOnClick, x, y, button, clickCount);
