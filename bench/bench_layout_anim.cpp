@@ -1,5 +1,7 @@
-// Layout loading against the bare XML parse, and the per-frame cost of many playing
-// animations. Ends with "layout_vs_parse: R", the cold layout load over the parse alone.
+// Layout loading against the bare XML parse, the per-frame cost of many playing animations,
+// and creating and deleting many widgets. Prints "create_4000_vs_1000: R", the time to create
+// and delete 4000 widgets over that for 1000 (4 when the cost grows linearly), and ends with
+// "layout_vs_parse: R", the cold layout load over the parse alone.
 
 #include "tests/support/EngineWorld.h"
 #include "engine/kvXmlCache.h"
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,6 +137,32 @@ void BM_AnimationFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimationFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// Creates n picture widgets under the screen and deletes them again, as a scene's layouts
+// come and go. Every creation and deletion is announced on the bus; "Bitmap", the class of
+// nearly every layout widget, does not listen to the announcements.
+void BM_CreateAndDeleteWidgets(benchmark::State& state) {
+    GetWorld();
+    UnloadAllLayouts();
+    if (!FindWidget("Screen"))
+        CreateWidget("Screen", "Screen", nullptr, "");
+    const int n = int(state.range(0));
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "piece%05d", i);
+        names.push_back(name);
+    }
+    for (auto _ : state) {
+        for (const std::string& name : names)
+            if (!CreateWidget("Bitmap", name.c_str(), nullptr, ""))
+                state.SkipWithError("widget not created");
+        for (const std::string& name : names)
+            DeleteWidget(name.c_str());
+    }
+    DeleteWidget("Screen");
+}
+BENCHMARK(BM_CreateAndDeleteWidgets)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 // Keeps each run's real time per iteration so that the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -162,6 +191,10 @@ int main(int argc, char** argv) {
     std::printf("animation frame (%d animations x %d tracks): %.1f us, of which %.1f us without the widgets' own "
                 "property setting\n",
                 kAnimations, kTracksPerAnimation, frame, bare);
+    const double create1000 = reporter.m_Times["BM_CreateAndDeleteWidgets/1000"];
+    const double create4000 = reporter.m_Times["BM_CreateAndDeleteWidgets/4000"];
+    std::printf("create and delete: 1000 widgets %.2f ms, 4000 widgets %.2f ms\n", create1000, create4000);
+    std::printf("create_4000_vs_1000: %.2f\n", create1000 > 0.0 ? create4000 / create1000 : 0.0);
     std::printf("layout_vs_parse: %.2f\n", parse > 0.0 ? cold / parse : 0.0);
     benchmark::Shutdown();
     return 0;

@@ -294,6 +294,90 @@ TEST_F(PlaybackTest, EndCallbackMayRemoveOrRestartContainers) {
     EXPECT_EQ(finalRuns, 1);
 }
 
+// An end callback that installs itself again (the usual "play once more" idiom) stays the
+// container's: it is never freed while installed, and freed exactly once in the end.
+struct SelfProbe : TkvFunctorBase {
+    int* runs;
+    int* freed;
+    std::function<void(AnimationContainer*, SelfProbe*)> then;
+    SelfProbe(int* r, int* f, std::function<void(AnimationContainer*, SelfProbe*)> t)
+        : runs(r), freed(f), then(std::move(t)) {}
+    ~SelfProbe() override { ++*freed; }
+    void Invoke(void* arg) override {
+        ++*runs;
+        then(AnimationFromCallbackArg(arg), this);
+    }
+};
+
+TEST_F(PlaybackTest, AnEndCallbackInstallingItselfAgainIsNeverFreedWhileInstalled) {
+    struct Case {
+        const char* name;
+        std::function<void(AnimationContainer*, SelfProbe*)> then;
+        int runsBy9s;   // runs after 9 s of game time (the range lasts 2 s, the replay 0.1 s)
+    };
+    const Case cases[] = {
+        {"plays once more with itself", [](AnimationContainer* c, SelfProbe* me) {
+             if (*me->runs < 3) c->PlayRange(0, 3, false, me);
+         }, 3},
+        {"plays once more with itself, then stops", [](AnimationContainer* c, SelfProbe* me) {
+             c->PlayRange(0, 3, false, me);
+             c->Stop();
+         }, 1},
+        {"plays once more with itself, then with another", [](AnimationContainer* c, SelfProbe* me) {
+             c->PlayRange(0, 3, false, me);
+             c->PlayRange(0, 3, false, nullptr);
+         }, 1},
+        {"plays once more with itself, then removes its container", [](AnimationContainer* c, SelfProbe* me) {
+             c->PlayRange(0, 3, false, me);
+             gAnimationManager->RemoveAnimation(c);
+         }, 1},
+        {"restores a saved state with itself", [](AnimationContainer* c, SelfProbe* me) {
+             if (*me->runs > 1)
+                 return;
+             TiXmlElement save("Save");
+             c->PlayRange(50, 60, false, nullptr);
+             c->SaveState(&save, "Anim");
+             c->LoadState("Anim", &save, me);
+         }, 2},
+        {"offers itself to a restore that does not take it", [](AnimationContainer* c, SelfProbe* me) {
+             TiXmlElement save("Save");
+             c->LoadState("Anim", nullptr, me);
+             c->LoadState("Missing", &save, me);
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        int runs = 0, freed = 0;
+        {
+            EngineWorld own;
+            CreateWidget("TestWidget", "w", nullptr, "");
+            AnimationContainer* a = gAnimationManager->CreateAnimation("anim");
+            a->SetKey("w", "Value", PROPTYPE_INT, ANIMCTRL_LINEAR, 0, "0");
+            a->SetKey("w", "Value", PROPTYPE_INT, ANIMCTRL_LINEAR, 60, "60");
+            a->PlayRange(0, 60, false, new SelfProbe(&runs, &freed, c.then));
+            for (int t = 1; t <= 90; ++t) {
+                own.m_Clock.SetMicros(int64_t(t) * 100000);
+                gAnimationManager->UpdateAllAnimations();
+            }
+            EXPECT_EQ(runs, c.runsBy9s) << c.name;
+        }
+        EXPECT_EQ(freed, 1) << c.name;
+    }
+}
+
+// Passing the pending callback again (game code replaying with what it installed) keeps it.
+TEST_F(PlaybackTest, PlayingOrRestoringWithThePendingCallbackKeepsIt) {
+    int runs = 0;
+    Probe* probe = new Probe(&runs);
+    anim->PlayTotalRange(probe, false);
+    anim->PlayTotalRange(probe, false);
+    anim->LoadState("Anim", nullptr, probe);
+    TiXmlElement save("Save");
+    anim->SaveState(&save, "Anim");
+    anim->LoadState("Anim", &save, probe);
+    AdvanceTo(10.0);
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(PlaybackTest, EndCallbackMayLeaveTheScreen) {
     // A scene change from an end callback stops everything and drops the run-time
     // animations, the calling one among them.

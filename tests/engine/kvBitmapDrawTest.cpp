@@ -100,11 +100,23 @@ TEST_F(TileDrawTest, ShowsTheCellOfTheFrameIndex) {
         {"negative index shows cell 0", "-3", "", 0xFFFF0000u},
         {"frame list entry", "1", "3,2", 0xFF0000FFu},
         {"list entries clamp to the last cell", "0", "99", 0xFFFFFFFFu},
+        // Indices from data or a runaway animation: not a number is frame 0, the rest is kept
+        // within +-1e9 (a multiple of the four frames here), cross-fading or not.
+        {"not a number shows cell 0", "nan", "", 0xFFFF0000u},
+        {"a huge index is clamped", "1e30", "", 0xFFFF0000u},
+        {"an infinite index is clamped", "inf", "", 0xFFFF0000u},
+        {"a hugely negative index shows cell 0", "-1e30", "", 0xFFFF0000u},
+        {"a huge index into a frame list", "1e30", "2,3", 0xFF0000FFu},
     };
     for (const Case& c : cases) {
         m_Canvas.Clear(0xFF000000u);
         m_Widget->SetPropertyTextByName("TileAnimFrameIndex", c.index, 0);
         m_Widget->SetPropertyTextByName("TileAnimFramesList", c.list, 0);
+        m_Widget->SetPropertyTextByName("GenerateTileFrames", "0", 0);
+        Draw(m_Widget);
+        EXPECT_TRUE(vftest::ImagesMatch(m_Canvas, Solid(8, 8, c.expected), 2, c.name)) << c.name;
+        m_Canvas.Clear(0xFF000000u);
+        m_Widget->SetPropertyTextByName("GenerateTileFrames", "1", 0);
         Draw(m_Widget);
         EXPECT_TRUE(vftest::ImagesMatch(m_Canvas, Solid(8, 8, c.expected), 2, c.name)) << c.name;
     }

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <limits>
 
 using vftest::EngineWorld;
 using vftest::WithApp;
@@ -113,6 +116,37 @@ TEST(WidgetLayerTest, LayerZeroIsZoomedAboutTheScalePoint) {
     EXPECT_FLOAT_EQ(s, 1.0f);
 }
 
+// The zoom scale is the "Screen" widget's "Scale", data that may read as not a number or
+// as huge; where positions, sizes and clips are multiplied by it, it is kept usable.
+TEST(WidgetLayerTest, AZoomScaleFromDataIsClampedWhereItIsUsed) {
+    struct Case { const char* scale; float used; uint32_t centre; };
+    const Case cases[] = {
+        {"nan", 1.0f, 0xff20c040u},    // as unzoomed
+        {"1e30", 64.0f, 0xff20c040u},  // the largest zoom
+        {"inf", 64.0f, 0xff20c040u},
+        {"-5", 0.01f, 0xff000000u},    // the smallest: the box's clip shrinks to a point
+        {"2", 2.0f, 0xff20c040u},
+    };
+    for (const Case& c : cases) {
+        EngineWorld engine{WithApp{}};
+        engine.App().m_fZoomX = 512;
+        engine.App().m_fZoomY = 384;
+        engine.App().m_fScale = float(std::atof(c.scale));
+        kvWidget* box = CreateWidget("Bitmap", "Box", nullptr, "");
+        box->SetPropertyTextByName("Left", "462", 0);
+        box->SetPropertyTextByName("Top", "334", 0);
+        box->SetPropertyTextByName("Color", "0xff20c040", 0);
+        float x = 0, y = 0, s = 0;
+        box->GetScreenTransform(&x, &y, &s);
+        EXPECT_FLOAT_EQ(s, c.used) << c.scale;
+        Sexy::MemoryImage image(1024, 768);
+        image.Clear(0xff000000u);
+        engine.App().GetWidgetManager()->DrawScreen(&image);
+        EXPECT_EQ(image.GetPixel(512, 384), c.centre) << c.scale;
+        EXPECT_EQ(image.GetPixel(5, 5), 0xff000000u) << c.scale;
+    }
+}
+
 TEST(WidgetLayerTest, ClipToLayerNarrowsToTheLayerRectangle) {
     EngineWorld engine{WithApp{}};
     kvWidget* w = engine.Make("W");
@@ -128,6 +162,40 @@ TEST(WidgetLayerTest, ClipToLayerNarrowsToTheLayerRectangle) {
     Sexy::Graphics g(&image);
     static_cast<TestWidget*>(w)->ClipToLayer(&g);
     EXPECT_EQ(g.GetClipRect(), Sexy::Rect(10, 10, 40, 30));
+}
+
+// Layer indices come from layout data (the zoom frames pass theirs every frame): outside
+// 0-13 a set changes nothing, a get answers the neutral value, and each index is logged once.
+TEST(WidgetLayerTest, LayerOperationsOutsideTheRangeAreIgnoredAndLoggedOnce) {
+    EngineWorld engine{WithApp{}};
+    Sexy::SexyAppBase* app = gKvManager->GetApp();
+    kvLayerRect odd;
+    odd.x = 1;
+    odd.y = 2;
+    odd.w = 3;
+    odd.h = 4;
+    gKvManager->m_fLayerScrollX[13] = -50.0f;
+    gKvManager->m_fLayerScrollY[0] = 7.0f;
+    Sexy::DebugCapture log;
+    for (const int i : {14, -1, 1000, INT_MIN, INT_MAX}) {
+        for (int round = 0; round < 3; ++round) {
+            gKvManager->SetLayerRect(i, odd);
+            SetLayerRect(i, odd);
+            const kvLayerRect r = gKvManager->GetLayerRect(i);
+            EXPECT_EQ(r.x, -168) << i;
+            EXPECT_EQ(r.w, 1360) << i;
+            EXPECT_EQ(gKvManager->GetLayerScrollXAt(i), 0.0f) << i;
+            EXPECT_EQ(gKvManager->GetLayerScrollYAt(i), 0.0f) << i;
+        }
+    }
+    for (int i = 0; i < KV_LAYER_COUNT; ++i)
+        EXPECT_EQ(gKvManager->GetLayerRect(i).w, 1360) << i;
+    EXPECT_EQ(gKvManager->GetApp(), app);   // the field after the rectangles
+    EXPECT_EQ(gKvManager->GetLayerScrollXAt(13), -50.0f);
+    // One line per index, whichever operation met it first.
+    EXPECT_TRUE(log.Contains("kvManager::SetLayerRect: layer 14 is outside 0-13")) << log.Text();
+    EXPECT_TRUE(log.Contains("kvManager::SetLayerRect: layer -2147483648 is outside 0-13")) << log.Text();
+    EXPECT_EQ(std::count(log.Text().begin(), log.Text().end(), '\n'), 5) << log.Text();
 }
 
 TEST(ManagerTest, CreateFindRenameDelete) {
