@@ -309,7 +309,7 @@ struct SelfProbe : TkvFunctorBase {
     }
 };
 
-TEST_F(PlaybackTest, AnEndCallbackInstallingItselfAgainIsNeverFreedWhileInstalled) {
+TEST(EndCallbackTest, AnEndCallbackInstallingItselfAgainIsNeverFreedWhileInstalled) {
     struct Case {
         const char* name;
         std::function<void(AnimationContainer*, SelfProbe*)> then;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <limits>
 
 using vftest::EngineWorld;
 using vftest::WithApp;
@@ -324,6 +323,68 @@ TEST(ManagerTest, WideCanvasOffsetsAndMouse) {
     ResetLayerRect(99);   // ignored
     EXPECT_EQ(GetLayerRect(3).x, -168);
     EXPECT_EQ(GetLayerRect(3).w, 1360);
+}
+
+// A test widget of a class that does not ask for the manager's announcements.
+class QuietWidget : public TestWidget {
+public:
+    using TestWidget::TestWidget;
+    static kvWidget* Create(const kvWidgetCreateParams* params) { return new QuietWidget(params); }
+    bool WantsAnnouncements() const override { return false; }
+};
+
+std::vector<int> g_EditorCodes;
+int RecordEditorCode(kvMessage* m, int, const char*) {
+    g_EditorCodes.push_back(m->code);
+    return 0;
+}
+
+int CountOf(const std::vector<int>& codes, int code) { return int(std::count(codes.begin(), codes.end(), code)); }
+
+// Creating, renaming and deleting widgets is announced to the editor and to the widgets
+// whose class handles the announcements, whatever happens to those widgets meanwhile; the
+// other widgets get every other broadcast as before.
+TEST(MessageBusTest, AnnouncementsReachTheEditorAndTheWidgetsThatWantThem) {
+    EngineWorld engine{WithApp{}};
+    RegisterWidgetClass("Quiet", &QuietWidget::Create);
+    g_EditorCodes.clear();
+    gKvManager->m_pfnEditorCallback = &RecordEditorCode;
+    TestWidget* listener = engine.Test(engine.Make("Listener")->GetName());
+    auto* quiet = static_cast<TestWidget*>(gKvManager->CreateWidget("Quiet", "Quiet", nullptr, ""));
+    kvWidget* parent = engine.Make("Parent");
+    kvWidget* child = gKvManager->CreateWidget("Quiet", "Child", parent, "");
+    listener->m_Codes.clear();
+
+    kvWidget* made = CreateWidget("Bitmap", "Made", nullptr, "");
+    ASSERT_NE(made, nullptr);
+    gKvManager->RenameWidget("Made", "Renamed");
+    gKvManager->RenameWidget("Listener", "Listener2");   // a listener keeps listening under its new name
+    DeleteWidget("Renamed");
+    kvMessage tick(KVMSG_TICK);
+    DispatchKvMessage(&tick, KVBUS_BROADCAST, nullptr);
+    EXPECT_EQ(CountOf(listener->m_Codes, KVMSG_WIDGET_CREATED), 1);
+    EXPECT_EQ(CountOf(listener->m_Codes, KVMSG_WIDGET_RENAMED), 2);
+    EXPECT_EQ(CountOf(listener->m_Codes, KVMSG_WIDGET_DELETED), 1);
+    EXPECT_EQ(CountOf(g_EditorCodes, KVMSG_WIDGET_CREATED), 5);
+    EXPECT_EQ(CountOf(g_EditorCodes, KVMSG_WIDGET_RENAMED), 2);
+    EXPECT_EQ(CountOf(g_EditorCodes, KVMSG_WIDGET_DELETED), 1);
+    EXPECT_EQ(quiet->m_Codes, std::vector<int>({KVMSG_TICK}));
+
+    // A parent destroyed directly (not through DeleteWidget) leaves the registry, and its
+    // children forget it; a listener that deletes itself on an announcement gets no more.
+    delete parent->GetSexyWidget();
+    EXPECT_EQ(FindWidget("Parent"), nullptr);
+    EXPECT_EQ(child->GetParent(), nullptr);
+    listener->m_OnMessage = [](TestWidget* self, kvMessage* m) {
+        if (m->code == KVMSG_WIDGET_CREATED)
+            DeleteWidget(self->GetName());
+        return 0;
+    };
+    CreateWidget("Bitmap", "Another", nullptr, "");
+    CreateWidget("Bitmap", "YetAnother", nullptr, "");
+    EXPECT_EQ(FindWidget("Listener2"), nullptr);
+    EXPECT_EQ(CountOf(g_EditorCodes, KVMSG_WIDGET_CREATED), 7);
+    gKvManager->m_pfnEditorCallback = nullptr;
 }
 
 TEST(MessageBusTest, BroadcastSurvivesHandlersThatDeleteWidgets) {

@@ -51,6 +51,37 @@ TEST_F(Tree, ChildrenStaySortedByKeyAndAReAddedChildGoesAfterItsEquals) {
     EXPECT_EQ(d.GetWidgetManager(), nullptr);
 }
 
+// A re-sort only moves the child among its siblings: the manager keeps it pressed, under the
+// mouse and focused, so the release and the keys still reach it and the leave arrives.
+TEST_F(Tree, AResortKeepsThePressTheHoverAndTheFocus) {
+    RecordingWidget a("a", &log, 0, 0, 50, 50, 1), b("b", &log, 100, 0, 50, 50, 2), c("c", &log, 0, 0, 10, 10, 1);
+    a.mWantsFocus = true;
+    for (Widget* w : {&a, &b, &c})
+        wm()->AddWidget(w);
+    a.mOnPress = [&](RecordingWidget* self) {
+        self->mZOrder = 5;
+        wm()->ResortWidget(self);
+    };
+    app.InputMouseMove(20, 20);
+    app.InputMousePress(20, 20, 0);
+    EXPECT_EQ(Names(*wm()), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(wm()->GetPressedWidget(), &a);
+    EXPECT_EQ(wm()->GetOverWidget(), &a);
+    EXPECT_EQ(wm()->GetFocusWidget(), &a);
+    c.mZOrder = 1;
+    wm()->ResortWidget(&c);   // equal keys: after its equals, before the greater ones
+    EXPECT_EQ(Names(*wm()), (std::vector<std::string>{"c", "b", "a"}));
+    RecordingWidget stranger("s", nullptr);
+    wm()->ResortWidget(&stranger);   // not a child: nothing
+    EXPECT_EQ(stranger.GetParent(), nullptr);
+    log.clear();
+    app.InputMouseRelease(20, 20, 0);
+    app.InputKeyDown(65);
+    app.InputMouseMove(300, 300);
+    EXPECT_EQ(log, (Log{"a drag 20,20", "hook up 20,20 b0 c1", "a up 20,20 b0 c1", "hook key 65", "a key 65",
+                        "a leave"}));
+}
+
 TEST_F(Tree, OneHeadlessFrameShowsTheTreeInKeyOrderClippedToParents) {
     RecordingWidget back("back", nullptr, 0, 0, 60, 60, 0), front("front", nullptr, 40, 40, 60, 60, 2),
         parent("parent", nullptr, 200, 200, 50, 50, 1), child("child", nullptr, 30, 30, 50, 50);
