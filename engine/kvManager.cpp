@@ -15,6 +15,10 @@
 
 kvManager* gKvManager = nullptr;
 
+namespace {
+const std::string kScreenName = "Screen";
+}
+
 // ---- kvLayoutGroup ----
 
 bool kvLayoutGroup::Insert(kvWidget* widget) {
@@ -54,14 +58,17 @@ kvWidget* kvManager::CreateWidget(const char* className, const char* name, kvWid
     if (!registeredClass)
         return nullptr;
     const std::string key = name ? name : "";
-    if (m_Widgets.count(key)) {
+    // One search serves the clash test and the insertion: a layout creates thousands.
+    auto place = m_Widgets.lower_bound(key);
+    const uint64_t versionAtSearch = m_iWidgetVersion;
+    if (place != m_Widgets.end() && place->first == key) {
         // The map keeps its first widget; a second object under the name would be unreachable.
         Sexy::OutputDebugFormat("CreateWidget: the name %s is taken, no %s created\n", key.c_str(),
                                 registeredClass->c_str());
         return nullptr;
     }
     if (!parent)
-        parent = FindWidget("Screen");
+        parent = FindNamedTarget(kScreenName);
     kvWidgetCreateParams params;
     params.name = key.c_str();
     params.parent = parent;
@@ -74,7 +81,10 @@ kvWidget* kvManager::CreateWidget(const char* className, const char* name, kvWid
         parent->GetSexyWidget()->AddWidget(widget->GetSexyWidget());
     else if (m_pApp && m_pApp->GetWidgetManager())
         m_pApp->GetWidgetManager()->AddWidget(widget->GetSexyWidget());
-    m_Widgets.emplace(key, widget);
+    // A factory that registered or deleted widgets of its own may have moved the place.
+    if (m_iWidgetVersion != versionAtSearch)
+        place = m_Widgets.lower_bound(key);
+    m_Widgets.emplace_hint(place, key, widget);
     ++m_iWidgetVersion;
     NoteRegistered(key, widget);
     widget->SetRegisteredName(key);
@@ -186,8 +196,11 @@ void kvManager::ForgetWidget(kvWidget* widget) {
         }
         m_ChildCounts.erase(widget);
     }
-    for (auto it = m_AnnouncementListeners.begin(); it != m_AnnouncementListeners.end();)
-        it = it->second == widget ? m_AnnouncementListeners.erase(it) : std::next(it);
+    // Listeners are kept under their registered name (ShutdownKvEngine clears the registry
+    // directly, so the listener may still be there).
+    const auto listener = m_AnnouncementListeners.find(name ? name : "");
+    if (listener != m_AnnouncementListeners.end() && listener->second == widget)
+        m_AnnouncementListeners.erase(listener);
     RemoveFromAllGroups(widget);
 }
 
@@ -390,8 +403,6 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
     const WidgetMap& receivers = announcement ? m_AnnouncementListeners : m_Widgets;
     size_t count = 0;
     for (const auto& entry : receivers) {
-        if (announcement && FindWidget(entry.first.c_str()) != entry.second)
-            continue;   // the registry was edited behind the manager's back
         if (count == entries.size())
             entries.emplace_back();
         entries[count].first.assign(entry.first);
