@@ -73,7 +73,8 @@ public:
     // Creates a widget of a registered class under the name. A null parent means "Screen"
     // (or a top-level widget of the framework when there is none). Null when the class is
     // not registered or the name is taken (the first widget keeps the name; the clash is
-    // logged and nothing is created). Announces KVMSG_WIDGET_CREATED.
+    // logged and nothing is created). Announces KVMSG_WIDGET_CREATED (to the editor, the
+    // animation manager and the widgets whose class wants announcements, see kvWidget).
     kvWidget* CreateWidget(const char* className, const char* name, kvWidget* parent, const char* layoutPath);
     // The widget registered under exactly this name, or null.
     kvWidget* FindWidget(const char* name) const;

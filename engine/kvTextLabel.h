@@ -51,9 +51,16 @@ public:
     void DrawWidget(Sexy::Graphics* g) override;
     // A left click with a callback runs it; anything else does nothing.
     void OnWidgetMouseDown(int x, int y, int button, int clickCount) override;
-    // The mouse sets and clears the hover flag.
-    void OnWidgetMouseEnter() override { m_bHover = true; }
-    void OnWidgetMouseLeave() override { m_bHover = false; }
+    // The mouse sets and clears the hover flag, in the editor too (it is no game callback: the
+    // hover look is what the editor shows of the label).
+    void OnMouseEnter() override {
+        kvWidgetEx<Sexy::Widget>::OnMouseEnter();
+        m_bHover = true;
+    }
+    void OnMouseLeave() override {
+        kvWidgetEx<Sexy::Widget>::OnMouseLeave();
+        m_bHover = false;
+    }
 
     // ---- Own operations ----
     // For game code that lights a label itself (a menu moved by keys).

@@ -85,6 +85,8 @@ public:
     void Paint(Sexy::Graphics* g) override;
     // DrawWidgetOverlay, the selection outline and, when shown, the motion paths.
     void PaintOverlay(Sexy::Graphics* g, int priority) override;
+    // m_bMouseOver follows the mouse in both modes; the OnWidgetMouse... hooks (callbacks,
+    // hover animations) run in game mode only.
     void OnMouseEnter() override;
     void OnMouseLeave() override;
     void OnMouseMove(int x, int y) override;
@@ -133,7 +135,8 @@ public:
     // row at index is one of them (and was read or written); classes call these first.
     bool GetCommonProperty(int index, std::string* out);
     bool SetCommonProperty(int index, const std::string& value, int flags);
-    // Re-attaches the widget to its framework parent under a new ordering key.
+    // Takes the new ordering key and moves the widget to its place among its framework
+    // siblings (after its equals), staying in the tree: a press, hover or focus on it stays.
     void SetZOrder(int zOrder);
     // Editor move through the "Left"/"Top" setters (not for frozen or hidden widgets).
     void MoveBy(int dx, int dy);
