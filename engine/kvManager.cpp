@@ -15,10 +15,6 @@
 
 kvManager* gKvManager = nullptr;
 
-namespace {
-const std::string kScreenName = "Screen";
-}
-
 // ---- kvLayoutGroup ----
 
 bool kvLayoutGroup::Insert(kvWidget* widget) {
@@ -68,7 +64,7 @@ kvWidget* kvManager::CreateWidget(const char* className, const char* name, kvWid
         return nullptr;
     }
     if (!parent)
-        parent = FindNamedTarget(kScreenName);
+        parent = FindWidget("Screen");
     kvWidgetCreateParams params;
     params.name = key.c_str();
     params.parent = parent;

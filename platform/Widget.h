@@ -170,9 +170,9 @@ private:
 void SplitClickCount(int clickCount, int* button, int* count);
 // The bit of the button a click count belongs to: left 1, right 2, middle 4.
 int ClickCountButtonBit(int clickCount);
-// A zoom scale as drawing may use it. The scale comes from data (the game's "Screen"
-// widget), so it is taken here, where sizes are multiplied by it and cut to int: not a
-// number counts as 1, and any other value is kept within [kMinZoomScale, kMaxZoomScale].
+// A zoom scale as drawing may use it. The application's zoom hook may read the scale from
+// data, so it is taken here, where sizes are multiplied by it and cut to int: not a number
+// counts as 1, and any other value is kept within [kMinZoomScale, kMaxZoomScale].
 constexpr float kMinZoomScale = 0.01f;
 constexpr float kMaxZoomScale = 64.0f;
 float UsableZoomScale(float scale);
