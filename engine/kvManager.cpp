@@ -18,22 +18,21 @@ kvManager* gKvManager = nullptr;
 // ---- kvLayoutGroup ----
 
 bool kvLayoutGroup::Insert(kvWidget* widget) {
-    if (Contains(widget))
+    if (!m_Members.insert(widget).second)
         return false;
     m_Widgets.push_back(widget);
     return true;
 }
 
 bool kvLayoutGroup::Remove(kvWidget* widget) {
-    const auto it = std::find(m_Widgets.begin(), m_Widgets.end(), widget);
-    if (it == m_Widgets.end())
+    if (!m_Members.erase(widget))
         return false;
-    m_Widgets.erase(it);
+    m_Widgets.erase(std::find(m_Widgets.begin(), m_Widgets.end(), widget));
     return true;
 }
 
 bool kvLayoutGroup::Contains(const kvWidget* widget) const {
-    return std::find(m_Widgets.begin(), m_Widgets.end(), widget) != m_Widgets.end();
+    return m_Members.count(widget) != 0;
 }
 
 void kvCopyMessageText(char (&dest)[KV_MESSAGE_PATH_SIZE], const char* text) {

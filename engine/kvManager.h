@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/kvMessages.h"
@@ -51,13 +52,19 @@ public:
     bool Contains(const kvWidget* widget) const;
     size_t Size() const { return m_Widgets.size(); }
     bool Empty() const { return m_Widgets.empty(); }
-    void Clear() { m_Widgets.clear(); }
+    void Clear() {
+        m_Widgets.clear();
+        m_Members.clear();
+    }
     List::const_iterator begin() const { return m_Widgets.begin(); }
     List::const_iterator end() const { return m_Widgets.end(); }
     const List& Widgets() const { return m_Widgets; }
 
 private:
     List m_Widgets;   // in joining order
+    // The same widgets, for the membership tests: a layout of n widgets joins n times, and
+    // each deleted widget is taken out of every group.
+    std::unordered_set<const kvWidget*> m_Members;
 };
 
 // ---- The manager -----------------------------------------------------------------------
