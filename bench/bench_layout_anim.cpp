@@ -62,40 +62,52 @@ World& GetWorld() {
     return *world;
 }
 
-// Creates n picture widgets under the screen and deletes them again, as a scene's layouts
-// come and go. Registered first: run after the others, it would also measure how their
-// leftover heap scatters 4000 widgets over memory, which is not the engine's growth. Every creation and deletion is announced on the bus; "Bitmap", the class of
-// nearly every layout widget, does not listen to the announcements.
+// Creates n picture widgets under the screen, then deletes them again, as a scene's layouts
+// come and go; every creation and deletion is announced on the bus ("Bitmap", the class of
+// nearly every layout widget, does not listen to the announcements). Each round does it for
+// 1000 and for 4000 widgets, and each figure is its fastest round: on a machine shared with
+// builds the process moves between cores of different speed and the larger case, whose
+// widgets no longer fit the caches, swings with the memory traffic of others, so the two
+// sizes are measured side by side over the same stretch of time. Registered first: after the
+// other benchmarks, the heap they leave would scatter the widgets further.
+constexpr int kCreateSizes[2] = {1000, 4000};
+
 void BM_CreateAndDeleteWidgets(benchmark::State& state) {
     GetWorld();
     UnloadAllLayouts();
     if (!FindWidget("Screen"))
         CreateWidget("Screen", "Screen", nullptr, "");
-    const int n = int(state.range(0));
     std::vector<std::string> names;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < kCreateSizes[1]; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "piece%05d", i);
         names.push_back(name);
     }
-    // The ratio is taken from the fastest round: on a machine shared with builds the mean of
-    // the larger case swings with the memory traffic of others.
-    double best = 1e30;
+    using Clock = std::chrono::steady_clock;
+    using Ms = std::chrono::duration<double, std::milli>;
+    double bestCreate[2] = {1e30, 1e30}, bestDelete[2] = {1e30, 1e30};
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (const std::string& name : names)
-            if (!CreateWidget("Bitmap", name.c_str(), nullptr, ""))
-                state.SkipWithError("widget not created");
-        for (const std::string& name : names)
-            DeleteWidget(name.c_str());
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        for (int size = 0; size < 2; ++size) {
+            const int n = kCreateSizes[size];
+            const auto start = Clock::now();
+            for (int i = 0; i < n; ++i)
+                if (!CreateWidget("Bitmap", names[size_t(i)].c_str(), nullptr, ""))
+                    state.SkipWithError("widget not created");
+            const auto created = Clock::now();
+            for (int i = 0; i < n; ++i)
+                DeleteWidget(names[size_t(i)].c_str());
+            bestCreate[size] = std::min(bestCreate[size], Ms(created - start).count());
+            bestDelete[size] = std::min(bestDelete[size], Ms(Clock::now() - created).count());
+        }
     }
-    state.counters["best_ms"] = best;
+    state.counters["create1000_ms"] = bestCreate[0];
+    state.counters["create4000_ms"] = bestCreate[1];
+    state.counters["delete1000_ms"] = bestDelete[0];
+    state.counters["delete4000_ms"] = bestDelete[1];
     DeleteWidget("Screen");
 }
-// Enough rounds, even in a short pass, for the fastest one to be a quiet one.
-BENCHMARK(BM_CreateAndDeleteWidgets)->Arg(1000)->Arg(4000)->MinTime(0.5)->Unit(benchmark::kMillisecond);
+// Enough rounds, even in a short pass, for the fastest ones to be quiet ones.
+BENCHMARK(BM_CreateAndDeleteWidgets)->MinTime(0.5)->Unit(benchmark::kMillisecond);
 
 void BM_ParseOnly(benchmark::State& state) {
     const std::string& text = GetWorld().layout;
@@ -186,16 +198,17 @@ public:
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
                 m_Times[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] = run.GetAdjustedRealTime();
         for (const Run& run : runs) {
-            const auto best = run.counters.find("best_ms");
-            if (best == run.counters.end() || run.run_type != Run::RT_Iteration)
+            if (run.run_type != Run::RT_Iteration)
                 continue;
-            const std::string key = run.run_name.function_name + "/" + run.run_name.args;
-            const auto kept = m_Best.find(key);
-            m_Best[key] = kept == m_Best.end() ? best->second.value : std::min(kept->second, best->second.value);
+            for (const auto& counter : run.counters) {
+                const auto kept = m_Best.find(counter.first);
+                m_Best[counter.first] = kept == m_Best.end() ? counter.second.value
+                                                             : std::min(kept->second, counter.second.value);
+            }
         }
     }
     std::map<std::string, double> m_Times;
-    std::map<std::string, double> m_Best;   // the fastest round of the runs that keep one
+    std::map<std::string, double> m_Best;   // counters by name, the least of the runs
 };
 
 } // namespace
@@ -213,9 +226,12 @@ int main(int argc, char** argv) {
     std::printf("animation frame (%d animations x %d tracks): %.1f us, of which %.1f us without the widgets' own "
                 "property setting\n",
                 kAnimations, kTracksPerAnimation, frame, bare);
-    const double create1000 = reporter.m_Best["BM_CreateAndDeleteWidgets/1000"];
-    const double create4000 = reporter.m_Best["BM_CreateAndDeleteWidgets/4000"];
-    std::printf("create and delete: 1000 widgets %.2f ms, 4000 widgets %.2f ms\n", create1000, create4000);
+    const double create1000 = reporter.m_Best["create1000_ms"];
+    const double create4000 = reporter.m_Best["create4000_ms"];
+    const double delete1000 = reporter.m_Best["delete1000_ms"];
+    const double delete4000 = reporter.m_Best["delete4000_ms"];
+    std::printf("create 1000 widgets %.2f ms, 4000 widgets %.2f ms; delete them %.2f ms, %.2f ms (%.2f times)\n",
+                create1000, create4000, delete1000, delete4000, delete1000 > 0.0 ? delete4000 / delete1000 : 0.0);
     std::printf("create_4000_vs_1000: %.2f\n", create1000 > 0.0 ? create4000 / create1000 : 0.0);
     std::printf("layout_vs_parse: %.2f\n", parse > 0.0 ? cold / parse : 0.0);
     benchmark::Shutdown();
