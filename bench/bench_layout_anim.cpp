@@ -1,6 +1,7 @@
 // Layout loading against the bare XML parse, the per-frame cost of many playing animations,
 // and creating and deleting many widgets. Prints "create_4000_vs_1000: R", the time to create
-// and delete 4000 widgets over that for 1000 (4 when the cost grows linearly), and ends with
+// 4000 widgets over that for 1000 (4 when the cost grows linearly; the deletion's ratio is on
+// the line before), and ends with
 // "layout_vs_parse: R", the cold layout load over the parse alone.
 
 #include "tests/support/EngineWorld.h"
