@@ -2,12 +2,16 @@
 
 #include "engine/AnimationManager.h"
 #include "engine/kvBitmapWidget.h"
+#include "engine/kvCheckBox.h"
+#include "engine/kvEditWidget.h"
 #include "engine/kvImageCache.h"
 #include "engine/kvParticleSource.h"
 #include "engine/kvRope.h"
 #include "engine/kvSinus.h"
 #include "engine/kvScreen.h"
 #include "engine/kvLayout.h"
+#include "engine/kvListWidget.h"
+#include "engine/kvSlider.h"
 #include "engine/kvTextLabel.h"
 #include "engine/kvXmlCache.h"
 #include "platform/Debug.h"
@@ -59,6 +63,10 @@ void InitKvEngine(Sexy::SexyAppBase* app, bool editorMode) {
     RegisterWidgetClass("Particle Source", &kvParticleSource::Create);
     RegisterWidgetClass("Rope", &kvRope::Create);
     RegisterWidgetClass("Sinus", &kvSinus::Create);
+    RegisterWidgetClass("CheckBox", &kvCheckBox::Create);
+    RegisterWidgetClass("Edit", &kvEditWidget::Create);
+    RegisterWidgetClass("List", &kvListWidget::Create);
+    RegisterWidgetClass("Slider", &kvSlider::Create);
 
     gImageCache = new kvImageCache();
     gAnimationManager = new AnimationManager();

@@ -58,6 +58,11 @@ public:
     // game draws its own).
     virtual void SetSystemCursor(const char* name) = 0;
     virtual void HideCursor() = 0;
+    // The system clipboard as an 8-bit text of the game (characters beyond 255 are dropped,
+    // as typed text drops them); "" when it holds no text.
+    virtual std::string GetClipboardText() = 0;
+    // Puts the 8-bit text on the system clipboard.
+    virtual void SetClipboardText(const std::string& text) = 0;
     // Tells the player why the program cannot go on (a message box where there is a display).
     virtual void ShowFatalError(const std::string& title, const std::string& message) = 0;
 };
@@ -81,6 +86,9 @@ public:
     void WaitForFrame(int frameTimeMs) override { (void)frameTimeMs; }
     void SetSystemCursor(const char* name) override;
     void HideCursor() override;
+    // The clipboard is mClipboard, for tests to read and fill.
+    std::string GetClipboardText() override { return mClipboard; }
+    void SetClipboardText(const std::string& text) override { mClipboard = text; }
     void ShowFatalError(const std::string& title, const std::string& message) override {
         (void)title;
         mFatalErrors.push_back(message);
@@ -98,6 +106,7 @@ public:
     DisplayLayout mLayout;
     int mPresentCount = 0;
     std::string mCursor = "arrow";   // "" when hidden
+    std::string mClipboard;
     std::vector<std::string> mFatalErrors;
 };
 

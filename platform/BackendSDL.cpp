@@ -118,6 +118,52 @@ int ButtonFromSDL(int sdlButton) {
     }
 }
 
+// SDL's clipboard speaks UTF-8 and the game's texts are 8-bit: code points up to 255 become
+// that byte and the others are dropped, as typed text drops them; a malformed byte is dropped.
+std::string ClipboardBytesFromUtf8(const char* utf8) {
+    std::string text;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p != 0) {
+        unsigned cp = *p;
+        int extra = 0;
+        if (*p >= 0xF0)
+            extra = 3;
+        else if (*p >= 0xE0)
+            extra = 2;
+        else if (*p >= 0xC0)
+            extra = 1;
+        else if (*p >= 0x80)
+            cp = 0x110000;   // a continuation byte without its lead
+        if (extra > 0)
+            cp = *p & (0x3F >> extra);
+        ++p;
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80) {
+                cp = 0x110000;
+                break;
+            }
+            cp = (cp << 6) | (*p & 0x3F);
+        }
+        if (cp < 256)
+            text += char(cp);
+    }
+    return text;
+}
+
+// The bytes as the code points 0..255 they stand for, in UTF-8.
+std::string ClipboardUtf8FromBytes(const std::string& text) {
+    std::string utf8;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else {
+            utf8 += char(0xC0 | (c >> 6));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 class SDLBackend : public Backend {
 public:
     SDLBackend() {
@@ -323,6 +369,20 @@ public:
     }
 
     void HideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
+
+    std::string GetClipboardText() override {
+        char* utf8 = mVideoReady ? SDL_GetClipboardText() : nullptr;
+        if (utf8 == nullptr)
+            return std::string();
+        std::string text = ClipboardBytesFromUtf8(utf8);
+        SDL_free(utf8);
+        return text;
+    }
+
+    void SetClipboardText(const std::string& text) override {
+        if (mVideoReady && SDL_SetClipboardText(ClipboardUtf8FromBytes(text).c_str()) != 0)
+            OutputDebugFormat("SDL: clipboard not set: %s\n", SDL_GetError());
+    }
 
     void ShowFatalError(const std::string& title, const std::string& message) override {
         // Without a real display (tests, a server) the text on stderr has to do.

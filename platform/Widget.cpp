@@ -280,6 +280,20 @@ void Widget::GetOwnScreenTransform(float* x, float* y) const {
     GetScreenTransform(x, y, &scale);
 }
 
+void Widget::SetColorAt(int index, const Color& color) {
+    if (index < 0)
+        return;
+    if (size_t(index) >= mColors.size())
+        mColors.resize(size_t(index) + 1, Color(0, 0, 0, 255));
+    mColors[size_t(index)] = color;
+    MarkDirty();
+}
+
+const Color& Widget::GetColorRef(int index) const {
+    static const Color unset(0, 0, 0, 255);
+    return index >= 0 && size_t(index) < mColors.size() ? mColors[size_t(index)] : unset;
+}
+
 void SplitClickCount(int clickCount, int* button, int* count) {
     if (clickCount < 0) {
         *button = MOUSE_RIGHT;

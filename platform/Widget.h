@@ -13,14 +13,15 @@
 // through WidgetManager::QueueWidgetDeletion. A widget leaving the tree, or deleted, takes
 // itself out of its parent and out of every pointer the manager keeps.
 
+#include "platform/Graphics.h"
+
 #include <list>
 #include <string>
+#include <vector>
 
 namespace Sexy {
 
-class Graphics;
 class Widget;
-struct Color;
 class WidgetManager;
 
 class WidgetContainer {
@@ -145,6 +146,13 @@ public:
     // the right edge), else at x.
     static void PaintColorTaggedText(Graphics* g, const std::string& text, int x, int y, const Color& color,
                                      float angle, int width, int justification);
+
+    // The widget's colour table: each stock control gives the indices a meaning of its own
+    // (EditWidget.h, ListWidget.h). Setting an index past the end grows the table; reading
+    // one that was never set gives opaque black.
+    void SetColorAt(int index, const Color& color);
+    const Color& GetColorRef(int index) const;
+    std::vector<Color> mColors;
 
     bool mVisible = true;
     bool mMouseVisible = true;     // takes part in hit tests

@@ -2,7 +2,7 @@
 // the engine draws and how it moves:
 //
 //   vf_render GAME_FOLDER LAYOUT [--anim ANIMATION] [--frames N] [--steps S] [--out FOLDER]
-//             [--size WxH] [--language N]
+//             [--size WxH] [--language N] [--window]
 //
 // LAYOUT and ANIMATION are game paths ("demo\bitmaps.xml"). The animation plays looping
 // over its total range. Each frame advances the clock by S fixed 10 ms steps (default 3,
@@ -10,10 +10,21 @@
 // "frames"). N is the language index (default 0): fonts come from "fonts\LANG<N>\" and
 // texts of languages 5 and 6 are UTF-8. Pictures and fonts the layout names that cannot be
 // loaded are listed.
+//
+// With --window the layout runs live instead, in an SDL window of the canvas size on the
+// real clock, with the mouse and the keyboard, so that a demo can be tried by hand; Escape
+// or the window's close button ends it, and no frames are written.
+//
+// A text label named "demo_values" shows, every frame, the state of each stock control of
+// the layout (check box, edit field, list, slider), one line each.
 
 #include "engine/AnimationContainer.h"
 #include "engine/AnimationManager.h"
 #include "engine/kvBitmapWidget.h"
+#include "engine/kvCheckBox.h"
+#include "engine/kvEditWidget.h"
+#include "engine/kvListWidget.h"
+#include "engine/kvSlider.h"
 #include "engine/kvGameLinks.h"
 #include "engine/kvTextLabel.h"
 #include "engine/kvEngine.h"
@@ -41,7 +52,30 @@
 
 namespace {
 
-// The application: animations and the cache's housekeeping run once per frame.
+// One line per stock control of the layout, in name order, for the "demo_values" label.
+std::string DescribeControls() {
+    std::string text;
+    char line[512];
+    for (const auto& item : gKvManager->GetWidgets()) {
+        line[0] = '\0';
+        const char* name = item.first.c_str();
+        if (auto* box = dynamic_cast<kvCheckBox*>(item.second))
+            std::snprintf(line, sizeof line, "%s: %s", name, box->mChecked ? "checked" : "not checked");
+        else if (auto* edit = dynamic_cast<kvEditWidget*>(item.second))
+            std::snprintf(line, sizeof line, "%s: \"%s\"", name, edit->mString.c_str());
+        else if (auto* list = dynamic_cast<kvListWidget*>(item.second))
+            std::snprintf(line, sizeof line, "%s: line %d \"%s\"", name, list->mSelectIdx,
+                          list->GetStringAt(list->mSelectIdx).c_str());
+        else if (auto* slider = dynamic_cast<kvSlider*>(item.second))
+            std::snprintf(line, sizeof line, "%s: %.2f", name, slider->mVal);
+        if (line[0] != '\0')
+            text += (text.empty() ? "" : "\\n") + std::string(line);
+    }
+    return text;
+}
+
+// The application: animations and the cache's housekeeping run once per frame, and the
+// values label follows the controls. Escape ends a windowed run.
 class RenderApp : public Sexy::SexyAppBase {
 public:
     void OnFrame() override {
@@ -49,12 +83,22 @@ public:
             gAnimationManager->UpdateAllAnimations();
         if (gImageCache)
             gImageCache->EvictImages();
+        if (kvWidget* values = gKvManager ? FindWidget("demo_values") : nullptr)
+            values->SetPropertyTextByName("Text", DescribeControls(), KV_PROP_FORCE_REPORT);
+    }
+    bool OnKeyPressHook(int virtualKey, bool shift, bool ctrl) override {
+        (void)shift;
+        (void)ctrl;
+        if (virtualKey != Sexy::VK_ESCAPE_KEY || mHeadless)
+            return false;
+        RequestClose();
+        return true;
     }
 };
 
 int Usage() {
     std::fprintf(stderr, "usage: vf_render GAME_FOLDER LAYOUT [--anim ANIMATION] [--frames N] [--steps S] "
-                         "[--out FOLDER] [--size WxH] [--language N]\n");
+                         "[--out FOLDER] [--size WxH] [--language N] [--window]\n");
     return 2;
 }
 
@@ -97,8 +141,13 @@ int main(int argc, char** argv) {
     const std::string gameFolder = argv[1], layout = argv[2];
     std::string anim, outFolder = "frames";
     int frames = 30, steps = 3, width = 1024, height = 768, language = 0;
+    bool window = false;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--window") {
+            window = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage();
         const char* value = argv[++i];
@@ -121,8 +170,10 @@ int main(int argc, char** argv) {
         return Usage();
     SetLanguageIndex(language);
 
+    // Frames on a fake clock are exact; a window runs on the real one.
     Sexy::FakeClock clock;
-    Sexy::SetClock(&clock);
+    if (!window)
+        Sexy::SetClock(&clock);
     StartGameClock();
     Sexy::SetProgramFolder(gameFolder);
     if (!BuildFileTable(gameFolder)) {
@@ -131,10 +182,18 @@ int main(int argc, char** argv) {
     }
     InstallMediaServices();
     RenderApp app;
-    app.mHeadless = true;
+    app.mHeadless = !window;
     app.mWidth = width;
     app.mHeight = height;
+    app.mIsWindowed = true;
+    app.mTitle = "vf_render " + layout;
+    // The system cursor stays, so that the controls can show theirs.
+    app.m_bCustomCursor = !window;
     app.Init();
+    if (app.mFatalError || app.IsClosing()) {
+        std::fprintf(stderr, "vf_render: no window: %s\n", app.mFatalErrorText.c_str());
+        return 1;
+    }
     InitKvEngine(&app, false);
     if (!LoadLayout(layout.c_str(), true)) {
         std::fprintf(stderr, "vf_render: cannot load the layout %s\n", layout.c_str());
@@ -147,6 +206,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         container->PlayTotalRange(nullptr, true);
+    }
+    if (window) {
+        std::set<std::string> reported;
+        app.BeginRun();
+        ReportMissingPictures(&reported);
+        app.Start();
+        ShutdownKvEngine();
+        FreeFileTable();
+        return 0;
     }
     mkdir(outFolder.c_str(), 0755);
     app.BeginRun();
