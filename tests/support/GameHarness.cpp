@@ -1,11 +1,13 @@
 #include "tests/support/GameHarness.h"
 
+#include "engine/kvLayout.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
 #include "game/EntryPoint.h"
 #include "platform/Folders.h"
 #include "platform/ImageLoader.h"
 #include "platform/IniFile.h"
+#include "platform/ListWidget.h"
 #include "platform/Widget.h"
 #include "services/TrackManager.h"
 #include "platform/WidgetManager.h"
@@ -105,24 +107,71 @@ std::vector<int16_t> GameHarness::Heard() { return m_pCapture->Take(); }
                     maxPasses);
 }
 
-::testing::AssertionResult GameHarness::Click(const std::string& widgetName, int button) {
+::testing::AssertionResult GameHarness::CanvasPoint(const std::string& widgetName, int localX, int localY, int* x,
+                                                    int* y) const {
     kvWidget* widget = FindWidget(widgetName);
     if (widget == nullptr)
         return ::testing::AssertionFailure() << "no widget named " << widgetName;
     Sexy::Widget* target = widget->GetSexyWidget();
     float left = 0, top = 0;
     target->GetAbsPos(&left, &top);
-    const int x = int(left) + target->mWidth / 2;
-    const int y = int(top) + target->mHeight / 2;
-    Sexy::Widget* under = m_pApp->GetWidgetManager()->FindWidgetAt(x, y);
+    *x = int(left) + localX;
+    *y = int(top) + localY;
+    Sexy::Widget* under = m_pApp->GetWidgetManager()->FindWidgetAt(*x, *y);
     if (under != target) {
         const std::string cover = under == nullptr ? std::string("nothing") : std::string("\"") +
                                                                                    under->GetWidgetName() + "\"";
-        return ::testing::AssertionFailure() << "widget " << widgetName << " is not under its centre (" << x << ", "
-                                             << y << "): " << cover << " is";
+        return ::testing::AssertionFailure() << "widget " << widgetName << " is not under (" << *x << ", " << *y
+                                             << "): " << cover << " is";
     }
     if (target->mDisabled)
         return ::testing::AssertionFailure() << "widget " << widgetName << " is disabled";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameHarness::Click(const std::string& widgetName, int button) {
+    kvWidget* widget = FindWidget(widgetName);
+    if (widget == nullptr)
+        return ::testing::AssertionFailure() << "no widget named " << widgetName;
+    Sexy::Widget* target = widget->GetSexyWidget();
+    int x = 0, y = 0;
+    ::testing::AssertionResult under = CanvasPoint(widgetName, target->mWidth / 2, target->mHeight / 2, &x, &y);
+    if (!under)
+        return under;
+    ClickAt(x, y, button);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameHarness::Drag(const std::string& widgetName, int fromX, int fromY, int toX, int toY,
+                                             int moves) {
+    int x = 0, y = 0;
+    ::testing::AssertionResult under = CanvasPoint(widgetName, fromX, fromY, &x, &y);
+    if (!under)
+        return under;
+    m_pApp->InputMouseMove(x, y);
+    m_pApp->InputMousePress(x, y, 0, 1);
+    const int endX = x + (toX - fromX), endY = y + (toY - fromY);
+    moves = moves < 1 ? 1 : moves;
+    for (int i = 1; i <= moves; ++i)
+        m_pApp->InputMouseMove(x + (endX - x) * i / moves, y + (endY - y) * i / moves);
+    m_pApp->InputMouseRelease(endX, endY, 0);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameHarness::ClickListLine(const std::string& listName, int line, int button) {
+    kvWidget* widget = FindWidget(listName);
+    auto* list = widget == nullptr ? nullptr : dynamic_cast<Sexy::ListWidget*>(widget->GetSexyWidget());
+    if (list == nullptr)
+        return ::testing::AssertionFailure() << "no list widget named " << listName;
+    const int lineHeight = list->GetLineHeight();
+    const int top = int((double(line) - list->GetScrollPosition()) * double(lineHeight));
+    if (line < 0 || line >= list->GetLineCount() || lineHeight <= 0 || top < 0 || top + lineHeight > list->mHeight)
+        return ::testing::AssertionFailure() << "line " << line << " of " << listName << " is not on show ("
+                                             << list->GetLineCount() << " lines)";
+    int x = 0, y = 0;
+    ::testing::AssertionResult under = CanvasPoint(listName, list->mWidth / 2, top + lineHeight / 2, &x, &y);
+    if (!under)
+        return under;
     ClickAt(x, y, button);
     return ::testing::AssertionSuccess();
 }
@@ -146,6 +195,8 @@ void GameHarness::PressKey(int virtualKey, bool alt) {
 }
 
 void GameHarness::SetActive(bool active) { m_pApp->InputActivate(active); }
+
+bool GameHarness::LoadLayout(const std::string& path) { return ::LoadLayout(path.c_str(), true); }
 
 int GameHarness::State() const { return m_pApp->m_iState; }
 

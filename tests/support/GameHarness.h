@@ -11,6 +11,14 @@
 //
 // game.SetLanguage(LANG_RUSSIAN) before Boot starts the game in another language.
 //
+// A dialog or demo layout can be loaded over the booted game and driven by its widgets:
+//
+//   ASSERT_TRUE(game.LoadLayout("demo\\controls.xml"));
+//   ASSERT_TRUE(game.Click("controls_edit"));
+//   game.Type("Ann");                                  // into the focused edit field
+//   ASSERT_TRUE(game.ClickListLine("controls_list", 1));
+//   ASSERT_TRUE(game.Drag("controls_slider", 10, 15, 290, 15));
+//
 // Game time counts from the clock value the entry point takes at boot, and several parts
 // of the game take time 0 for "never": the harness moves the clock on by a second after
 // the boot, before the first pass.
@@ -78,12 +86,23 @@ public:
     // the widget under that point is that one; otherwise fails naming the one covering it.
     ::testing::AssertionResult Click(const std::string& widgetName, int button = 0);
     void ClickAt(int x, int y, int button = 0);
+    // Presses the left button at a widget-local point of the widget (checked as Click checks
+    // the centre), moves in `moves` even steps to the second widget-local point (which may
+    // lie outside the widget) and releases there.
+    ::testing::AssertionResult Drag(const std::string& widgetName, int fromX, int fromY, int toX, int toY,
+                                    int moves = 4);
+    // Clicks the middle of a line of a framework list widget (after checking that the list is
+    // under that point and the line is on show).
+    ::testing::AssertionResult ClickListLine(const std::string& listName, int line, int button = 0);
     void MoveTo(int x, int y);
     void Type(const std::string& text);
     // A press and release; with alt the press comes with the Alt key (Alt+Enter switches
     // the screen mode).
     void PressKey(int virtualKey, bool alt = false);
     void SetActive(bool active);
+
+    // Loads a layout over the booted game, as a dialog is loaded; false when it cannot be.
+    bool LoadLayout(const std::string& path);
 
     // Reading the game.
     int State() const;
@@ -103,6 +122,10 @@ public:
 
 private:
     std::string SaveFailureScreen() const;
+    // The canvas point of a widget-local point of the named widget, failing when the widget
+    // is missing, disabled or not the one under that point.
+    ::testing::AssertionResult CanvasPoint(const std::string& widgetName, int localX, int localY, int* x,
+                                           int* y) const;
 
     int m_iDesktopWidth, m_iDesktopHeight;
     Sexy::FakeClock m_Clock;
