@@ -102,7 +102,7 @@ int Usage() {
     return 2;
 }
 
-// Pictures of bitmaps, emitters and ropes that do not load, each named once.
+// Pictures of bitmaps, emitters, ropes and stock controls that do not load, each named once.
 int ReportMissingPictures(std::set<std::string>* reported) {
     int missing = 0;
     for (const auto& item : gKvManager->GetWidgets()) {
@@ -121,6 +121,14 @@ int ReportMissingPictures(std::set<std::string>* reported) {
             names = {bitmap->GetImageName(), bitmap->GetHoverImageName(), bitmap->m_strMaskImage};
         else if (dynamic_cast<kvParticleSource*>(item.second) || dynamic_cast<kvRope*>(item.second))
             names = {item.second->GetPropertyTextByName("Image")};
+        else if (dynamic_cast<kvCheckBox*>(item.second))
+            names = {item.second->GetPropertyTextByName("CheckedImage"),
+                     item.second->GetPropertyTextByName("UnCheckedImage")};
+        else if (dynamic_cast<kvListWidget*>(item.second))
+            names = {item.second->GetPropertyTextByName("ItemImage"), item.second->GetPropertyTextByName("SelectImage")};
+        else if (dynamic_cast<kvSlider*>(item.second))
+            names = {item.second->GetPropertyTextByName("TrackImage"), item.second->GetPropertyTextByName("ThumbImage"),
+                     item.second->GetPropertyTextByName("ThumbOverImage")};
         for (const std::string& name : names) {
             if (name.empty() || name.find(".ogg") != std::string::npos || gImageCache->GetImage(name))
                 continue;

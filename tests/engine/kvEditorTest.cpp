@@ -61,8 +61,8 @@ TEST_F(EditorTest, ClassListIsInByteOrder) {
     std::vector<std::string> names;
     for (const auto& r : m_Editor.Of(KVMSG_CLASS_INFO))
         names.push_back(r.text);
-    EXPECT_EQ(names, (std::vector<std::string>{"Bitmap", "Particle Source", "Rope", "Screen", "Sinus", "Test",
-                                               "TextLabel"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Bitmap", "CheckBox", "Edit", "List", "Particle Source", "Rope",
+                                               "Screen", "Sinus", "Slider", "Test", "TextLabel"}));
 }
 
 TEST_F(EditorTest, PropertyChangeReportsOnlyChangesUnlessForced) {
