@@ -120,7 +120,8 @@ void EditWidget::ScrollToCursor() {
         mScrollX = 0;
         return;
     }
-    const int x = kInset + mFont->MeasureString(mString.substr(0, size_t(std::clamp(mCursorPos, 0, int(mString.size())))));
+    const int cursor = std::clamp(mCursorPos, 0, int(mString.size()));
+    const int x = kInset + mFont->MeasureString(mString.substr(0, size_t(cursor)));
     if (x - mScrollX < kInset)
         mScrollX = x - kInset;
     else if (x - mScrollX > mWidth - kInset)
