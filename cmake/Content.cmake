@@ -45,6 +45,13 @@ vf_generate_content(vf_picgen pictures.txt pictures VF_PICTURE_STAMPS
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 target_link_libraries(vf_sndgen PRIVATE PkgConfig::VORBISENC)
 vf_generate_content(vf_sndgen sounds.txt sounds VF_SOUND_STAMPS)
+# Videos from every content/**/videos.txt: Ogg Theora files (format at the top of
+# tools/vf_vidgen.cpp). Only the video generator links Theora's encoder (and Vorbis's, for
+# a clip with an audio stream).
+pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
+target_link_libraries(vf_vidgen PRIVATE PkgConfig::THEORAENC PkgConfig::VORBISENC)
+vf_generate_content(vf_vidgen videos.txt videos VF_VIDEO_STAMPS)
 
-add_custom_target(vf_content_generated ALL DEPENDS ${VF_FONT_STAMP} ${VF_PICTURE_STAMPS} ${VF_SOUND_STAMPS})
+add_custom_target(vf_content_generated ALL
+  DEPENDS ${VF_FONT_STAMP} ${VF_PICTURE_STAMPS} ${VF_SOUND_STAMPS} ${VF_VIDEO_STAMPS})
 add_dependencies(vf_content_generated vf_content)

@@ -23,5 +23,10 @@ struct ChromaKeyParams {
     int alphaFactor = 0;
 };
 
+// Fills the derived fields: the key's luma, its chroma direction (Cb, Cr) scaled to length
+// 128 (0, 0 for a grey key), the acceptance angle (threshold 0..1 to 1..85 degrees) with
+// 256 x its tangent and 256 / its tangent, and the ramp factor 588.8 x alpha adjust.
+void ComputeChromaKey(ChromaKeyParams* key);
+
 // Key colour, threshold and alpha adjust (what changes the converted picture).
 bool ChromaKeyParamsEqual(const ChromaKeyParams& a, const ChromaKeyParams& b);

@@ -3,6 +3,8 @@
 // writable by callers. There is no video memory here; DDImage is the same image kept
 // under the name the game code uses for "device" images.
 
+#include "platform/ChromaKey.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -76,6 +78,34 @@ public:
     // Fills every pixel with one value.
     void Clear(uint32_t argb = 0);
 
+    // Video frames. A frame arrives as three 8-bit planes in 4:2:0 layout: Y at full
+    // resolution, U and V at half resolution in both directions, each plane given by the
+    // start of its first row and its stride (signed: a plane stored bottom-up steps
+    // backwards). Pixels are converted in pairs sharing one chroma sample; row i reads
+    // chroma row i / 2. The colour conversion is 8.8 fixed point on full-range luma:
+    // R = Y + 1.402 V', G = Y - 0.344 U' - 0.714 V', B = Y + 1.770 U' (U' = U - 128, V' =
+    // V - 128), each clamped to 0..255. Each call resizes the image to width x height when
+    // the size differs (new pixels start transparent black); null planes or an empty size
+    // convert nothing.
+    //
+    // An opaque frame of width x height.
+    void LoadFromYuvFrame(int width, int height, const uint8_t* y, int yStride, const uint8_t* u, int uStride,
+                          const uint8_t* v, int vStride);
+    // A frame that carries its alpha as a grey picture in its right half: width is the
+    // output width (half the frame's). Output pixel x takes its colour from column x and
+    // its alpha from the luma of column width + x: below 40 transparent, 200 and above
+    // opaque, between 1.28 x luma.
+    void LoadFromYuvFrameSplitAlpha(int width, int height, const uint8_t* y, int yStride, const uint8_t* u,
+                                    int uStride, const uint8_t* v, int vStride);
+    // A frame keyed against a colour: pixels whose chroma lies within the key's acceptance
+    // cone turn transparent along a ramp, lose the key's luma and have their chroma moved
+    // onto the cone's surface (spill suppression); then SoftenKeyedAlphaEdges. The derived
+    // fields of the record are computed here (the caller's record is not changed). An odd
+    // width converts nothing (the image is only sized). A key without chroma (grey) keys
+    // nothing: every pixel is converted opaque.
+    void LoadFromYuvFrameChromaKey(int width, int height, const uint8_t* y, int yStride, const uint8_t* u,
+                                   int uStride, const uint8_t* v, int vStride, const ChromaKeyParams& key);
+
     // Tells the drawing code that the caller has changed the pixels directly, so that any
     // derived data (such as whether the image has translucent pixels, or its premultiplied
     // copy) is recomputed.
@@ -109,6 +139,13 @@ protected:
     mutable size_t mTranslucentHint = 0;   // where the last scan met a translucent pixel
     ImageDrawCacheSlot mDrawCache;
 };
+
+// Lowers the alpha of each inner pixel to the mean of itself and its two neighbours (first
+// along the rows, then along the columns, each pass reading the values from before it)
+// when that mean is lower, by a factor 85 / 256 a little under a third: a keyed border
+// softens by about a pixel, and an opaque inner area drops to 253. Colours stay. Images
+// with an odd width or height, or one under 4, are left alone.
+void SoftenKeyedAlphaEdges(MemoryImage* image);
 
 // The game code names images that the framework would keep in video memory DDImage; here
 // they are ordinary memory images.
