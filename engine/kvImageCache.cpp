@@ -105,32 +105,34 @@ void kvImageCache::ProcessChangedFiles() {
         entry.second->ReloadIfChanged(entry.first, m_ChangedFiles);
     // A failed name is worth a new try once a file under it (itself, or it with an extension
     // or an alpha partner) has changed.
-    for (auto it = m_FailedLoads.begin(); it != m_FailedLoads.end();) {
-        const std::string upperKey = Upper(it->first);
-        const auto changed = m_ChangedFiles.lower_bound(upperKey);
-        if (changed != m_ChangedFiles.end() && BeginsWith(*changed, upperKey))
-            it = m_FailedLoads.erase(it);
-        else
-            ++it;
-    }
+    for (auto& failures : m_FailedLoads)
+        for (auto it = failures.begin(); it != failures.end();) {
+            const std::string upperKey = Upper(it->first);
+            const auto changed = m_ChangedFiles.lower_bound(upperKey);
+            if (changed != m_ChangedFiles.end() && BeginsWith(*changed, upperKey))
+                it = failures.erase(it);
+            else
+                ++it;
+        }
     m_ChangedFiles.clear();
 }
 
-bool kvImageCache::IsKnownFailure(const std::string& key) {
-    const auto it = m_FailedLoads.find(key);
-    if (it == m_FailedLoads.end())
+bool kvImageCache::IsKnownFailure(Loader loader, const std::string& key) {
+    std::map<std::string, FailedLoad>& failures = m_FailedLoads[loader];
+    const auto it = failures.find(key);
+    if (it == failures.end())
         return false;
     // Without a watcher nobody reports a picture that appears: try again now and then.
     const bool stale = it->second.generation != Sexy::FileSourceGeneration() ||
                        (!m_Watcher.IsRunning() && Sexy::GetTickCount() - it->second.tick >= RELOAD_QUIET_MS);
     if (!stale)
         return true;
-    m_FailedLoads.erase(it);
+    failures.erase(it);
     return false;
 }
 
-void kvImageCache::NoteFailedLoad(const std::string& key) {
-    m_FailedLoads[key] = FailedLoad{Sexy::FileSourceGeneration(), Sexy::GetTickCount()};
+void kvImageCache::NoteFailedLoad(Loader loader, const std::string& key) {
+    m_FailedLoads[loader][key] = FailedLoad{Sexy::FileSourceGeneration(), Sexy::GetTickCount()};
 }
 
 kvImageCacheEntry* kvImageCache::Lookup(const std::string& name) {
@@ -193,6 +195,7 @@ void kvImageCache::LoadVideoImage(const ChromaKeyParams* chroma, const std::stri
         Sexy::OutputDebugFormat("kvImageCache: video %s cannot be played: no video decoder\n", name.c_str());
         return;
     }
+    const size_t fileBytes = bytes.size();
     try {
         std::unique_ptr<kvVideoController> video = gVideoOpener(std::move(bytes));
         if (!video || !video->GetDecoder())
@@ -205,21 +208,26 @@ void kvImageCache::LoadVideoImage(const ChromaKeyParams* chroma, const std::stri
         image->ForceTransparencyFlags(chroma != nullptr, false);
         entry->image = std::move(image);
         entry->video = std::move(video);
+        entry->videoBytes = fileBytes;
         entry->frame = -1;
         if (frame != -1)
             FetchVideoFrame(entry, frame, chroma);
         entry->mask = std::make_unique<HitMask>(w, h);
+    } catch (const char* reason) {
+        // The decoder's refusals are texts that say why.
+        Sexy::OutputDebugFormat("kvImageCache: %s is not a playable video: %s\n", name.c_str(), reason);
+        *entry = kvImageCacheEntry();
     } catch (...) {
         Sexy::OutputDebugFormat("kvImageCache: %s is not a playable video\n", name.c_str());
-        entry->image.reset();
-        entry->mask.reset();
-        entry->video.reset();
+        *entry = kvImageCacheEntry();
     }
 }
 
 Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, const ChromaKeyParams* chroma) {
     if (name.empty())
         return nullptr;
+    // Below -1 is no frame, as -1 is.
+    frame = std::max(frame, -1);
     if (kvImageCacheEntry* hit = Lookup(name)) {
         if (!hit->image)
             return nullptr;
@@ -228,10 +236,11 @@ Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, co
         return hit->image.get();
     }
     const std::string key = Lower(name);
-    if (IsKnownFailure(key))
+    const Loader loader = EndsWithOgg(key) ? LOADER_VIDEO : LOADER_PICTURE;
+    if (IsKnownFailure(loader, key))
         return nullptr;
     auto entry = std::make_unique<kvImageCacheEntry>();
-    if (EndsWithOgg(key)) {
+    if (loader == LOADER_VIDEO) {
         LoadVideoImage(chroma, name, entry.get(), frame);
     } else {
         std::unique_ptr<HitMask> mask;
@@ -239,7 +248,7 @@ Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, co
         entry->mask = std::move(mask);
     }
     if (!entry->image) {
-        NoteFailedLoad(key);
+        NoteFailedLoad(loader, key);
         return nullptr;
     }
     entry->usage = {GetGameTime(), GetCurrentGameState()};
@@ -254,13 +263,13 @@ HitMask* kvImageCache::GetHitMask(const std::string& name) {
     if (kvImageCacheEntry* hit = Lookup(name))
         return hit->mask.get();
     const std::string key = Lower(name);
-    if (IsKnownFailure(key))
+    if (IsKnownFailure(LOADER_PICTURE, key))
         return nullptr;
     auto entry = std::make_unique<kvImageCacheEntry>();
     std::unique_ptr<HitMask> mask;
     entry->image = LoadImageAndHitMask(name, &mask);
     if (!entry->image) {
-        NoteFailedLoad(key);
+        NoteFailedLoad(LOADER_PICTURE, key);
         return nullptr;
     }
     entry->mask = std::move(mask);
@@ -304,6 +313,8 @@ int kvImageCache::EstimateMemoryMB() const {
             const int64_t frames = std::max(e.video->GetFrameCount(), 0);
             bytes += int64_t(e.image->GetHeight()) * frames * e.image->GetWidth() * 4 / 5;
         }
+        if (e.video)
+            bytes += int64_t(e.videoBytes);
     }
     return int(std::min<int64_t>(bytes / 1048576, INT32_MAX));
 }

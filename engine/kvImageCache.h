@@ -11,6 +11,8 @@
 // load is remembered, so that a missing or broken picture costs no file probe at every
 // draw: it is tried again once the watcher reports a change under that name, once another
 // file source is installed, or, when nothing is watched, once RELOAD_QUIET_MS have passed.
+// Failures are kept per loader: a video name that the picture loader could not read (a hit
+// mask asked for first) is still opened as a video by GetImage.
 //
 // Hot reload: a watcher thread collects the changed files of the game folder as file-table
 // keys; once 2 s have passed without a further change, the next lookup reloads every entry
@@ -52,6 +54,7 @@ struct kvImageCacheEntry {
     int frame = -1;                                 // the video frame the image holds; -1 none
     ChromaKeyParams chroma;                         // the record of that frame's conversion
     bool keyedFrame = false;                        // the image holds a keyed or split-alpha frame
+    size_t videoBytes = 0;                          // the video file's bytes, which its controller holds
 
     // Reloads the picture when a changed key extends this entry's key. The mask, the video
     // and the usage stay; a failed reload leaves the entry without a picture.
@@ -76,8 +79,8 @@ public:
     kvImageCache(const kvImageCache&) = delete;
     kvImageCache& operator=(const kvImageCache&) = delete;
 
-    // The picture of a name; for a video the image holding the given frame (-1: whatever it
-    // holds). Null for an empty name or a picture that cannot be loaded.
+    // The picture of a name; for a video the image holding the given frame (-1, or anything
+    // below it: whatever it holds). Null for an empty name or a picture that cannot be loaded.
     Sexy::MemoryImage* GetImage(const std::string& name, int frame = -1, const ChromaKeyParams* chroma = nullptr);
     // The hit mask of a name, loading the picture when needed; null when it cannot be loaded.
     HitMask* GetHitMask(const std::string& name);
@@ -94,7 +97,8 @@ public:
     void EvictImages();
     // Deletes the entry with this (lower-cased) name.
     void EraseImage(const std::string& name);
-    // Pictures at 8 bytes a pixel, masks at a bit, videos at a fifth of their raw frames.
+    // Pictures at 8 bytes a pixel, masks at a bit, videos at a fifth of their raw frames
+    // plus the file bytes their controllers hold.
     int EstimateMemoryMB() const;
     void SetMemoryLimitMB(int limit) { m_iMemoryLimitMB = limit; }
 
@@ -116,11 +120,13 @@ private:
         unsigned generation = 0;
         uint32_t tick = 0;
     };
+    // The loaders whose failures are remembered apart.
+    enum Loader { LOADER_PICTURE, LOADER_VIDEO, LOADER_COUNT };
 
     kvImageCacheEntry* Lookup(const std::string& name);
     // True when the key failed before and nothing since then can have changed the outcome.
-    bool IsKnownFailure(const std::string& key);
-    void NoteFailedLoad(const std::string& key);
+    bool IsKnownFailure(Loader loader, const std::string& key);
+    void NoteFailedLoad(Loader loader, const std::string& key);
     void FetchVideoFrame(kvImageCacheEntry* entry, int frame, const ChromaKeyParams* chroma);
     void LoadVideoImage(const ChromaKeyParams* chroma, const std::string& name, kvImageCacheEntry* entry, int frame);
     void StartImageCacheWatcher(const std::string& folder);
@@ -129,7 +135,7 @@ private:
     std::map<std::string, std::shared_ptr<Sexy::Font>> m_Fonts;
     int m_iVideoCatchUpCount = 0;
     int m_iMemoryLimitMB = DEFAULT_MEMORY_LIMIT_MB;
-    std::map<std::string, FailedLoad> m_FailedLoads;   // by lower-cased name as asked
+    std::map<std::string, FailedLoad> m_FailedLoads[LOADER_COUNT];   // by lower-cased name as asked
 
     // Watcher state: the set is shared with the watcher thread under the lock; the tick of
     // the last change or processing is written by both threads.

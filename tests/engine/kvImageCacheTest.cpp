@@ -133,6 +133,27 @@ TEST_F(ImageCacheTest, VideoOfUnknownLengthDoesNotLowerTheEstimate) {
     EXPECT_EQ(cache.EstimateMemoryMB(), 5 + 40000);
 }
 
+TEST_F(ImageCacheTest, AVideoCountsTheFileBytesItHolds) {
+    m_Files.PutBytes("long.ogg", std::string(3 * 1048576, 'x'));
+    bmtest::NextVideo() = std::make_unique<bmtest::FakeVideo>(10, 16, 16);
+    kvImageCache cache{std::string()};
+    ASSERT_NE(cache.GetImage("long.ogg"), nullptr);
+    EXPECT_EQ(cache.EstimateMemoryMB(), 3);
+}
+
+TEST_F(ImageCacheTest, AHitMaskAskedFirstDoesNotKeepAVideoFromOpening) {
+    m_Files.PutBytes("clip.ogg", "ogg");
+    bmtest::NextVideo() = std::make_unique<bmtest::FakeVideo>(10, 8, 8);
+    kvImageCache cache{std::string()};
+    // The picture loader cannot read a video, and remembers that ...
+    EXPECT_EQ(cache.GetHitMask("clip.ogg"), nullptr);
+    EXPECT_EQ(cache.GetHitMask("clip.ogg"), nullptr);
+    // ... but the video loader has not failed yet.
+    ASSERT_NE(cache.GetImage("clip.ogg", 0), nullptr);
+    ASSERT_NE(cache.GetHitMask("clip.ogg"), nullptr);
+    EXPECT_TRUE(cache.GetHitMask("clip.ogg")->IsSet(7, 7));
+}
+
 TEST_F(ImageCacheTest, VideoFramesAreClampedAndNotDecodedTwice) {
     m_Files.PutBytes("intro.ogg", "ogg");
     bmtest::NextVideo() = std::make_unique<bmtest::FakeVideo>(100, 8, 4);
@@ -153,6 +174,9 @@ TEST_F(ImageCacheTest, VideoFramesAreClampedAndNotDecodedTwice) {
     EXPECT_EQ(video->m_iRequests, requests + 1);
     cache.GetImage("intro.ogg", 0, &key);
     EXPECT_EQ(video->m_iRequests, requests + 1);
+    // Frames below -1 are no frame, as -1 is: the image as it stands.
+    EXPECT_EQ(cache.GetImage("intro.ogg", -7, &key), image);
+    EXPECT_EQ(video->m_iRequests, requests + 1);
     video->m_iKnownCount = 100;
     cache.GetImage("intro.ogg", 500, &key);
     EXPECT_EQ(video->m_iCurrent, 10);   // asked for 99, reached 10 (at most 10 a request)
@@ -169,7 +193,8 @@ TEST_F(ImageCacheTest, UnplayableOrUnreadableVideosAreMissingAndSaySo) {
         const char* name;
         const char* line;
     } cases[] = {
-        {"bad.ogg", "kvImageCache: bad.ogg is not a playable video\n"},   // the opener throws
+        // The opener throws the decoder's reason.
+        {"bad.ogg", "kvImageCache: bad.ogg is not a playable video: No Theora stream found in Ogg file\n"},
         {"absent.ogg", "kvImageCache: video absent.ogg not found\n"},
         {"locked.ogg", "kvImageCache: video locked.ogg could not be read\n"},
     };
