@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Sexy {
 
 namespace {
@@ -39,13 +43,67 @@ inline const uint8_t* Row(const uint8_t* plane, int stride, int row) {
     return plane + ptrdiff_t(stride) * row;
 }
 
+// The colour of one pixel pair and row pair, exact as the scalar form above. Because luma
+// enters as Y x 256, (Y x 256 + t) >> 8 is Y + (t >> 8): each chroma term is shifted once
+// per sample and added to the luma, which fits 16-bit lanes.
+#if defined(__SSE2__)
+// Sixteen pixels of one or two rows: Y + each term, saturated to 0..255, packed as BGRA.
+inline void Convert16(uint32_t* out0, uint32_t* out1, const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                      const uint8_t* v, __m128i alpha) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi16(128);
+    const __m128i cu = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero), bias);
+    const __m128i cv = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero), bias);
+    // (c x 256) x k >> 16 is c x k >> 8, exactly; c x 256 fits 16 bits for c in -128..127.
+    const __m128i red = _mm_mulhi_epi16(_mm_slli_epi16(cv, 8), _mm_set1_epi16(359));
+    const __m128i blue = _mm_mulhi_epi16(_mm_slli_epi16(cu, 8), _mm_set1_epi16(453));
+    // The green term sums two products before its shift: in 32 bits.
+    const __m128i factors = _mm_set1_epi32(int(uint32_t(uint16_t(-88)) | uint32_t(uint16_t(-183)) << 16));
+    const __m128i greenLo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(cu, cv), factors), 8);
+    const __m128i greenHi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(cu, cv), factors), 8);
+    const __m128i green = _mm_packs_epi32(greenLo, greenHi);
+    // Each sample serves two neighbouring pixels.
+    const __m128i terms[3][2] = {
+        {_mm_unpacklo_epi16(red, red), _mm_unpackhi_epi16(red, red)},
+        {_mm_unpacklo_epi16(green, green), _mm_unpackhi_epi16(green, green)},
+        {_mm_unpacklo_epi16(blue, blue), _mm_unpackhi_epi16(blue, blue)},
+    };
+    for (int r = 0; r < 2; ++r) {
+        const uint8_t* yr = r == 0 ? y0 : y1;
+        uint32_t* out = r == 0 ? out0 : out1;
+        if (!out)
+            break;
+        const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yr));
+        const __m128i lo = _mm_unpacklo_epi8(luma, zero), hi = _mm_unpackhi_epi8(luma, zero);
+        const __m128i rr = _mm_packus_epi16(_mm_add_epi16(lo, terms[0][0]), _mm_add_epi16(hi, terms[0][1]));
+        const __m128i gg = _mm_packus_epi16(_mm_add_epi16(lo, terms[1][0]), _mm_add_epi16(hi, terms[1][1]));
+        const __m128i bb = _mm_packus_epi16(_mm_add_epi16(lo, terms[2][0]), _mm_add_epi16(hi, terms[2][1]));
+        const __m128i bgLo = _mm_unpacklo_epi8(bb, gg), bgHi = _mm_unpackhi_epi8(bb, gg);
+        const __m128i raLo = _mm_unpacklo_epi8(rr, alpha), raHi = _mm_unpackhi_epi8(rr, alpha);
+        __m128i* dst = reinterpret_cast<__m128i*>(out);
+        _mm_storeu_si128(dst + 0, _mm_unpacklo_epi16(bgLo, raLo));
+        _mm_storeu_si128(dst + 1, _mm_unpackhi_epi16(bgLo, raLo));
+        _mm_storeu_si128(dst + 2, _mm_unpacklo_epi16(bgHi, raHi));
+        _mm_storeu_si128(dst + 3, _mm_unpackhi_epi16(bgHi, raHi));
+    }
+}
+#endif
+
 // Converts the colour of w pixels of one or two rows (second row optional) that share a
-// chroma row, OR-ing the given alpha bits. An odd last pixel takes the chroma sample it
+// chroma row, with the given alpha (0 or 255). An odd last pixel takes the chroma sample it
 // lies on.
 void ConvertRowPair(uint32_t* out0, uint32_t* out1, const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
-                    const uint8_t* v, int w, uint32_t alpha) {
+                    const uint8_t* v, int w, uint32_t alphaByte) {
+    const uint32_t alpha = alphaByte << 24;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i alphaLanes = _mm_set1_epi8(char(alphaByte));
+    for (; x + 16 <= w; x += 16)
+        Convert16(out0 + x, out1 ? out1 + x : nullptr, y0 + x, y1 ? y1 + x : nullptr, u + x / 2, v + x / 2,
+                  alphaLanes);
+#endif
     const int pairs = w / 2;
-    for (int k = 0; k < pairs; ++k) {
+    for (int k = x / 2; k < pairs; ++k) {
         const ChromaTerms c = Terms(int(u[k]) - 128, int(v[k]) - 128);
         out0[2 * k] = alpha | Rgb(y0[2 * k], c);
         out0[2 * k + 1] = alpha | Rgb(y0[2 * k + 1], c);
@@ -88,7 +146,7 @@ void MemoryImage::LoadFromYuvFrame(int width, int height, const uint8_t* y, int 
             uint32_t* out0 = bits + size_t(row) * size_t(width);
             ConvertRowPair(out0, two ? out0 + width : nullptr, Row(y, yStride, row),
                            two ? Row(y, yStride, row + 1) : nullptr, Row(u, uStride, row / 2),
-                           Row(v, vStride, row / 2), width, 0xFF000000u);
+                           Row(v, vStride, row / 2), width, 0xFF);
         }
     }
     BitsChanged();

@@ -81,6 +81,37 @@ TEST(YuvFrame, ChromaIsSharedByPixelPairsAndRowPairsAndStridesMayRunBackwards) {
             EXPECT_EQ(bottomUp.GetPixel(x, yy), topDown.GetPixel(x, yy)) << x << "," << yy;
 }
 
+// The conversion of one pixel as written in the rule, for comparison with the fast paths.
+uint32_t Reference(int luma, int cu, int cv) {
+    const auto clamp = [](int value) { return uint32_t(value < 0 ? 0 : (value > 65535 ? 255 : value >> 8)); };
+    const int y = luma * 256, u = cu - 128, v = cv - 128;
+    return 0xFF000000u | clamp(y + 359 * v) << 16 | clamp(y - 88 * u - 183 * v) << 8 | clamp(y + 453 * u);
+}
+
+TEST(YuvFrame, EveryWidthConvertsEveryPixelByTheRule) {
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return uint8_t(seed >> 24);
+    };
+    for (int width : {1, 2, 15, 16, 17, 33, 48, 61}) {
+        SCOPED_TRACE(width);
+        const int height = 5, cw = (width + 1) / 2, ch = 3;
+        std::vector<uint8_t> y(size_t(width * height)), u(size_t(cw * ch)), v(size_t(cw * ch));
+        for (auto* plane : {&y, &u, &v})
+            for (uint8_t& b : *plane)
+                b = next();
+        MemoryImage image;
+        image.LoadFromYuvFrame(width, height, y.data(), width, u.data(), cw, v.data(), cw);
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x) {
+                const size_t c = size_t((row / 2) * cw + x / 2);
+                ASSERT_EQ(image.GetPixel(x, row), Reference(y[size_t(row * width + x)], u[c], v[c]))
+                    << x << "," << row;
+            }
+    }
+}
+
 TEST(YuvFrame, ResizesOnlyWhenTheSizeDiffersAndNewPixelsStartTransparent) {
     MemoryImage image(8, 8);
     image.Clear(0x12345678u);
