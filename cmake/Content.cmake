@@ -55,3 +55,14 @@ vf_generate_content(vf_vidgen videos.txt videos VF_VIDEO_STAMPS)
 add_custom_target(vf_content_generated ALL
   DEPENDS ${VF_FONT_STAMP} ${VF_PICTURE_STAMPS} ${VF_SOUND_STAMPS} ${VF_VIDEO_STAMPS})
 add_dependencies(vf_content_generated vf_content)
+
+# The decoder's fuzz target starts from the small generated clips.
+if(VF_FUZZ)
+  set(VF_VIDEO_SEEDS ${CMAKE_BINARY_DIR}/corpus/fuzz_video_decoder)
+  add_custom_target(vf_fuzz_video_seeds ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VF_VIDEO_SEEDS}
+    COMMAND ${CMAKE_COMMAND} -E copy ${VF_GAME_DIR}/video/flat.ogg ${VF_GAME_DIR}/video/offset.ogg
+            ${VF_GAME_DIR}/video/keyed.ogg ${VF_GAME_DIR}/video/vorbis_first.ogg ${VF_VIDEO_SEEDS}
+    COMMENT "Seeding the video decoder's fuzz corpus")
+  add_dependencies(vf_fuzz_video_seeds vf_content_generated)
+endif()

@@ -130,7 +130,7 @@ int ReportMissingPictures(std::set<std::string>* reported) {
             names = {item.second->GetPropertyTextByName("TrackImage"), item.second->GetPropertyTextByName("ThumbImage"),
                      item.second->GetPropertyTextByName("ThumbOverImage")};
         for (const std::string& name : names) {
-            if (name.empty() || name.find(".ogg") != std::string::npos || gImageCache->GetImage(name))
+            if (name.empty() || gImageCache->GetImage(name))
                 continue;
             if (reported->insert(name).second) {
                 std::printf("missing picture: %s (widget %s)\n", name.c_str(), item.first.c_str());

@@ -3,12 +3,18 @@
 #include "engine/kvBitmapWidget.h"
 #include "engine/kvCallback.h"
 #include "engine/kvGameLinks.h"
+#include "engine/kvMediaServices.h"
 #include "engine/kvNumberText.h"
+#include "engine/kvVideo.h"
+#include "platform/Debug.h"
+#include "services/VideoDecoder.h"
 #include "tests/engine/BitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -292,6 +298,30 @@ TEST_F(BitmapTest, HiddenVideoLoadsOnlyWhenShown) {
     EXPECT_EQ(bmtest::OpenedVideo(), nullptr);
     w->SetPropertyTextByName("Visible", "1", 0);
     EXPECT_NE(bmtest::OpenedVideo(), nullptr);
+}
+
+TEST_F(BitmapTest, AGeneratedClipPlaysThroughTheInstalledVideoService) {
+    std::ifstream in(VF_GAME_DIR "/video/flat.ogg", std::ios::binary);
+    m_World.m_Pictures.PutBytes("video\\flat.ogg",
+                                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    InstallMediaServices();
+    EXPECT_EQ(GetVideoOpener(), &OpenTheoraVideo);
+    kvBitmapWidget* w = Make("w");
+    w->SetPropertyTextByName("Image", "video\\flat.ogg", 0);
+    w->SetPropertyTextByName("TileAnimFrameIndex", "35", 0);
+    Sexy::DebugCapture log;
+    w->UpdateVideoFrame();
+    EXPECT_TRUE(log.Contains("ogg skip = 36\n")) << log.Text();   // caught up ten at a time
+    kvVideoController* video = gImageCache->GetVideoController("video\\flat.ogg");
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->GetDecoder()->GetCurrentFrame(), 35);
+    // Frame 35 of the flat clip: luma 145, U 160, V 96, which is 100, 156, 201.
+    Sexy::MemoryImage* image = gImageCache->GetImage("video\\flat.ogg");
+    ASSERT_NE(image, nullptr);
+    const uint32_t pixel = image->GetPixel(16, 16);
+    EXPECT_NEAR(int(pixel >> 16 & 0xFF), 100, 2);
+    EXPECT_NEAR(int(pixel >> 8 & 0xFF), 156, 2);
+    EXPECT_NEAR(int(pixel & 0xFF), 201, 2);
 }
 
 // ---- Hit test ----
