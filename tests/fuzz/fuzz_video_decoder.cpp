@@ -2,17 +2,60 @@
 // an image of another size than the one it announced. Seeded at build time with the small
 // generated clips (see cmake/Content.cmake).
 
+#include "platform/Debug.h"
 #include "platform/Image.h"
 #include "services/VideoDecoder.h"
 
+#include <ogg/ogg.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+namespace {
+
+// Most mutations break a page's checksum, and such pages are dropped before any packet
+// reaches the decoder: mend the checksums, so that mutated packets get through.
+void MendPageChecksums(std::vector<uint8_t>* bytes) {
+    std::vector<uint8_t>& b = *bytes;
+    size_t at = 0;
+    while (at + 27 <= b.size()) {
+        if (std::memcmp(&b[at], "OggS", 4) != 0) {
+            ++at;
+            continue;
+        }
+        const size_t headerLength = 27 + size_t(b[at + 26]);
+        if (at + headerLength > b.size())
+            return;
+        size_t bodyLength = 0;
+        for (size_t i = 27; i < headerLength; ++i)
+            bodyLength += b[at + i];
+        if (at + headerLength + bodyLength > b.size())
+            return;
+        ogg_page page;
+        page.header = &b[at];
+        page.header_len = long(headerLength);
+        page.body = &b[at + headerLength];
+        page.body_len = long(bodyLength);
+        ogg_page_checksum_set(&page);
+        at += headerLength + bodyLength;
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The decoder's diagnostics ("ogg skip = ...") would drown the fuzzer's own report.
+    static const bool quiet = (Sexy::SetDebugSink([](const std::string&) {}), true);
+    (void)quiet;
+    std::vector<uint8_t> bytes(data, data + size);
+    // Half the inputs as they are (so that broken pages are met too), half mended.
+    if (size > 0 && (data[size - 1] & 1))
+        MendPageChecksums(&bytes);
     std::unique_ptr<kvVideoController> video;
     try {
-        video = OpenTheoraVideo(std::vector<uint8_t>(data, data + size));
+        video = OpenTheoraVideo(std::move(bytes));
     } catch (const char*) {
         return 0;
     }
