@@ -282,11 +282,8 @@ int main(int argc, char** argv) {
         s.reference.Draw(s.canvas);
         Sexy::WritePNG(s.canvas, std::string(dump) + "_reference.png");
     }
-    double widgets = 1e9, reference = 1e9;
-    for (int round = 0; round < 15; ++round) {
-        widgets = std::min(widgets, vfbench::BestSeconds([&] { s.layout.Draw(s.canvas); }, 3));
-        reference = std::min(reference, vfbench::BestSeconds([&] { s.reference.Draw(s.canvas); }, 3));
-    }
+    const auto [widgets, reference] = vfbench::BestInterleaved([&] { s.layout.Draw(s.canvas); },
+                                                                [&] { s.reference.Draw(s.canvas); }, 15, 3);
     std::printf("frame_us: widgets=%.1f reference=%.1f\n", widgets * 1e6, reference * 1e6);
     std::printf("widgets_vs_reference: %.3f\n", widgets / reference);
     return 0;

@@ -166,11 +166,8 @@ int main(int argc, char** argv) {
     Setup& s = Shared();
     if (!s.ok)
         return 1;
-    double ours = 1e9, theora = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        ours = std::min(ours, vfbench::BestSeconds([&] { benchmark::DoNotOptimize(DecodeOurs(s)); }, 1));
-        theora = std::min(theora, vfbench::BestSeconds([&] { benchmark::DoNotOptimize(DecodeTheora(s)); }, 1));
-    }
+    const auto [ours, theora] = vfbench::BestInterleaved([&] { benchmark::DoNotOptimize(DecodeOurs(s)); },
+                                                         [&] { benchmark::DoNotOptimize(DecodeTheora(s)); }, 3, 1);
     std::printf("frame_ms: ours=%.3f theora=%.3f\n", ours * 1e3 / kFrames, theora * 1e3 / kFrames);
     std::printf("video_fps: %.1f\n", kFrames / ours);
     std::printf("video_vs_theora: %.3f\n", ours / theora);

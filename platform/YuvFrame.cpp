@@ -52,8 +52,10 @@ inline void Convert16(uint32_t* out0, uint32_t* out1, const uint8_t* y0, const u
                       const uint8_t* v, __m128i alpha) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i bias = _mm_set1_epi16(128);
-    const __m128i cu = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero), bias);
-    const __m128i cv = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero), bias);
+    const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u));
+    const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+    const __m128i cu = _mm_sub_epi16(_mm_unpacklo_epi8(u8, zero), bias);
+    const __m128i cv = _mm_sub_epi16(_mm_unpacklo_epi8(v8, zero), bias);
     // (c x 256) x k >> 16 is c x k >> 8, exactly; c x 256 fits 16 bits for c in -128..127.
     const __m128i red = _mm_mulhi_epi16(_mm_slli_epi16(cv, 8), _mm_set1_epi16(359));
     const __m128i blue = _mm_mulhi_epi16(_mm_slli_epi16(cu, 8), _mm_set1_epi16(453));

@@ -29,8 +29,7 @@
 #include "platform/Image.h"
 #include "platform/ImageFont.h"
 #include "platform/ImageLoader.h"
-
-#include <sys/stat.h>
+#include "tools/ManifestLines.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,9 +41,8 @@
 
 namespace {
 
-struct LineError {
-    std::string text;
-};
+using vftool::LineError;
+using vftool::MakeFolders;
 
 // The font of --font, or null.
 Sexy::ImageFont* gNameFont = nullptr;
@@ -183,11 +181,6 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void MakeFolders(const std::string& filePath) {
-    for (size_t at = filePath.find('/', 1); at != std::string::npos; at = filePath.find('/', at + 1))
-        mkdir(filePath.substr(0, at).c_str(), 0755);
-}
-
 void MakePicture(const std::string& line, const std::string& outFolder) {
     std::stringstream ss(line);
     std::string name;
@@ -248,33 +241,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vf_picgen [--font DESCRIPTOR] MANIFEST OUTPUT_FOLDER [STAMP_FILE]\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
-    if (!in) {
-        std::fprintf(stderr, "vf_picgen: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    std::string line;
-    int number = 0, made = 0, failed = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        try {
-            MakePicture(line, argv[2]);
-            ++made;
-        } catch (const LineError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", argv[1], number, e.text.c_str());
-            ++failed;
-        }
-    }
-    if (failed)
-        return 1;
-    if (argc > 3) {
-        std::ofstream stamp(argv[3]);
-        stamp << made << " pictures\n";
-    }
-    return 0;
+    const char* outFolder = argv[2];
+    const char* stamp = argc > 3 ? argv[3] : nullptr;
+    return vftool::RunManifest("vf_picgen", argv[1], stamp, "pictures", [&](const std::string& line) {
+        MakePicture(line, outFolder);
+    });
 }

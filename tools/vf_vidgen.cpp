@@ -31,11 +31,11 @@
 // The encoder is libtheora's older interface (theora_encode_*); frames are handed over as
 // whole encoded frames whose picture lies at the offset from the top.
 
+#include "tools/ManifestLines.h"
+
 #include <ogg/ogg.h>
 #include <theora/theora.h>
 #include <vorbis/vorbisenc.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,9 +52,8 @@ namespace {
 
 const double kTwoPi = 6.283185307179586;
 
-struct LineError {
-    std::string text;
-};
+using vftool::LineError;
+using vftool::MakeFolders;
 
 struct Clip {
     std::string name;
@@ -268,11 +267,6 @@ private:
     ogg_stream_state m_Stream;
 };
 
-void MakeFolders(const std::string& filePath) {
-    for (size_t at = filePath.find('/', 1); at != std::string::npos; at = filePath.find('/', at + 1))
-        mkdir(filePath.substr(0, at).c_str(), 0755);
-}
-
 void MakeVideo(const Clip& clip, const std::string& outFolder) {
     const std::string path = outFolder + "/" + clip.name;
     MakeFolders(path);
@@ -382,33 +376,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vf_vidgen MANIFEST OUTPUT_FOLDER [STAMP_FILE]\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
-    if (!in) {
-        std::fprintf(stderr, "vf_vidgen: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    std::string line;
-    int number = 0, made = 0, failed = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        try {
-            MakeVideo(ParseLine(line), argv[2]);
-            ++made;
-        } catch (const LineError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", argv[1], number, e.text.c_str());
-            ++failed;
-        }
-    }
-    if (failed)
-        return 1;
-    if (argc > 3) {
-        std::ofstream stamp(argv[3]);
-        stamp << made << " videos\n";
-    }
-    return 0;
+    const char* outFolder = argv[2];
+    const char* stamp = argc > 3 ? argv[3] : nullptr;
+    return vftool::RunManifest("vf_vidgen", argv[1], stamp, "videos", [&](const std::string& line) {
+        MakeVideo(ParseLine(line), outFolder);
+    });
 }

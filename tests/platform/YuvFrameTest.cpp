@@ -152,12 +152,18 @@ TEST(YuvFrame, SplitAlphaTakesAlphaFromTheRightHalf) {
     EXPECT_EQ(image.GetPixel(319, 1), 0xA3808080u);   // luma 128: alpha 163
 }
 
-TEST(ChromaKey, GreenKeyAtHalfThreshold) {
+// A pure green key colour, switched on, with the other fields at their defaults.
+ChromaKeyParams GreenKey() {
     ChromaKeyParams key;
     key.keyR = 0;
     key.keyG = 255;
     key.keyB = 0;
     key.keyA = 255;
+    return key;
+}
+
+TEST(ChromaKey, GreenKeyAtHalfThreshold) {
+    ChromaKeyParams key = GreenKey();
     ComputeChromaKey(&key);
     EXPECT_FLOAT_EQ(key.angle, 43.0f);
     EXPECT_EQ(key.keyLuma, 149);
@@ -187,11 +193,7 @@ uint32_t Keyed(const ChromaKeyParams& key, uint8_t luma, uint8_t cu, uint8_t cv)
 }
 
 TEST(ChromaKey, KeyedConversionTable) {
-    ChromaKeyParams green;
-    green.keyR = 0;
-    green.keyG = 255;
-    green.keyB = 0;
-    green.keyA = 255;
+    const ChromaKeyParams green = GreenKey();
     ChromaKeyParams grey = green;
     grey.keyR = grey.keyG = grey.keyB = 128;
     const struct {
