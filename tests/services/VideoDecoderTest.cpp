@@ -240,18 +240,19 @@ TEST_F(VideoDecoderTest, KeyedAndSplitAlphaFrames) {
     EXPECT_EQ(image.GetWidth(), 16);
 }
 
-// The bytes of a clip with one header packet spoilt (its page checksum made good again).
-std::vector<uint8_t> WithSpoiltCommentHeader(const std::vector<uint8_t>& bytes) {
+// The bytes of a clip with bytes of one page's body changed (its checksum made good again,
+// so that the change reaches the decoder).
+std::vector<uint8_t> WithPageBytes(const std::vector<uint8_t>& bytes, int pageIndex, long offset,
+                                   const std::vector<uint8_t>& replacement) {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     std::copy(bytes.begin(), bytes.end(), ogg_sync_buffer(&sync, long(bytes.size())));
     ogg_sync_wrote(&sync, long(bytes.size()));
     std::vector<uint8_t> result;
     ogg_page page;
-    int index = 0;
-    while (ogg_sync_pageout(&sync, &page) == 1) {
-        if (index++ == 1) {   // the page after the first holds the comment header
-            page.body[0] = 0x85;
+    for (int index = 0; ogg_sync_pageout(&sync, &page) == 1; ++index) {
+        if (index == pageIndex) {
+            std::copy(replacement.begin(), replacement.end(), page.body + offset);
             ogg_page_checksum_set(&page);
         }
         result.insert(result.end(), page.header, page.header + page.header_len);
@@ -278,8 +279,11 @@ TEST_F(VideoDecoderTest, UnplayableFilesAreRefusedWithTheirReason) {
         {"empty", {}, "No Theora stream found in Ogg file", nullptr},
         {"cut off in the headers", std::vector<uint8_t>(flat.begin(), flat.begin() + 100),
          "End of file reached while searching for Theora headers.", nullptr},
-        {"a corrupt header", WithSpoiltCommentHeader(flat), "Error parsing Theora stream headers; corrupt stream?",
+        // The page after the first begins with the comment header: not a header type.
+        {"a corrupt header", WithPageBytes(flat, 1, 0, {0x85}), "Error parsing Theora stream headers; corrupt stream?",
          nullptr},
+        // The identification header's frame width in macroblocks: 257, which is 4112 pixels.
+        {"a frame too large", WithPageBytes(flat, 0, 10, {0x01, 0x01}), "The video frame is too large.", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
