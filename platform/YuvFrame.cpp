@@ -43,9 +43,9 @@ inline const uint8_t* Row(const uint8_t* plane, int stride, int row) {
     return plane + ptrdiff_t(stride) * row;
 }
 
-// The colour of one pixel pair and row pair, exact as the scalar form above. Because luma
-// enters as Y x 256, (Y x 256 + t) >> 8 is Y + (t >> 8): each chroma term is shifted once
-// per sample and added to the luma, which fits 16-bit lanes.
+// The fast path gives exactly what the scalar form above gives. Because luma enters as
+// Y x 256, (Y x 256 + t) >> 8 is Y + (t >> 8): each chroma term is shifted once per sample
+// and added to the luma, which fits 16-bit lanes.
 #if defined(__SSE2__)
 // Sixteen pixels of one or two rows: Y + each term, saturated to 0..255, packed as BGRA.
 inline void Convert16(uint32_t* out0, uint32_t* out1, const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
