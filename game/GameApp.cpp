@@ -137,8 +137,10 @@ GameApp::~GameApp() {
     while (!m_Callbacks.empty())
         UnregisterKey(m_Callbacks.back().first);
 
-    for (WidgetRecord* record : m_WidgetRecords)
+    for (WidgetRecord* record : m_WidgetRecords) {
+        DestroyWidgetRecord(record);
         delete record;
+    }
     m_WidgetRecords.clear();
     for (int i = SCENE_COUNT - 1; i >= 0; --i) {
         delete m_Screens[i];

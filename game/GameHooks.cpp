@@ -57,7 +57,7 @@ void GameApp::OnFrame() {
     DispatchKvMessage(&tick, KVBUS_BROADCAST, nullptr);
     if (gAnimationManager != nullptr)
         gAnimationManager->UpdateAllAnimations();
-    m_VideoPlayer.Update();
+    UpdateVideoPlayer(&m_VideoPlayer);
     if (m_pCurScreen != nullptr)
         m_pCurScreen->UpdateScreen();
     if (m_pMenu != nullptr)
