@@ -16,7 +16,8 @@
 //   amplitude=A      peak level 0..1 (default 0.5)
 // Errors name the manifest line and fail the run.
 
-#include <sys/stat.h>
+#include "tools/ManifestLines.h"
+
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
@@ -32,9 +33,8 @@
 
 namespace {
 
-struct LineError {
-    std::string text;
-};
+using vftool::LineError;
+using vftool::MakeFolders;
 
 struct SoundSpec {
     std::string name;
@@ -235,12 +235,6 @@ std::vector<uint8_t> GameFile(const SoundSpec& spec) {
     return out;
 }
 
-void MakeFolders(const std::string& path) {
-    for (size_t i = 1; i < path.size(); ++i)
-        if (path[i] == '/')
-            mkdir(path.substr(0, i).c_str(), 0755);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -248,39 +242,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vf_sndgen MANIFEST OUTPUT_FOLDER [STAMP_FILE]\n");
         return 2;
     }
-    std::ifstream manifest(argv[1]);
-    if (!manifest) {
-        std::fprintf(stderr, "vf_sndgen: cannot read %s\n", argv[1]);
-        return 1;
-    }
     const std::string folder = argv[2];
-    std::string line;
-    int number = 0, made = 0;
-    while (std::getline(manifest, line)) {
-        ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.resize(hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        try {
-            const SoundSpec spec = ParseLine(line);
-            const std::vector<uint8_t> bytes = GameFile(spec);
-            const std::string path = folder + "/" + spec.name;
-            MakeFolders(path);
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-            if (!out)
-                throw LineError{"cannot write " + path};
-            ++made;
-        } catch (const LineError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", argv[1], number, e.text.c_str());
-            return 1;
-        }
-    }
-    if (argc > 3) {
-        std::ofstream stamp(argv[3]);
-        stamp << made << " sounds\n";
-    }
-    return 0;
+    const char* stamp = argc > 3 ? argv[3] : nullptr;
+    return vftool::RunManifest("vf_sndgen", argv[1], stamp, "sounds", [&](const std::string& line) {
+        const SoundSpec spec = ParseLine(line);
+        const std::vector<uint8_t> bytes = GameFile(spec);
+        const std::string path = folder + "/" + spec.name;
+        MakeFolders(path);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out)
+            throw LineError{"cannot write " + path};
+    });
 }
