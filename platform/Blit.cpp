@@ -65,3 +65,351 @@ const uint32_t* ImageDrawAccess::PremultipliedBits(const MemoryImage& img, pixma
 }
 
 } // namespace Sexy
+
+// ---------------------------------------------------------------------------------------------
+// Small draws, done directly with the compositor's sampling and arithmetic.
+//
+// The compositor samples a transformed source at each destination pixel centre mapped through
+// its 16.16 matrix (rounded as it rounds), takes the four pixels around the sample with 7-bit
+// weights in each direction, sums the four exact products per channel and truncates. Edges
+// either repeat (held) or read as transparent. The sample is then multiplied by a solid alpha
+// (when the colour only changes the opacity) and blended. A colourised source is multiplied
+// by the colour before sampling. Every step below is that, in the same integers.
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <type_traits>
+
+namespace Sexy {
+
+namespace blit {
+
+namespace {
+
+std::atomic<bool> gSmallDrawPath{true};
+
+// The region, colourised when it must be, with a one-pixel border around it (the edge
+// repeated, or transparent), so that the four pixels around any sample inside
+// [-1, width] x [-1, height] can be read without tests.
+struct BorderedSource {
+    std::vector<uint32_t> pixels;
+    int stride = 0;  // width + 2
+    // Pixel (x, y) of the region, for x in -1..width and y in -1..height.
+    const uint32_t* At(int x, int y) const { return pixels.data() + size_t(y + 1) * size_t(stride) + size_t(x + 1); }
+};
+
+// Each channel of n premultiplied pixels times the same channel of the premultiplied colour c.
+void TintRow(uint32_t* out, const uint32_t* in, int n, uint32_t c) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(int(c)), zero);
+    const __m128i half = _mm_set1_epi16(0x80);
+    auto mul = [&](__m128i v) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, colour), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; x + 4 <= n; x += 4) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        __m128i lo = mul(_mm_unpacklo_epi8(p, zero)), hi = mul(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x)
+        out[x] = MulPixel(in[x], c);
+}
+
+void PrepareBordered(BorderedSource& b, const SampledDraw& d, bool tint) {
+    const int w = d.width, h = d.height;
+    b.stride = w + 2;
+    // Two spare pixels after the end: row reads go two pixels at a time.
+    b.pixels.resize(size_t(w + 2) * size_t(h + 2) + 2);
+    const uint32_t c = Premultiply(d.modulation);
+    uint32_t* first = b.pixels.data() + b.stride + 1;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* in = d.pixels + size_t(y) * size_t(d.stride);
+        uint32_t* out = first + size_t(y) * size_t(b.stride);
+        if (tint)
+            TintRow(out, in, w, c);
+        else
+            std::copy(in, in + w, out);
+        out[-1] = d.holdEdges ? out[0] : 0u;
+        out[w] = d.holdEdges ? out[w - 1] : 0u;
+    }
+    uint32_t* top = b.pixels.data();
+    uint32_t* bottom = top + size_t(h + 1) * size_t(b.stride);
+    if (d.holdEdges) {
+        std::copy_n(top + b.stride, b.stride, top);
+        std::copy_n(bottom - b.stride, b.stride, bottom);
+    } else {
+        std::fill_n(top, b.stride, 0u);
+        std::fill_n(bottom, b.stride, 0u);
+    }
+    bottom[b.stride] = bottom[b.stride + 1] = 0u;
+}
+
+// The compositor's 16.16 position of the centre of pixel (i, j): its matrix applied to
+// (i + 1/2, j + 1/2), the half products rounded once.
+inline int64_t MappedCentre(const int32_t* row, int64_t i, int64_t j) {
+    return int64_t(row[0]) * i + int64_t(row[1]) * j + row[2] +
+           ((int64_t(row[0]) * 0x8000 + int64_t(row[1]) * 0x8000 + 0x8000) >> 16);
+}
+
+// The bilinear sample of the four pixels around (x, y) (16.16, already less half a pixel),
+// the corner at p: 7-bit weights, exact sums, truncated.
+inline uint32_t SampleScalar(const uint32_t* p, int stride, uint32_t wx, uint32_t wy) {
+    const uint32_t tl = p[0], tr = p[1], bl = p[stride], br = p[stride + 1];
+    const uint32_t wtl = (128 - wx) * (128 - wy), wtr = wx * (128 - wy), wbl = (128 - wx) * wy, wbr = wx * wy;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t sum = ((tl >> shift) & 0xFF) * wtl + ((tr >> shift) & 0xFF) * wtr + ((bl >> shift) & 0xFF) * wbl +
+                       ((br >> shift) & 0xFF) * wbr;
+        out |= (sum >> 14) << shift;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// The same sample in 16-bit lanes: each column's two rows mixed with a multiply-add (at
+// most 255 x 128 each), then the two columns.
+inline __m128i Sample(const uint32_t* p, int stride, uint32_t wx, uint32_t wy) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i rows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)));
+    const __m128i wv = _mm_set1_epi32(int((wy << 16) | (128 - wy)));
+    __m128i left = _mm_madd_epi16(_mm_unpacklo_epi8(rows, zero), wv);
+    __m128i right = _mm_madd_epi16(_mm_unpackhi_epi8(rows, zero), wv);
+    __m128i v = _mm_packs_epi32(left, right);
+    __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+    __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32(int((wx << 16) | (128 - wx))));
+    return _mm_srli_epi32(sum, 14);  // the four channels in 32-bit lanes
+}
+
+// Each 16-bit lane of v times k, / 255, rounded (v, k at most 255).
+inline __m128i Mul255x8(__m128i v, __m128i k) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, k), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+#endif
+
+} // namespace
+
+void SetSmallDrawPath(bool on) { gSmallDrawPath.store(on, std::memory_order_relaxed); }
+bool SmallDrawPath() { return gSmallDrawPath.load(std::memory_order_relaxed); }
+
+bool SampledDrawFits(const SampledDraw& d) {
+    // The compositor keeps positions in 32 bits; far beyond that it would wrap.
+    const int64_t limit = int64_t(1) << 30;
+    for (int k = 0; k < 4; ++k) {
+        const int64_t i = (k & 1) ? d.dest.mWidth : 0, j = (k & 2) ? d.dest.mHeight : 0;
+        if (std::llabs(MappedCentre(d.m[0], i, j)) >= limit || std::llabs(MappedCentre(d.m[1], i, j)) >= limit)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Blends n premultiplied samples, times the alpha k, into a row of the destination.
+void BlendRow(uint32_t* row, const uint32_t* samples, int n, uint32_t k, bool additive, bool destOpaque) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (destOpaque) {
+        const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi16(short(k)), full = _mm_set1_epi16(255);
+        auto blend = [&](__m128i s, __m128i d) {
+            if (k != 255)
+                s = Mul255x8(s, alpha);
+            if (!additive) {
+                __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+                d = Mul255x8(d, _mm_sub_epi16(full, a));
+            }
+            return _mm_add_epi16(d, s);
+        };
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t s = k != 255 ? MulPixelBy(samples[i], k) : samples[i];
+        if (s != 0)
+            BlendInto(row[i], s, additive);
+    }
+}
+
+} // namespace
+
+void DrawSampled(MemoryImage& target, const SampledDraw& d) {
+    if (d.dest.IsEmpty() || d.width <= 0 || d.height <= 0 || (d.modulation >> 24) == 0)
+        return;
+    // A colour that only changes the opacity multiplies the samples; any other colour
+    // multiplies the source before sampling.
+    const bool tint = (d.modulation & 0x00FFFFFFu) != 0x00FFFFFFu;
+    const uint32_t alpha = tint ? 255u : d.modulation >> 24;
+    thread_local BorderedSource source;
+    thread_local std::vector<uint32_t> samples;
+    PrepareBordered(source, d, tint);
+    samples.resize(size_t(d.dest.mWidth));
+
+    const bool wasOpaque = target.ScanOpaque();
+    uint32_t* bits = ImageDrawAccess::Bits(target);
+    const size_t stride = size_t(target.GetWidth());
+    const int w = d.width, h = d.height, bs = source.stride;
+    const int64_t ux = d.m[0][0], uy = d.m[1][0];
+    // A map that only scales (and moves) samples every row with one vertical weight and
+    // every column with one horizontal weight.
+    [[maybe_unused]] const bool separable = d.holdEdges && d.m[0][1] == 0 && d.m[1][0] == 0;
+#if defined(__SSE2__)
+    thread_local std::vector<int32_t> columnAt, columnWeight;
+    thread_local std::vector<uint16_t> mixed;  // the two source rows mixed: 4 lanes per pixel
+    if (separable) {
+        columnAt.resize(size_t(d.dest.mWidth));
+        columnWeight.resize(size_t(d.dest.mWidth));
+        int64_t x = MappedCentre(d.m[0], 0, 0) - 0x8000;
+        for (int i = 0; i < d.dest.mWidth; ++i, x += ux) {
+            const uint32_t wx = uint32_t(x >> 9) & 127;
+            columnAt[size_t(i)] = int32_t(std::clamp<int64_t>(x >> 16, -1, w - 1) + 1);
+            columnWeight[size_t(i)] = int32_t((wx << 16) | (128 - wx));
+        }
+        mixed.resize(size_t(bs + 2) * 4);
+    }
+#endif
+    for (int j = 0; j < d.dest.mHeight; ++j) {
+        uint32_t* row = bits + size_t(d.dest.mY + j) * stride + size_t(d.dest.mX);
+        const int64_t x = MappedCentre(d.m[0], 0, j) - 0x8000, y = MappedCentre(d.m[1], 0, j) - 0x8000;
+        int first = 0, last = d.dest.mWidth - 1;
+        if (!d.holdEdges) {
+            // Past the border every sample is transparent and leaves the pixel alone. The
+            // pixels of a row inside it are one run (the region is convex): trim both ends.
+            auto inside = [&](int i) {
+                const int64_t u = (x + ux * i) >> 16, v = (y + uy * i) >> 16;
+                return u >= -1 && u < w && v >= -1 && v < h;
+            };
+            // Estimate the run in floating point, widened by two pixels each way so that it
+            // surely holds the run, then trim exactly.
+            auto widen = [&](int64_t start, int64_t step, int64_t lo, int64_t hi) {
+                const double pLo = double(lo) * 65536.0, pHi = double(hi) * 65536.0 + 65535.0;
+                if (step == 0) {
+                    if (double(start) < pLo || double(start) > pHi)
+                        last = first - 1;
+                    return;
+                }
+                double a = (pLo - double(start)) / double(step), b = (pHi - double(start)) / double(step);
+                if (a > b)
+                    std::swap(a, b);
+                if (a > double(first) + 2)
+                    first = std::min(last + 1, int(a) - 2);
+                if (b < double(last) - 2)
+                    last = std::max(first - 1, int(b) + 2);
+            };
+            widen(x, ux, -1, w - 1);
+            widen(y, uy, -1, h - 1);
+            while (first <= last && !inside(first))
+                ++first;
+            while (last >= first && !inside(last))
+                --last;
+            if (first > last)
+                continue;
+        }
+        uint32_t* out = samples.data();
+#if defined(__SSE2__)
+        if (separable) {
+            const int64_t sy = std::clamp<int64_t>(y >> 16, -1, h - 1);
+            const uint32_t wy = uint32_t(y >> 9) & 127;
+            const uint32_t* top = source.At(-1, int(sy));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i wt = _mm_set1_epi16(short(128 - wy)), wb = _mm_set1_epi16(short(wy));
+            for (int c = 0; c < bs; c += 2) {
+                __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + c)), zero);
+                __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + bs + c)), zero);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed.data() + 4 * c),
+                                 _mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(b, wb)));
+            }
+            const uint16_t* lanes = mixed.data();
+            auto column = [&](int i) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 4 * columnAt[size_t(i)]));
+                __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+                return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(columnWeight[size_t(i)])), 14);
+            };
+            int i = 0;
+            for (; i + 1 < d.dest.mWidth; i += 2) {
+                __m128i a = _mm_packs_epi32(column(i), column(i + 1));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, a));
+            }
+            if (i < d.dest.mWidth) {
+                __m128i a = column(i);
+                a = _mm_packs_epi32(a, a);
+                out[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+            }
+            BlendRow(row, out, d.dest.mWidth, alpha, d.additive, wasOpaque);
+            continue;
+        }
+#endif
+        // Past the region's border only a held edge needs holding: a transparent border was
+        // trimmed above.
+        auto sampleRow = [&](auto hold) {
+            int64_t px = x + ux * first, py = y + uy * first;
+            auto corner = [&](int64_t u, int64_t v) {
+                if (hold)
+                    return source.At(int(std::clamp<int64_t>(u >> 16, -1, w - 1)),
+                                     int(std::clamp<int64_t>(v >> 16, -1, h - 1)));
+                return source.At(int(u >> 16), int(v >> 16));
+            };
+            auto weight = [](int64_t u) { return uint32_t(u >> 9) & 127; };
+            int i = first;
+#if defined(__SSE2__)
+            for (; i + 1 <= last; i += 2, px += 2 * ux, py += 2 * uy) {
+                __m128i a = Sample(corner(px, py), bs, weight(px), weight(py));
+                __m128i b = Sample(corner(px + ux, py + uy), bs, weight(px + ux), weight(py + uy));
+                a = _mm_packs_epi32(a, b);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (i - first)), _mm_packus_epi16(a, a));
+            }
+#endif
+            for (; i <= last; ++i, px += ux, py += uy)
+                out[i - first] = SampleScalar(corner(px, py), bs, weight(px), weight(py));
+        };
+        if (d.holdEdges)
+            sampleRow(std::true_type());
+        else
+            sampleRow(std::false_type());
+        BlendRow(row + first, out, last - first + 1, alpha, d.additive, wasOpaque);
+    }
+    ImageDrawAccess::Drew(target, wasOpaque);
+}
+
+void BlitDirect(MemoryImage& target, const uint32_t* pixels, int stride, const Rect& dest, uint32_t modulation,
+                bool additive) {
+    if (dest.IsEmpty() || (modulation >> 24) == 0)
+        return;
+    const bool tint = (modulation & 0x00FFFFFFu) != 0x00FFFFFFu;
+    const uint32_t alpha = tint ? 255u : modulation >> 24;
+    const uint32_t c = Premultiply(modulation);
+    const bool wasOpaque = target.ScanOpaque();
+    uint32_t* bits = ImageDrawAccess::Bits(target);
+    const size_t destStride = size_t(target.GetWidth());
+    thread_local std::vector<uint32_t> tinted;
+    tinted.resize(size_t(dest.mWidth));
+    for (int j = 0; j < dest.mHeight; ++j) {
+        uint32_t* row = bits + size_t(dest.mY + j) * destStride + size_t(dest.mX);
+        const uint32_t* in = pixels + size_t(j) * size_t(stride);
+        if (tint) {
+            TintRow(tinted.data(), in, dest.mWidth, c);
+            in = tinted.data();
+        }
+        BlendRow(row, in, dest.mWidth, alpha, additive, wasOpaque);
+    }
+    ImageDrawAccess::Drew(target, wasOpaque);
+}
+
+} // namespace blit
+
+} // namespace Sexy

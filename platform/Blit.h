@@ -122,6 +122,48 @@ inline Rect DrawableClip(const GraphicsState& g) {
 
 } // namespace blit
 
+// Small draws. For a sprite of a few hundred pixels the compositor's set-up per call costs
+// far more than the pixels, so small image draws are done here directly, with the
+// compositor's own sampling and arithmetic: the same pixels, without the set-up.
+namespace blit {
+
+// Draws whose destination rectangle and source region each hold at most this many pixels
+// take the direct path; larger ones are faster through the compositor.
+constexpr int kSmallDrawPixels = 48 * 48;
+// Unscaled draws are cheap in the compositor per pixel, so only smaller ones come here.
+constexpr int kSmallBlitPixels = 24 * 24;
+
+// Whether small draws take the direct path (on by default; tests turn it off to compare
+// the two paths).
+void SetSmallDrawPath(bool on);
+bool SmallDrawPath();
+
+// A bilinear draw of a source region through a 16.16 fixed-point map, as the compositor
+// samples it.
+struct SampledDraw {
+    const uint32_t* pixels = nullptr;  // the region's premultiplied top-left pixel
+    int stride = 0;                    // pixels per row of the image the region is in
+    int width = 0, height = 0;         // size of the region
+    uint32_t modulation = 0xFFFFFFFFu; // straight colour the region is multiplied by
+    bool holdEdges = false;            // samples past the region repeat its edge, else are transparent
+    bool additive = false;
+    Rect dest;                         // destination pixels drawn, inside the image
+    // Maps the centre (i + 0.5, j + 0.5) of pixel (dest.mX + i, dest.mY + j) into the
+    // region's pixel coordinates: x = m[0][0] i' + m[0][1] j' + m[0][2], likewise y.
+    int32_t m[2][3] = {{0, 0, 0}, {0, 0, 0}};
+};
+// Whether the draw's sample positions stay where the compositor's 16.16 arithmetic holds
+// them exactly (else the compositor must draw it).
+bool SampledDrawFits(const SampledDraw& d);
+// Draws it into the image, as the compositor would (bilinear, then source-over or add).
+void DrawSampled(MemoryImage& target, const SampledDraw& d);
+// Draws premultiplied pixels unscaled into the rectangle dest of the image (inside it),
+// multiplied by the straight colour modulation.
+void BlitDirect(MemoryImage& target, const uint32_t* pixels, int stride, const Rect& dest, uint32_t modulation,
+                bool additive);
+
+} // namespace blit
+
 // The drawing code's view of an image's pixels, kept with the image (see ImageDrawCacheSlot).
 struct ImageDrawCache {
     ImageDrawCache() = default;

@@ -256,9 +256,16 @@ static void BlitRegion(Graphics& g, const MemoryImage& img, int dx, int dy, cons
     if ((m >> 24) == 0)
         return;
     Rect visible(src.mX + (dest.mX - dx), src.mY + (dest.mY - dy), dest.mWidth, dest.mHeight);
+    bool additive = g.mDrawMode == Graphics::DRAWMODE_ADDITIVE;
+    if (blit::SmallDrawPath() && int64_t(dest.mWidth) * dest.mHeight <= blit::kSmallBlitPixels) {
+        pixman_image_t* unused = nullptr;
+        const uint32_t* premul = ImageDrawAccess::PremultipliedBits(img, &unused);
+        blit::BlitDirect(*g.mDestImage, premul + size_t(visible.mY) * size_t(img.GetWidth()) + size_t(visible.mX),
+                         img.GetWidth(), dest, m, additive);
+        return;
+    }
     PreparedSource s;
     PrepareSource(s, img, visible, m, false);
-    bool additive = g.mDrawMode == Graphics::DRAWMODE_ADDITIVE;
     pixman_op_t op = additive ? PIXMAN_OP_ADD : (s.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
     CompositeInto(*g.mDestImage, dest, [&](pixman_image_t* target, int ox, int oy) {
         pixman_image_composite32(op, s.image, s.mask, target, s.originX, s.originY, 0, 0, dest.mX - ox,
@@ -322,8 +329,6 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
     if (dest.IsEmpty())
         return;
 
-    PreparedSource s;
-    PrepareSource(s, img, valid, m, true);
     // The compositor maps destination pixel (dest.mX + i, dest.mY + j), sampled at its
     // centre (i + 0.5, j + 0.5), into the region's own coordinates.
     double ia = map.d / det, ib = -map.b / det, ic = -map.c / det, id = map.a / det;
@@ -336,6 +341,28 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
         if (!(std::fabs(v) < 32000.0))
             return;
     auto fx = [](double v) { return pixman_fixed_t(std::llround(v * 65536.0)); };
+    bool additive = g.mDrawMode == Graphics::DRAWMODE_ADDITIVE;
+    if (blit::SmallDrawPath() && int64_t(dest.mWidth) * dest.mHeight <= blit::kSmallDrawPixels &&
+        int64_t(valid.mWidth) * valid.mHeight <= blit::kSmallDrawPixels) {
+        pixman_image_t* unused = nullptr;
+        blit::SampledDraw sd;
+        sd.stride = img.GetWidth();
+        sd.pixels = ImageDrawAccess::PremultipliedBits(img, &unused) + size_t(valid.mY) * size_t(sd.stride) +
+                    size_t(valid.mX);
+        sd.width = valid.mWidth, sd.height = valid.mHeight;
+        sd.modulation = m;
+        sd.holdEdges = keepsAxes;
+        sd.additive = additive;
+        sd.dest = dest;
+        sd.m[0][0] = fx(ia), sd.m[0][1] = fx(ib), sd.m[0][2] = fx(m02);
+        sd.m[1][0] = fx(ic), sd.m[1][1] = fx(id), sd.m[1][2] = fx(m12);
+        if (blit::SampledDrawFits(sd)) {
+            blit::DrawSampled(*g.mDestImage, sd);
+            return;
+        }
+    }
+    PreparedSource s;
+    PrepareSource(s, img, valid, m, true);
     pixman_transform_t t;
     pixman_transform_init_identity(&t);
     t.matrix[0][0] = fx(ia), t.matrix[0][1] = fx(ib), t.matrix[0][2] = fx(m02);
@@ -344,7 +371,6 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
     pixman_image_set_filter(s.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(s.image, keepsAxes ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
 
-    bool additive = g.mDrawMode == Graphics::DRAWMODE_ADDITIVE;
     pixman_op_t op = additive ? PIXMAN_OP_ADD : ((s.opaque && keepsAxes) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
     CompositeInto(*g.mDestImage, dest, [&](pixman_image_t* target, int ox, int oy) {
         pixman_image_composite32(op, s.image, s.mask, target, 0, 0, 0, 0, dest.mX - ox, dest.mY - oy, dest.mWidth,

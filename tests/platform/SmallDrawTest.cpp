@@ -1,0 +1,186 @@
+// The direct path for small image draws against the compositor's path, pixel by pixel: every
+// draw below is made twice into the same picture, once each way, and the results must be
+// identical.
+
+#include "platform/Blit.h"
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace Sexy;
+
+namespace {
+
+// Every pixel differs, with opaque, translucent and fully transparent ones mixed.
+MemoryImage Sprite(int w, int h, bool opaque) {
+    MemoryImage img(w, h);
+    uint32_t state = uint32_t(w * 7919 + h * 104729);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            uint32_t a = opaque ? 255u : (state >> 24);
+            if (!opaque && (x + y) % 5 == 3)
+                a = (x + y) % 2 ? 255u : 0u;
+            img.SetPixel(x, y, (a << 24) | ((state >> 8) & 0x00FFFFFFu));
+        }
+    return img;
+}
+
+// The destination: opaque, or with translucent and transparent pixels scattered over it.
+MemoryImage Canvas(int w, int h, bool translucent) {
+    MemoryImage img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t a = 255;
+            if (translucent && (x * 3 + y) % 4 == 0)
+                a = uint32_t((x * 37 + y * 11) % 256);
+            img.SetPixel(x, y, (a << 24) | uint32_t((x * 5) % 256) << 16 | uint32_t((y * 9) % 256) << 8 | 0x60);
+        }
+    return img;
+}
+
+enum class Kind { Stretched, Transformed, Unscaled };
+
+struct DrawCase {
+    const char* name;
+    Kind kind;
+    int srcW, srcH;   // the image
+    Rect src;         // the region drawn (may reach outside the image)
+    Rect dest;        // stretched: the destination rectangle; unscaled: (x, y)
+    float angle, sx, sy, x, y;  // transformed: turn, scale and position (fractions kept)
+    float originX, originY;     // the Graphics origin
+    Rect clip;        // relative to the image; empty means the whole image
+};
+
+struct Blend {
+    int mode;
+    bool colorize;
+    Color color;
+};
+
+const Blend kBlends[] = {
+    {Graphics::DRAWMODE_NORMAL, false, Color::White},
+    {Graphics::DRAWMODE_ADDITIVE, false, Color::White},
+    {Graphics::DRAWMODE_NORMAL, true, Color(255, 255, 255, 100)},   // opacity only
+    {Graphics::DRAWMODE_ADDITIVE, true, Color(255, 255, 255, 77)},
+    {Graphics::DRAWMODE_NORMAL, true, Color(255, 160, 40, 255)},    // tinted
+    {Graphics::DRAWMODE_ADDITIVE, true, Color(90, 200, 255, 180)},  // tinted and translucent
+    {Graphics::DRAWMODE_NORMAL, true, Color(300, -5, 128, 1)},      // held to 0..255, nearly invisible
+};
+
+class SmallDraws : public ::testing::TestWithParam<DrawCase> {};
+
+void Draw(const DrawCase& c, const Blend& b, const MemoryImage& img, MemoryImage& dest) {
+    Graphics g(&dest);
+    if (!c.clip.IsEmpty())
+        g.SetClipRect(c.clip);
+    g.mTransX = c.originX, g.mTransY = c.originY;
+    g.SetDrawMode(b.mode);
+    g.SetColorizeImages(b.colorize);
+    g.SetColor(b.color);
+    switch (c.kind) {
+    case Kind::Stretched:
+        g.DrawImageStretched(&img, c.dest, c.src);
+        break;
+    case Kind::Transformed: {
+        ImageTransform t;
+        t.ScaleBy(c.sx, c.sy);
+        t.RotateDegrees(c.angle);
+        g.DrawImageTransformed(&img, t, c.src, c.x, c.y);
+        break;
+    }
+    case Kind::Unscaled:
+        g.DrawImageRegion(&img, float(c.dest.mX) + c.x, float(c.dest.mY) + c.y, c.src);
+        break;
+    }
+}
+
+TEST_P(SmallDraws, MatchTheCompositorPixelForPixel) {
+    const DrawCase& c = GetParam();
+    for (bool opaqueSource : {false, true})
+        for (bool translucentDest : {false, true})
+            for (const Blend& b : kBlends) {
+                const MemoryImage img = Sprite(c.srcW, c.srcH, opaqueSource);
+                MemoryImage fast = Canvas(72, 60, translucentDest), general = fast;
+                const MemoryImage before = fast;
+                blit::SetSmallDrawPath(true);
+                Draw(c, b, img, fast);
+                blit::SetSmallDrawPath(false);
+                Draw(c, b, img, general);
+                blit::SetSmallDrawPath(true);
+                int differ = 0, changed = 0;
+                std::string first;
+                for (int y = 0; y < fast.GetHeight(); ++y)
+                    for (int x = 0; x < fast.GetWidth(); ++x) {
+                        changed += general.GetPixel(x, y) != before.GetPixel(x, y);
+                        if (fast.GetPixel(x, y) == general.GetPixel(x, y))
+                            continue;
+                        if (differ++ == 0) {
+                            char buf[96];
+                            std::snprintf(buf, sizeof buf, "(%d, %d): direct %08X, compositor %08X", x, y,
+                                          fast.GetPixel(x, y), general.GetPixel(x, y));
+                            first = buf;
+                        }
+                    }
+                EXPECT_EQ(differ, 0) << "opaque source " << opaqueSource << ", translucent destination "
+                                     << translucentDest << ", mode " << b.mode << ", colour "
+                                     << b.color.ToARGB() << ", first " << first;
+                // A case that draws nothing would prove nothing (the last colour is nearly
+                // invisible and may leave opaque pictures alone).
+                if (b.color.mAlpha > 1) {
+                    EXPECT_GT(changed, 0) << "mode " << b.mode << ", colour " << b.color.ToARGB();
+                }
+            }
+}
+
+const int T = int(48);  // the largest square that takes the direct path
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmallDraws,
+    ::testing::Values(
+        DrawCase{"StretchUp", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(10, 9, 23, 19), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchDown", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(20, 20, 9, 7), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchRegionOfLargerImage", Kind::Stretched, 40, 30, Rect(5, 3, 12, 10), Rect(4, 4, 30, 17), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchRegionPastTheImage", Kind::Stretched, 12, 12, Rect(-4, 6, 20, 10), Rect(3, 2, 25, 14), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchOnePixel", Kind::Stretched, 1, 1, Rect(0, 0, 1, 1), Rect(30, 30, 13, 5), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchAtTheThreshold", Kind::Stretched, T, T, Rect(0, 0, T, T), Rect(5, 5, T, T - 1), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchJustOverTheThreshold", Kind::Stretched, T, T, Rect(0, 0, T, T), Rect(5, 5, T + 1, T), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchSourceOverTheThreshold", Kind::Stretched, T + 1, T, Rect(0, 0, T + 1, T), Rect(5, 5, 20, 20), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchClippedLeft", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(-7, 10, 21, 21), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchClippedTop", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(10, -9, 21, 21), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchClippedRight", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(60, 10, 21, 21), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchClippedBottom", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(10, 50, 21, 21), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"StretchInsideAClipRectangle", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(10, 10, 21, 21), 0, 1, 1, 0, 0, 0, 0, Rect(14, 13, 9, 11)},
+        DrawCase{"StretchWithFractionalOrigin", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(10, 10, 17, 15), 0, 1, 1, 0, 0, 3.7f, -2.4f, Rect(0, 0, 72, 60)},
+        DrawCase{"ScaledHalf", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 0, 0.5f, 0.5f, 30.25f, 20.6f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"ScaledUnevenly", Kind::Transformed, 16, 10, Rect(0, 0, 16, 10), Rect(), 0, 1.7f, 0.8f, 30.5f, 20.3f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"Flipped", Kind::Transformed, 16, 10, Rect(0, 0, 16, 10), Rect(), 0, -1.3f, 1.1f, 30.0f, 20.0f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"QuarterTurn", Kind::Transformed, 16, 10, Rect(0, 0, 16, 10), Rect(), 90, 1.2f, 1.2f, 30.4f, 20.0f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"HalfTurnUnscaled", Kind::Transformed, 15, 9, Rect(0, 0, 15, 9), Rect(), 180, 1, 1, 30.0f, 20.0f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"Rotated30", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 30, 1, 1, 30.0f, 25.0f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedScaledSubPixel", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), -47.5f, 0.85f, 0.85f, 33.37f, 27.81f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedEnlarged", Kind::Transformed, 12, 8, Rect(0, 0, 12, 8), Rect(), 200, 2.3f, 2.3f, 36.1f, 30.9f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedRegion", Kind::Transformed, 30, 30, Rect(7, 4, 11, 13), Rect(), 12, 1.1f, 1.1f, 20.5f, 20.5f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedTiny", Kind::Transformed, 2, 2, Rect(0, 0, 2, 2), Rect(), 33, 0.9f, 0.9f, 10.5f, 10.5f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedClippedLeft", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 41, 1, 1, 2.3f, 30.0f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedClippedTop", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 41, 1, 1, 30.0f, 1.6f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedClippedRight", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 41, 1, 1, 70.2f, 30.0f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedClippedBottom", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 41, 1, 1, 30.0f, 58.9f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedInsideAClipRectangle", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 63, 1.2f, 1.2f, 30.0f, 30.0f, 0, 0, Rect(25, 22, 8, 13)},
+        DrawCase{"RotatedAtTheThreshold", Kind::Transformed, 30, 30, Rect(0, 0, 30, 30), Rect(), 20, 1, 1, 36.0f, 30.0f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedOverTheThreshold", Kind::Transformed, 40, 40, Rect(0, 0, 40, 40), Rect(), 20, 1, 1, 36.0f, 30.0f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"RotatedWithFractionalOrigin", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 75, 0.9f, 0.9f, 20.6f, 20.2f, 5.5f, 4.9f, Rect(0, 0, 72, 60)},
+        DrawCase{"Unscaled", Kind::Unscaled, 16, 16, Rect(0, 0, 16, 16), Rect(20, 20, 0, 0), 0, 1, 1, 0.7f, 0.2f, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"UnscaledAtTheThreshold", Kind::Unscaled, 24, 24, Rect(0, 0, 24, 24), Rect(20, 20, 0, 0), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"UnscaledOverTheThreshold", Kind::Unscaled, 25, 24, Rect(0, 0, 25, 24), Rect(20, 20, 0, 0), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
+        DrawCase{"UnscaledRegionClippedAtEveryEdge", Kind::Unscaled, 20, 20, Rect(2, 3, 16, 15), Rect(-3, -4, 0, 0), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 8, 7)},
+        DrawCase{"UnscaledClippedRightAndBottom", Kind::Unscaled, 16, 16, Rect(-2, -2, 20, 20), Rect(62, 50, 0, 0), 0, 1, 1, 0, 0, 0.5f, 0.5f, Rect(0, 0, 72, 60)}),
+    [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+
+} // namespace
