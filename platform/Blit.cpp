@@ -230,12 +230,23 @@ void BlendRow(uint32_t* row, const uint32_t* samples, int n, uint32_t k, bool ad
             }
             return _mm_add_epi16(d, s);
         };
-        for (; i + 4 <= n; i += 4) {
-            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
-            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        auto four = [&](const uint32_t* in, uint32_t* out) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
             __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
             __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(lo, hi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+        };
+        for (; i + 4 <= n; i += 4)
+            four(samples + i, row + i);
+        if (i < n) {
+            // The last one to three pixels through a copy (a transparent sample changes nothing).
+            uint32_t in[4] = {0, 0, 0, 0}, out[4] = {0, 0, 0, 0};
+            std::copy(samples + i, samples + n, in);
+            std::copy(row + i, row + n, out);
+            four(in, out);
+            std::copy(out, out + (n - i), row + i);
+            return;
         }
     }
 #endif
@@ -269,16 +280,17 @@ void DrawSampled(MemoryImage& target, const SampledDraw& d) {
     // every column with one horizontal weight.
     [[maybe_unused]] const bool separable = d.holdEdges && d.m[0][1] == 0 && d.m[1][0] == 0;
 #if defined(__SSE2__)
-    thread_local std::vector<int32_t> columnAt, columnWeight;
+    thread_local std::vector<int32_t> columnAt;
+    thread_local std::vector<uint32_t> columnWeight;  // the weight pair of each column, four times
     thread_local std::vector<uint16_t> mixed;  // the two source rows mixed: 4 lanes per pixel
     if (separable) {
         columnAt.resize(size_t(d.dest.mWidth));
-        columnWeight.resize(size_t(d.dest.mWidth));
+        columnWeight.resize(size_t(d.dest.mWidth) * 4);
         int64_t x = MappedCentre(d.m[0], 0, 0) - 0x8000;
         for (int i = 0; i < d.dest.mWidth; ++i, x += ux) {
             const uint32_t wx = uint32_t(x >> 9) & 127;
             columnAt[size_t(i)] = int32_t(std::clamp<int64_t>(x >> 16, -1, w - 1) + 1);
-            columnWeight[size_t(i)] = int32_t((wx << 16) | (128 - wx));
+            std::fill_n(columnWeight.data() + 4 * size_t(i), 4, (wx << 16) | (128 - wx));
         }
         mixed.resize(size_t(bs + 2) * 4);
     }
@@ -338,7 +350,9 @@ void DrawSampled(MemoryImage& target, const SampledDraw& d) {
             auto column = [&](int i) {
                 __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 4 * columnAt[size_t(i)]));
                 __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-                return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(columnWeight[size_t(i)])), 14);
+                const __m128i weights =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(columnWeight.data() + 4 * size_t(i)));
+                return _mm_srli_epi32(_mm_madd_epi16(pairs, weights), 14);
             };
             int i = 0;
             for (; i + 1 < d.dest.mWidth; i += 2) {

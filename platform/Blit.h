@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the drawing code: 8-bit pixel arithmetic shared by our own rasterisers and the
-// compositor (pixman) paths, and the drawing cache kept per image. The arithmetic is the
+// compositor (pixman) paths, the direct path for small image draws, and the drawing cache
+// kept per image. The arithmetic is the
 // compositor's, so that a pixel comes out the same whichever path drew it: values are
 // premultiplied, and every product of two 8-bit values is divided by 255 and rounded to the
 // nearest integer.

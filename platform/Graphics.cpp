@@ -11,7 +11,9 @@
 // source is drawn from its premultiplied copy (kept with the image until its pixels change),
 // an opaque one from its own pixels. The destination is drawn into directly where it is
 // opaque; a translucent part of it is premultiplied into a scratch buffer first and
-// converted back afterwards.
+// converted back afterwards. Small draws (particles, icons) skip the compositor, whose set-up
+// per call costs more than their pixels: blit::DrawSampled and blit::BlitDirect draw them
+// with the compositor's own sampling and arithmetic, so the pixels are the same either way.
 
 namespace Sexy {
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -137,6 +139,43 @@ TEST_P(SmallDraws, MatchTheCompositorPixelForPixel) {
                     EXPECT_GT(changed, 0) << "mode " << b.mode << ", colour " << b.color.ToARGB();
                 }
             }
+}
+
+// Many draws with seeded random sizes, turns, scales, positions, clips and colours, each
+// compared the same way (one picture per draw).
+TEST(SmallDraws, SeededRandomDrawsMatchTheCompositor) {
+    uint32_t state = 2026;
+    auto next = [&](int lo, int hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + int((state >> 8) % uint32_t(hi - lo + 1));
+    };
+    int mismatched = 0;
+    for (int k = 0; k < 400; ++k) {
+        const int w = next(1, 40), h = next(1, 40);
+        const MemoryImage img = Sprite(w, h, next(0, 3) == 0);
+        const Blend& b = kBlends[next(0, int(std::size(kBlends)) - 1)];
+        DrawCase c{"random", Kind(next(0, 2)), w, h, Rect(0, 0, w, h), Rect(next(-20, 70), next(-20, 60), next(1, 50), next(1, 50)),
+                   float(next(-720, 720)) / 2.0f, float(next(20, 250)) / 100.0f, float(next(20, 250)) / 100.0f,
+                   float(next(-100, 8000)) / 100.0f, float(next(-100, 6500)) / 100.0f, float(next(0, 99)) / 10.0f,
+                   float(next(0, 99)) / 10.0f, Rect()};
+        if (next(0, 1) == 0)
+            c.src = Rect(next(-3, w - 1), next(-3, h - 1), next(1, w + 3), next(1, h + 3));
+        if (next(0, 2) == 0)
+            c.clip = Rect(next(0, 50), next(0, 40), next(1, 40), next(1, 40));
+        if (next(0, 4) == 0)
+            c.sy = -c.sy;  // a flip
+        MemoryImage fast = Canvas(72, 60, next(0, 1) == 0), general = fast;
+        blit::SetSmallDrawPath(true);
+        Draw(c, b, img, fast);
+        blit::SetSmallDrawPath(false);
+        Draw(c, b, img, general);
+        blit::SetSmallDrawPath(true);
+        if (fast.GetBits() != nullptr &&
+            !std::equal(fast.GetBits(), fast.GetBits() + 72 * 60, general.GetBits()) && ++mismatched <= 5)
+            ADD_FAILURE() << "draw " << k << ": kind " << int(c.kind) << ", " << w << " x " << h << ", angle "
+                          << c.angle << ", scale " << c.sx << " x " << c.sy;
+    }
+    EXPECT_EQ(mismatched, 0);
 }
 
 const int T = int(48);  // the largest square that takes the direct path
