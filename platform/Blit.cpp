@@ -176,17 +176,21 @@ inline uint32_t SampleScalar(const uint32_t* p, int stride, uint32_t wx, uint32_
 #if defined(__SSE2__)
 // The same sample in 16-bit lanes: each column's two rows mixed with a multiply-add (at
 // most 255 x 128 each), then the two columns.
-inline __m128i Sample(const uint32_t* p, int stride, uint32_t wx, uint32_t wy) {
+// wx and wy hold the weight pairs (w << 16 | 128 - w) in every 32-bit lane.
+inline __m128i SampleWith(const uint32_t* p, int stride, __m128i wx, __m128i wy) {
     const __m128i zero = _mm_setzero_si128();
     __m128i rows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)));
-    const __m128i wv = _mm_set1_epi32(int((wy << 16) | (128 - wy)));
-    __m128i left = _mm_madd_epi16(_mm_unpacklo_epi8(rows, zero), wv);
-    __m128i right = _mm_madd_epi16(_mm_unpackhi_epi8(rows, zero), wv);
+    __m128i left = _mm_madd_epi16(_mm_unpacklo_epi8(rows, zero), wy);
+    __m128i right = _mm_madd_epi16(_mm_unpackhi_epi8(rows, zero), wy);
     __m128i v = _mm_packs_epi32(left, right);
     __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-    __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32(int((wx << 16) | (128 - wx))));
-    return _mm_srli_epi32(sum, 14);  // the four channels in 32-bit lanes
+    return _mm_srli_epi32(_mm_madd_epi16(pairs, wx), 14);  // the four channels in 32-bit lanes
+}
+
+inline __m128i Sample(const uint32_t* p, int stride, uint32_t wx, uint32_t wy) {
+    return SampleWith(p, stride, _mm_set1_epi32(int((wx << 16) | (128 - wx))),
+                      _mm_set1_epi32(int((wy << 16) | (128 - wy))));
 }
 
 // Each 16-bit lane of v times k, / 255, rounded (v, k at most 255).
@@ -215,39 +219,80 @@ bool SampledDrawFits(const SampledDraw& d) {
 
 namespace {
 
+#if defined(__SSE2__)
+// The first n (1..4) pixels at p in one register, each read on its own size (so that a
+// load never spans two recent stores, which would stall it), the rest zero.
+inline __m128i LoadPixels(const uint32_t* p, int n) {
+    if (n == 4)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i v = n >= 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_cvtsi32_si128(int(p[0]));
+    if (n == 3)
+        v = _mm_unpacklo_epi64(v, _mm_cvtsi32_si128(int(p[2])));
+    return v;
+}
+
+inline void StorePixels(uint32_t* p, int n, __m128i v) {
+    if (n == 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        return;
+    }
+    if (n >= 2)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    else
+        p[0] = uint32_t(_mm_cvtsi128_si32(v));
+    if (n == 3)
+        p[2] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+}
+
+// How samples go into the destination: times an alpha, then source-over or added.
+struct Blender {
+    Blender(uint32_t k, bool add, bool opaque)
+        : alpha(k), additive(add), destOpaque(opaque), alphaLanes(_mm_set1_epi16(short(k))) {}
+
+    // Blends n (1..4) premultiplied samples, packed in s, into the pixels at row.
+    void Blend(uint32_t* row, int n, __m128i s) const {
+        if (!destOpaque) {
+            alignas(16) uint32_t in[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(in), s);
+            for (int i = 0; i < n; ++i) {
+                const uint32_t v = alpha != 255 ? MulPixelBy(in[i], alpha) : in[i];
+                if (v != 0)
+                    BlendInto(row[i], v, additive);
+            }
+            return;
+        }
+        const __m128i zero = _mm_setzero_si128(), d = LoadPixels(row, n);
+        __m128i lo = Mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = Mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        StorePixels(row, n, _mm_packus_epi16(lo, hi));
+    }
+
+    // Two pixels in 16-bit lanes: sample s over (or added to) destination d; the pack
+    // afterwards saturates the sums.
+    __m128i Mix(__m128i s, __m128i d) const {
+        if (alpha != 255)
+            s = Mul255x8(s, alphaLanes);
+        if (!additive) {
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            d = Mul255x8(d, _mm_sub_epi16(_mm_set1_epi16(255), a));
+        }
+        return _mm_add_epi16(d, s);
+    }
+
+    uint32_t alpha;
+    bool additive, destOpaque;
+    __m128i alphaLanes;
+};
+#endif
+
 // Blends n premultiplied samples, times the alpha k, into a row of the destination.
 void BlendRow(uint32_t* row, const uint32_t* samples, int n, uint32_t k, bool additive, bool destOpaque) {
     int i = 0;
 #if defined(__SSE2__)
-    if (destOpaque) {
-        const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi16(short(k)), full = _mm_set1_epi16(255);
-        auto blend = [&](__m128i s, __m128i d) {
-            if (k != 255)
-                s = Mul255x8(s, alpha);
-            if (!additive) {
-                __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-                d = Mul255x8(d, _mm_sub_epi16(full, a));
-            }
-            return _mm_add_epi16(d, s);
-        };
-        auto four = [&](const uint32_t* in, uint32_t* out) {
-            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-            __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-            __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
-        };
-        for (; i + 4 <= n; i += 4)
-            four(samples + i, row + i);
-        if (i < n) {
-            // The last one to three pixels through a copy (a transparent sample changes nothing).
-            uint32_t in[4] = {0, 0, 0, 0}, out[4] = {0, 0, 0, 0};
-            std::copy(samples + i, samples + n, in);
-            std::copy(row + i, row + n, out);
-            four(in, out);
-            std::copy(out, out + (n - i), row + i);
-            return;
-        }
+    const Blender blender(k, additive, destOpaque);
+    for (; i < n; i += 4) {
+        const int m = std::min(4, n - i);
+        blender.Blend(row + i, m, LoadPixels(samples + i, m));
     }
 #endif
     for (; i < n; ++i) {
@@ -295,9 +340,18 @@ void DrawSampled(MemoryImage& target, const SampledDraw& d) {
         mixed.resize(size_t(bs + 2) * 4);
     }
 #endif
-    for (int j = 0; j < d.dest.mHeight; ++j) {
+#if defined(__SSE2__)
+    const Blender blender(alpha, d.additive, wasOpaque);
+#endif
+    const double inverseX = ux != 0 ? 1.0 / double(ux) : 0.0, inverseY = uy != 0 ? 1.0 / double(uy) : 0.0;
+#if defined(__SSE2__)
+    // Positions of four pixels side by side: the row's first one plus 0..3 steps.
+    const __m128i fourX = _mm_set_epi32(int32_t(3 * ux), int32_t(2 * ux), int32_t(ux), 0);
+    const __m128i fourY = _mm_set_epi32(int32_t(3 * uy), int32_t(2 * uy), int32_t(uy), 0);
+#endif
+    int64_t x = MappedCentre(d.m[0], 0, 0) - 0x8000, y = MappedCentre(d.m[1], 0, 0) - 0x8000;
+    for (int j = 0; j < d.dest.mHeight; ++j, x += d.m[0][1], y += d.m[1][1]) {
         uint32_t* row = bits + size_t(d.dest.mY + j) * stride + size_t(d.dest.mX);
-        const int64_t x = MappedCentre(d.m[0], 0, j) - 0x8000, y = MappedCentre(d.m[1], 0, j) - 0x8000;
         int first = 0, last = d.dest.mWidth - 1;
         if (!d.holdEdges) {
             // Past the border every sample is transparent and leaves the pixel alone. The
@@ -306,25 +360,33 @@ void DrawSampled(MemoryImage& target, const SampledDraw& d) {
                 const int64_t u = (x + ux * i) >> 16, v = (y + uy * i) >> 16;
                 return u >= -1 && u < w && v >= -1 && v < h;
             };
-            // Estimate the run in floating point, widened by two pixels each way so that it
-            // surely holds the run, then trim exactly.
-            auto widen = [&](int64_t start, int64_t step, int64_t lo, int64_t hi) {
+            // The run estimated in floating point (off by at most a pixel at each end), then
+            // set exactly by the integer test.
+            auto estimate = [&](int64_t start, int64_t step, double inverse, int64_t lo, int64_t hi) {
                 const double pLo = double(lo) * 65536.0, pHi = double(hi) * 65536.0 + 65535.0;
                 if (step == 0) {
                     if (double(start) < pLo || double(start) > pHi)
                         last = first - 1;
                     return;
                 }
-                double a = (pLo - double(start)) / double(step), b = (pHi - double(start)) / double(step);
+                double a = (pLo - double(start)) * inverse, b = (pHi - double(start)) * inverse;
                 if (a > b)
                     std::swap(a, b);
-                if (a > double(first) + 2)
-                    first = std::min(last + 1, int(a) - 2);
-                if (b < double(last) - 2)
-                    last = std::max(first - 1, int(b) + 2);
+                if (a > double(last) || b < double(first)) {
+                    last = first - 1;
+                    return;
+                }
+                if (a > double(first))
+                    first = int(a);
+                if (b < double(last))
+                    last = int(b);
             };
-            widen(x, ux, -1, w - 1);
-            widen(y, uy, -1, h - 1);
+            estimate(x, ux, inverseX, -1, w - 1);
+            estimate(y, uy, inverseY, -1, h - 1);
+            if (first > last)
+                continue;
+            while (last + 1 < d.dest.mWidth && inside(last + 1))
+                ++last;
             while (first <= last && !inside(first))
                 ++first;
             while (last >= first && !inside(last))
@@ -332,7 +394,7 @@ void DrawSampled(MemoryImage& target, const SampledDraw& d) {
             if (first > last)
                 continue;
         }
-        uint32_t* out = samples.data();
+        [[maybe_unused]] uint32_t* out = samples.data();
 #if defined(__SSE2__)
         if (separable) {
             const int64_t sy = std::clamp<int64_t>(y >> 16, -1, h - 1);
@@ -348,23 +410,22 @@ void DrawSampled(MemoryImage& target, const SampledDraw& d) {
             }
             const uint16_t* lanes = mixed.data();
             auto column = [&](int i) {
-                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 4 * columnAt[size_t(i)]));
-                __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+                const uint16_t* at = lanes + 4 * columnAt[size_t(i)];
+                __m128i pairs = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 4)));
                 const __m128i weights =
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(columnWeight.data() + 4 * size_t(i)));
                 return _mm_srli_epi32(_mm_madd_epi16(pairs, weights), 14);
             };
-            int i = 0;
-            for (; i + 1 < d.dest.mWidth; i += 2) {
-                __m128i a = _mm_packs_epi32(column(i), column(i + 1));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, a));
+            const int width = d.dest.mWidth;
+            for (int i = 0; i < width; i += 4) {
+                const int n = std::min(4, width - i);
+                // Past the row's end the last column stands in (its samples are not stored).
+                __m128i s = _mm_packus_epi16(_mm_packs_epi32(column(i), column(std::min(i + 1, width - 1))),
+                                             _mm_packs_epi32(column(std::min(i + 2, width - 1)),
+                                                             column(std::min(i + 3, width - 1))));
+                blender.Blend(row + i, n, s);
             }
-            if (i < d.dest.mWidth) {
-                __m128i a = column(i);
-                a = _mm_packs_epi32(a, a);
-                out[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
-            }
-            BlendRow(row, out, d.dest.mWidth, alpha, d.additive, wasOpaque);
             continue;
         }
 #endif
@@ -381,21 +442,52 @@ void DrawSampled(MemoryImage& target, const SampledDraw& d) {
             auto weight = [](int64_t u) { return uint32_t(u >> 9) & 127; };
             int i = first;
 #if defined(__SSE2__)
-            for (; i + 1 <= last; i += 2, px += 2 * ux, py += 2 * uy) {
-                __m128i a = Sample(corner(px, py), bs, weight(px), weight(py));
-                __m128i b = Sample(corner(px + ux, py + uy), bs, weight(px + ux), weight(py + uy));
-                a = _mm_packs_epi32(a, b);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (i - first)), _mm_packus_epi16(a, a));
+            if (!hold) {
+                // Four pixels at a time, their positions, source offsets and weights side by
+                // side (positions fit 32 bits: SampledDrawFits).
+                __m128i X = _mm_add_epi32(_mm_set1_epi32(int32_t(px)), fourX);
+                __m128i Y = _mm_add_epi32(_mm_set1_epi32(int32_t(py)), fourY);
+                const __m128i stepX = _mm_set1_epi32(int32_t(4 * ux)), stepY = _mm_set1_epi32(int32_t(4 * uy));
+                // Offset of pixel (u, v) from the bordered source's pixel (-1, -1): (u + 1) + (v + 1) bs.
+                const __m128i strideOne = _mm_set1_epi32(int32_t((uint32_t(bs) << 16) | 1u));
+                const __m128i one = _mm_set1_epi32(1 + bs), low7 = _mm_set1_epi32(127), w128 = _mm_set1_epi32(128);
+                const uint32_t* base = source.At(-1, -1);
+                alignas(16) int32_t offset[4];
+                for (; i + 3 <= last; i += 4, px += 4 * ux, py += 4 * uy) {
+                    __m128i cells = _mm_packs_epi32(_mm_srai_epi32(X, 16), _mm_srai_epi32(Y, 16));
+                    cells = _mm_unpacklo_epi16(cells, _mm_srli_si128(cells, 8));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(offset), _mm_add_epi32(_mm_madd_epi16(cells, strideOne), one));
+                    __m128i wx = _mm_and_si128(_mm_srli_epi32(X, 9), low7), wy = _mm_and_si128(_mm_srli_epi32(Y, 9), low7);
+                    wx = _mm_or_si128(_mm_slli_epi32(wx, 16), _mm_sub_epi32(w128, wx));
+                    wy = _mm_or_si128(_mm_slli_epi32(wy, 16), _mm_sub_epi32(w128, wy));
+                    __m128i a = SampleWith(base + offset[0], bs, _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00));
+                    __m128i b = SampleWith(base + offset[1], bs, _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55));
+                    __m128i c = SampleWith(base + offset[2], bs, _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA));
+                    __m128i e = SampleWith(base + offset[3], bs, _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF));
+                    blender.Blend(row + i, 4, _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, e)));
+                    X = _mm_add_epi32(X, stepX);
+                    Y = _mm_add_epi32(Y, stepY);
+                }
             }
-#endif
+            for (; i <= last; i += 4, px += 4 * ux, py += 4 * uy) {
+                const int n = std::min(4, last - i + 1);
+                __m128i v[4];
+                for (int k = 0; k < 4; ++k) {
+                    const int64_t u = px + ux * k, t = py + uy * k;
+                    v[k] = k < n ? Sample(corner(u, t), bs, weight(u), weight(t)) : _mm_setzero_si128();
+                }
+                blender.Blend(row + i, n, _mm_packus_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3])));
+            }
+#else
             for (; i <= last; ++i, px += ux, py += uy)
                 out[i - first] = SampleScalar(corner(px, py), bs, weight(px), weight(py));
+            BlendRow(row + first, out, last - first + 1, alpha, d.additive, wasOpaque);
+#endif
         };
         if (d.holdEdges)
             sampleRow(std::true_type());
         else
             sampleRow(std::false_type());
-        BlendRow(row + first, out, last - first + 1, alpha, d.additive, wasOpaque);
     }
     ImageDrawAccess::Drew(target, wasOpaque);
 }
