@@ -188,6 +188,31 @@ inline __m128i SampleWith(const uint32_t* p, int stride, __m128i wx, __m128i wy)
     return _mm_srli_epi32(_mm_madd_epi16(pairs, wx), 14);  // the four channels in 32-bit lanes
 }
 
+// Four samples at the 16.16 positions (less half a pixel) in the lanes of X and Y, all
+// within the source's border, packed as four premultiplied pixels.
+inline __m128i SampleFour(const BorderedSource& source, __m128i X, __m128i Y) {
+    const int bs = source.stride;
+    // Offsets from the bordered source's pixel (-1, -1): (u + 1) + (v + 1) bs, with one
+    // multiply-add of each (u, v) pair against (1, bs).
+    __m128i cells = _mm_packs_epi32(_mm_srai_epi32(X, 16), _mm_srai_epi32(Y, 16));
+    cells = _mm_unpacklo_epi16(cells, _mm_srli_si128(cells, 8));
+    const __m128i strideOne = _mm_set1_epi32(int32_t((uint32_t(bs) << 16) | 1u));
+    alignas(16) int32_t offset[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(offset),
+                    _mm_add_epi32(_mm_madd_epi16(cells, strideOne), _mm_set1_epi32(1 + bs)));
+    // Weight pairs (w << 16 | 128 - w) of each pixel.
+    const __m128i low7 = _mm_set1_epi32(127), w128 = _mm_set1_epi32(128);
+    __m128i wx = _mm_and_si128(_mm_srli_epi32(X, 9), low7), wy = _mm_and_si128(_mm_srli_epi32(Y, 9), low7);
+    wx = _mm_or_si128(_mm_slli_epi32(wx, 16), _mm_sub_epi32(w128, wx));
+    wy = _mm_or_si128(_mm_slli_epi32(wy, 16), _mm_sub_epi32(w128, wy));
+    const uint32_t* base = source.At(-1, -1);
+    __m128i a = SampleWith(base + offset[0], bs, _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00));
+    __m128i b = SampleWith(base + offset[1], bs, _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55));
+    __m128i c = SampleWith(base + offset[2], bs, _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA));
+    __m128i d = SampleWith(base + offset[3], bs, _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF));
+    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+}
+
 inline __m128i Sample(const uint32_t* p, int stride, uint32_t wx, uint32_t wy) {
     return SampleWith(p, stride, _mm_set1_epi32(int((wx << 16) | (128 - wx))),
                       _mm_set1_epi32(int((wy << 16) | (128 - wy))));
@@ -448,23 +473,8 @@ void DrawSampled(MemoryImage& target, const SampledDraw& d) {
                 __m128i X = _mm_add_epi32(_mm_set1_epi32(int32_t(px)), fourX);
                 __m128i Y = _mm_add_epi32(_mm_set1_epi32(int32_t(py)), fourY);
                 const __m128i stepX = _mm_set1_epi32(int32_t(4 * ux)), stepY = _mm_set1_epi32(int32_t(4 * uy));
-                // Offset of pixel (u, v) from the bordered source's pixel (-1, -1): (u + 1) + (v + 1) bs.
-                const __m128i strideOne = _mm_set1_epi32(int32_t((uint32_t(bs) << 16) | 1u));
-                const __m128i one = _mm_set1_epi32(1 + bs), low7 = _mm_set1_epi32(127), w128 = _mm_set1_epi32(128);
-                const uint32_t* base = source.At(-1, -1);
-                alignas(16) int32_t offset[4];
                 for (; i + 3 <= last; i += 4, px += 4 * ux, py += 4 * uy) {
-                    __m128i cells = _mm_packs_epi32(_mm_srai_epi32(X, 16), _mm_srai_epi32(Y, 16));
-                    cells = _mm_unpacklo_epi16(cells, _mm_srli_si128(cells, 8));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(offset), _mm_add_epi32(_mm_madd_epi16(cells, strideOne), one));
-                    __m128i wx = _mm_and_si128(_mm_srli_epi32(X, 9), low7), wy = _mm_and_si128(_mm_srli_epi32(Y, 9), low7);
-                    wx = _mm_or_si128(_mm_slli_epi32(wx, 16), _mm_sub_epi32(w128, wx));
-                    wy = _mm_or_si128(_mm_slli_epi32(wy, 16), _mm_sub_epi32(w128, wy));
-                    __m128i a = SampleWith(base + offset[0], bs, _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00));
-                    __m128i b = SampleWith(base + offset[1], bs, _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55));
-                    __m128i c = SampleWith(base + offset[2], bs, _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA));
-                    __m128i e = SampleWith(base + offset[3], bs, _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF));
-                    blender.Blend(row + i, 4, _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, e)));
+                    blender.Blend(row + i, 4, SampleFour(source, X, Y));
                     X = _mm_add_epi32(X, stepX);
                     Y = _mm_add_epi32(Y, stepY);
                 }

@@ -154,10 +154,10 @@ TEST(SmallDraws, SeededRandomDrawsMatchTheCompositor) {
         const int w = next(1, 40), h = next(1, 40);
         const MemoryImage img = Sprite(w, h, next(0, 3) == 0);
         const Blend& b = kBlends[next(0, int(std::size(kBlends)) - 1)];
-        DrawCase c{"random", Kind(next(0, 2)), w, h, Rect(0, 0, w, h), Rect(next(-20, 70), next(-20, 60), next(1, 50), next(1, 50)),
-                   float(next(-720, 720)) / 2.0f, float(next(20, 250)) / 100.0f, float(next(20, 250)) / 100.0f,
-                   float(next(-100, 8000)) / 100.0f, float(next(-100, 6500)) / 100.0f, float(next(0, 99)) / 10.0f,
-                   float(next(0, 99)) / 10.0f, Rect()};
+        DrawCase c{"random", Kind(next(0, 2)), w, h, Rect(0, 0, w, h),
+                   Rect(next(-20, 70), next(-20, 60), next(1, 50), next(1, 50)), float(next(-720, 720)) / 2.0f,
+                   float(next(20, 250)) / 100.0f, float(next(20, 250)) / 100.0f, float(next(-100, 8000)) / 100.0f,
+                   float(next(-100, 6500)) / 100.0f, float(next(0, 99)) / 10.0f, float(next(0, 99)) / 10.0f, Rect()};
         if (next(0, 1) == 0)
             c.src = Rect(next(-3, w - 1), next(-3, h - 1), next(1, w + 3), next(1, h + 3));
         if (next(0, 2) == 0)
@@ -178,48 +178,61 @@ TEST(SmallDraws, SeededRandomDrawsMatchTheCompositor) {
     EXPECT_EQ(mismatched, 0);
 }
 
-const int T = int(48);  // the largest square that takes the direct path
+const int T = 48;  // the largest square that takes the direct path
+const Rect kWhole(0, 0, 72, 60);
+
+DrawCase Stretch(const char* name, int w, int h, Rect src, Rect dest, Rect clip = kWhole, float ox = 0, float oy = 0) {
+    return DrawCase{name, Kind::Stretched, w, h, src, dest, 0, 1, 1, 0, 0, ox, oy, clip};
+}
+DrawCase Turn(const char* name, int w, int h, float angle, float scaleX, float scaleY, float x, float y,
+              Rect clip = kWhole, float ox = 0, float oy = 0) {
+    return DrawCase{name, Kind::Transformed, w, h, Rect(0, 0, w, h), Rect(), angle, scaleX, scaleY, x, y, ox, oy, clip};
+}
+DrawCase Plain(const char* name, int w, int h, Rect src, int x, int y, Rect clip = kWhole, float ox = 0, float oy = 0) {
+    return DrawCase{name, Kind::Unscaled, w, h, src, Rect(x, y, 0, 0), 0, 1, 1, 0, 0, ox, oy, clip};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmallDraws,
     ::testing::Values(
-        DrawCase{"StretchUp", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(10, 9, 23, 19), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchDown", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(20, 20, 9, 7), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchRegionOfLargerImage", Kind::Stretched, 40, 30, Rect(5, 3, 12, 10), Rect(4, 4, 30, 17), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchRegionPastTheImage", Kind::Stretched, 12, 12, Rect(-4, 6, 20, 10), Rect(3, 2, 25, 14), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchOnePixel", Kind::Stretched, 1, 1, Rect(0, 0, 1, 1), Rect(30, 30, 13, 5), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchAtTheThreshold", Kind::Stretched, T, T, Rect(0, 0, T, T), Rect(5, 5, T, T - 1), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchJustOverTheThreshold", Kind::Stretched, T, T, Rect(0, 0, T, T), Rect(5, 5, T + 1, T), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchSourceOverTheThreshold", Kind::Stretched, T + 1, T, Rect(0, 0, T + 1, T), Rect(5, 5, 20, 20), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchClippedLeft", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(-7, 10, 21, 21), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchClippedTop", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(10, -9, 21, 21), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchClippedRight", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(60, 10, 21, 21), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchClippedBottom", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(10, 50, 21, 21), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"StretchInsideAClipRectangle", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(10, 10, 21, 21), 0, 1, 1, 0, 0, 0, 0, Rect(14, 13, 9, 11)},
-        DrawCase{"StretchWithFractionalOrigin", Kind::Stretched, 16, 16, Rect(0, 0, 16, 16), Rect(10, 10, 17, 15), 0, 1, 1, 0, 0, 3.7f, -2.4f, Rect(0, 0, 72, 60)},
-        DrawCase{"ScaledHalf", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 0, 0.5f, 0.5f, 30.25f, 20.6f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"ScaledUnevenly", Kind::Transformed, 16, 10, Rect(0, 0, 16, 10), Rect(), 0, 1.7f, 0.8f, 30.5f, 20.3f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"Flipped", Kind::Transformed, 16, 10, Rect(0, 0, 16, 10), Rect(), 0, -1.3f, 1.1f, 30.0f, 20.0f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"QuarterTurn", Kind::Transformed, 16, 10, Rect(0, 0, 16, 10), Rect(), 90, 1.2f, 1.2f, 30.4f, 20.0f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"HalfTurnUnscaled", Kind::Transformed, 15, 9, Rect(0, 0, 15, 9), Rect(), 180, 1, 1, 30.0f, 20.0f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"Rotated30", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 30, 1, 1, 30.0f, 25.0f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedScaledSubPixel", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), -47.5f, 0.85f, 0.85f, 33.37f, 27.81f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedEnlarged", Kind::Transformed, 12, 8, Rect(0, 0, 12, 8), Rect(), 200, 2.3f, 2.3f, 36.1f, 30.9f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedRegion", Kind::Transformed, 30, 30, Rect(7, 4, 11, 13), Rect(), 12, 1.1f, 1.1f, 20.5f, 20.5f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedTiny", Kind::Transformed, 2, 2, Rect(0, 0, 2, 2), Rect(), 33, 0.9f, 0.9f, 10.5f, 10.5f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedClippedLeft", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 41, 1, 1, 2.3f, 30.0f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedClippedTop", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 41, 1, 1, 30.0f, 1.6f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedClippedRight", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 41, 1, 1, 70.2f, 30.0f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedClippedBottom", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 41, 1, 1, 30.0f, 58.9f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedInsideAClipRectangle", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 63, 1.2f, 1.2f, 30.0f, 30.0f, 0, 0, Rect(25, 22, 8, 13)},
-        DrawCase{"RotatedAtTheThreshold", Kind::Transformed, 30, 30, Rect(0, 0, 30, 30), Rect(), 20, 1, 1, 36.0f, 30.0f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedOverTheThreshold", Kind::Transformed, 40, 40, Rect(0, 0, 40, 40), Rect(), 20, 1, 1, 36.0f, 30.0f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"RotatedWithFractionalOrigin", Kind::Transformed, 16, 16, Rect(0, 0, 16, 16), Rect(), 75, 0.9f, 0.9f, 20.6f, 20.2f, 5.5f, 4.9f, Rect(0, 0, 72, 60)},
-        DrawCase{"Unscaled", Kind::Unscaled, 16, 16, Rect(0, 0, 16, 16), Rect(20, 20, 0, 0), 0, 1, 1, 0.7f, 0.2f, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"UnscaledAtTheThreshold", Kind::Unscaled, 24, 24, Rect(0, 0, 24, 24), Rect(20, 20, 0, 0), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"UnscaledOverTheThreshold", Kind::Unscaled, 25, 24, Rect(0, 0, 25, 24), Rect(20, 20, 0, 0), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 72, 60)},
-        DrawCase{"UnscaledRegionClippedAtEveryEdge", Kind::Unscaled, 20, 20, Rect(2, 3, 16, 15), Rect(-3, -4, 0, 0), 0, 1, 1, 0, 0, 0, 0, Rect(0, 0, 8, 7)},
-        DrawCase{"UnscaledClippedRightAndBottom", Kind::Unscaled, 16, 16, Rect(-2, -2, 20, 20), Rect(62, 50, 0, 0), 0, 1, 1, 0, 0, 0.5f, 0.5f, Rect(0, 0, 72, 60)}),
+        Stretch("StretchUp", 16, 16, Rect(0, 0, 16, 16), Rect(10, 9, 23, 19)),
+        Stretch("StretchDown", 16, 16, Rect(0, 0, 16, 16), Rect(20, 20, 9, 7)),
+        Stretch("StretchRegionOfLargerImage", 40, 30, Rect(5, 3, 12, 10), Rect(4, 4, 30, 17)),
+        Stretch("StretchRegionPastTheImage", 12, 12, Rect(-4, 6, 20, 10), Rect(3, 2, 25, 14)),
+        Stretch("StretchOnePixel", 1, 1, Rect(0, 0, 1, 1), Rect(30, 30, 13, 5)),
+        Stretch("StretchAtTheThreshold", T, T, Rect(0, 0, T, T), Rect(5, 5, T, T - 1)),
+        Stretch("StretchJustOverTheThreshold", T, T, Rect(0, 0, T, T), Rect(5, 5, T + 1, T)),
+        Stretch("StretchSourceOverTheThreshold", T + 1, T, Rect(0, 0, T + 1, T), Rect(5, 5, 20, 20)),
+        Stretch("StretchClippedLeft", 16, 16, Rect(0, 0, 16, 16), Rect(-7, 10, 21, 21)),
+        Stretch("StretchClippedTop", 16, 16, Rect(0, 0, 16, 16), Rect(10, -9, 21, 21)),
+        Stretch("StretchClippedRight", 16, 16, Rect(0, 0, 16, 16), Rect(60, 10, 21, 21)),
+        Stretch("StretchClippedBottom", 16, 16, Rect(0, 0, 16, 16), Rect(10, 50, 21, 21)),
+        Stretch("StretchInsideAClipRectangle", 16, 16, Rect(0, 0, 16, 16), Rect(10, 10, 21, 21), Rect(14, 13, 9, 11)),
+        Stretch("StretchWithFractionalOrigin", 16, 16, Rect(0, 0, 16, 16), Rect(10, 10, 17, 15), kWhole, 3.7f, -2.4f),
+        Turn("ScaledHalf", 16, 16, 0, 0.5f, 0.5f, 30.25f, 20.6f),
+        Turn("ScaledUnevenly", 16, 10, 0, 1.7f, 0.8f, 30.5f, 20.3f),
+        Turn("Flipped", 16, 10, 0, -1.3f, 1.1f, 30.0f, 20.0f),
+        Turn("QuarterTurn", 16, 10, 90, 1.2f, 1.2f, 30.4f, 20.0f),
+        Turn("HalfTurnUnscaled", 15, 9, 180, 1, 1, 30.0f, 20.0f),
+        Turn("Rotated30", 16, 16, 30, 1, 1, 30.0f, 25.0f),
+        Turn("RotatedScaledSubPixel", 16, 16, -47.5f, 0.85f, 0.85f, 33.37f, 27.81f),
+        Turn("RotatedEnlarged", 12, 8, 200, 2.3f, 2.3f, 36.1f, 30.9f),
+        DrawCase{"RotatedRegion", Kind::Transformed, 30, 30, Rect(7, 4, 11, 13), Rect(), 12, 1.1f, 1.1f, 20.5f, 20.5f,
+                 0, 0, kWhole},
+        Turn("RotatedTiny", 2, 2, 33, 0.9f, 0.9f, 10.5f, 10.5f),
+        Turn("RotatedClippedLeft", 16, 16, 41, 1, 1, 2.3f, 30.0f),
+        Turn("RotatedClippedTop", 16, 16, 41, 1, 1, 30.0f, 1.6f),
+        Turn("RotatedClippedRight", 16, 16, 41, 1, 1, 70.2f, 30.0f),
+        Turn("RotatedClippedBottom", 16, 16, 41, 1, 1, 30.0f, 58.9f),
+        Turn("RotatedInsideAClipRectangle", 16, 16, 63, 1.2f, 1.2f, 30.0f, 30.0f, Rect(25, 22, 8, 13)),
+        Turn("RotatedAtTheThreshold", 30, 30, 20, 1, 1, 36.0f, 30.0f),
+        Turn("RotatedOverTheThreshold", 40, 40, 20, 1, 1, 36.0f, 30.0f),
+        Turn("RotatedWithFractionalOrigin", 16, 16, 75, 0.9f, 0.9f, 20.6f, 20.2f, kWhole, 5.5f, 4.9f),
+        Plain("Unscaled", 16, 16, Rect(0, 0, 16, 16), 20, 20, kWhole, 0.7f, 0.2f),
+        Plain("UnscaledAtTheThreshold", 24, 24, Rect(0, 0, 24, 24), 20, 20),
+        Plain("UnscaledOverTheThreshold", 25, 24, Rect(0, 0, 25, 24), 20, 20),
+        Plain("UnscaledRegionClippedAtEveryEdge", 20, 20, Rect(2, 3, 16, 15), -3, -4, Rect(0, 0, 8, 7)),
+        Plain("UnscaledClippedRightAndBottom", 16, 16, Rect(-2, -2, 20, 20), 62, 50, kWhole, 0.5f, 0.5f)),
     [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
 } // namespace
