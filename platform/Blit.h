@@ -1,10 +1,9 @@
 #pragma once
 // Internal to the drawing code: 8-bit pixel arithmetic shared by our own rasterisers and the
 // compositor (pixman) paths, the direct path for small image draws, and the drawing cache
-// kept per image. The arithmetic is the
-// compositor's, so that a pixel comes out the same whichever path drew it: values are
-// premultiplied, and every product of two 8-bit values is divided by 255 and rounded to the
-// nearest integer.
+// kept per image. The arithmetic is the compositor's, so that a pixel comes out the same
+// whichever path drew it: values are premultiplied, and every product of two 8-bit values is
+// divided by 255 and rounded to the nearest integer.
 
 #include "platform/Graphics.h"
 #include "platform/Image.h"
@@ -149,8 +148,9 @@ struct SampledDraw {
     bool holdEdges = false;            // samples past the region repeat its edge, else are transparent
     bool additive = false;
     Rect dest;                         // destination pixels drawn, inside the image
-    // Maps the centre (i + 0.5, j + 0.5) of pixel (dest.mX + i, dest.mY + j) into the
-    // region's pixel coordinates: x = m[0][0] i' + m[0][1] j' + m[0][2], likewise y.
+    // The compositor's 16.16 matrix from destination to region pixel coordinates, the
+    // destination counted from dest's corner: pixel (dest.mX + i, dest.mY + j) samples at
+    // m applied to its centre (i + 1/2, j + 1/2).
     int32_t m[2][3] = {{0, 0, 0}, {0, 0, 0}};
 };
 // Whether the draw's sample positions stay where the compositor's 16.16 arithmetic holds
