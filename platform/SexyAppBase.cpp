@@ -255,6 +255,11 @@ void SexyAppBase::RunPass() {
     RunDueSteps();
     UpdatePerFrame(float(mBacklogMicros) / float(kStepMs * 1000));
     mWidgetManager->FlushDeletions();
+    // The steps and the per-frame update move, hide, cover and delete widgets under a mouse
+    // that has not moved: without this re-check the widget left behind would keep its hover
+    // (and the one now under the mouse miss its enter) until the player moves the mouse.
+    if (!mShutdown && !mMinimized)
+        mWidgetManager->RefreshMouseOver();
     if (!mMinimized) {
         mWidgetManager->DrawScreen(&mScreenImage);
         Rect whole(0, 0, mScreenImage.GetWidth(), mScreenImage.GetHeight());

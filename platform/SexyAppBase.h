@@ -7,8 +7,9 @@
 // Life cycle: construct (the sound tracks start), SetCommandLine, Init (switches, canvas
 // width, window, display, sound restart), then Start: OnLoadingDone once, then one pass per
 // display frame until the closing flag is set. A pass pumps the events, runs the fixed steps
-// that are due (UpdateTick each), then UpdatePerFrame (OnFrame first), then draws the widget
-// tree into the screen image and calls RepaintScreen, whose base presents. Headless, tests
+// that are due (UpdateTick each), then UpdatePerFrame (OnFrame first), then re-checks which
+// widget lies under the still mouse (RefreshMouseOver), then draws the widget tree into the
+// screen image and calls RepaintScreen, whose base presents. Headless, tests
 // call BeginRun and then RunPass themselves, moving a FakeClock between passes.
 //
 // Input: the backend turns system events into the Input... entries below; the headless

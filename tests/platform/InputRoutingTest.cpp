@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 using namespace Sexy;
@@ -43,6 +44,7 @@ struct Routing : ::testing::Test {
     TestApp app{&log};
     RecordingWidget low{"low", &log, 0, 0, 200, 200, 0};
     RecordingWidget high{"high", &log, 100, 100, 200, 200, 1};
+    RecordingWidget cover{"cover", &log, 120, 120, 100, 100, 2};
 };
 
 struct RoutingCase {
@@ -159,6 +161,55 @@ TEST_F(Routing, RefreshMouseOverFollowsWidgetsThatMoveAway) {
     app.GetWidgetManager()->RefreshMouseOver();
     EXPECT_EQ(log, (Log{"low leave"}));
     EXPECT_EQ(app.GetWidgetManager()->GetOverWidget(), nullptr);
+}
+
+TEST_F(Routing, APassOfTheLoopRechecksTheWidgetUnderAStillMouse) {
+    // What a step does to the tree under a mouse that stays where it is; the pass after it
+    // must bring the leave and the enter without any mouse event.
+    struct Case {
+        const char* name;
+        std::function<void(Routing*)> change;
+        Log expected;
+        const Widget* over;
+    } cases[] = {
+        {"the widget under the mouse is hidden", [](Routing* t) { t->high.SetVisible(false); },
+         {"high leave", "low enter"}, &low},
+        {"the widget under the mouse moves away", [](Routing* t) { t->high.Move(600, 600); },
+         {"high leave", "low enter"}, &low},
+        {"a widget above covers it", [](Routing* t) { t->app.GetWidgetManager()->AddWidget(&t->cover); },
+         {"high leave", "cover enter"}, &cover},
+        {"it leaves the tree", [](Routing* t) { t->app.GetWidgetManager()->RemoveWidget(&t->high); },
+         {"low enter"}, &low},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.InputMouseMove(150, 150);
+        ASSERT_EQ(app.GetWidgetManager()->GetOverWidget(), &high);
+        bool changed = false;
+        low.mOnUpdate = [&](RecordingWidget*) {
+            if (!changed)
+                c.change(this);
+            changed = true;
+        };
+        log.clear();
+        app.mClock.AdvanceMs(10);
+        app.RunPass();
+        Log hover;
+        for (const std::string& s : log)
+            if (s.find(" enter") != std::string::npos || s.find(" leave") != std::string::npos)
+                hover.push_back(s);
+        EXPECT_EQ(hover, c.expected);
+        EXPECT_EQ(app.GetWidgetManager()->GetOverWidget(), c.over);
+        // Put the tree back for the next row.
+        low.mOnUpdate = nullptr;
+        app.InputMouseLeave();
+        if (cover.mParent != nullptr)
+            app.GetWidgetManager()->RemoveWidget(&cover);
+        if (high.mParent == nullptr)
+            app.GetWidgetManager()->AddWidget(&high);
+        high.SetVisible(true);
+        high.Move(100, 100);
+    }
 }
 
 TEST_F(Routing, KeysReachTheHookThenTheFocusWidget) {
