@@ -47,6 +47,8 @@ public:
     virtual bool InitDisplay(const DisplayLayout& layout) = 0;
     // Shows the draw buffer as the layout says; false when nothing was presented.
     virtual bool Present(const MemoryImage& drawBuffer, const DisplayLayout& layout) = 0;
+    // Whether the display as set up last scales the frame with linear filtering.
+    virtual bool PresentsFiltered() = 0;
 
     // Turns the pending system events into the application's input entries
     // (SexyAppBase::Input...), the same ones the headless tests call.
@@ -82,6 +84,10 @@ public:
     void* GetNativeWindow() override { return nullptr; }
     bool InitDisplay(const DisplayLayout& layout) override;
     bool Present(const MemoryImage& drawBuffer, const DisplayLayout& layout) override;
+    // As a real display of the layout's size would (no high-density output here).
+    bool PresentsFiltered() override {
+        return mLayout.mDrawWidth > 0 && Sexy::PresentsFiltered(mLayout, mLayout.mDest);
+    }
     void PumpEvents(SexyAppBase* app) override { (void)app; }
     void WaitForFrame(int frameTimeMs) override { (void)frameTimeMs; }
     void SetSystemCursor(const char* name) override;

@@ -268,30 +268,36 @@ public:
     bool InitDisplay(const DisplayLayout& layout) override {
         if (mRenderer == nullptr)
             return false;
-        return mBliter.Init(mRenderer, layout.mDrawWidth, layout.mDrawHeight, !layout.mWindowed);
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(mRenderer, &ow, &oh) != 0)
+            ow = oh = 0;
+        const bool linear = Sexy::PresentsFiltered(layout, DestOnOutput(layout, ow, oh));
+        return mBliter.Init(mRenderer, layout.mDrawWidth, layout.mDrawHeight, linear);
     }
 
     bool Present(const MemoryImage& drawBuffer, const DisplayLayout& layout) override {
         if (mRenderer == nullptr)
             return false;
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(mRenderer, &ow, &oh) != 0)
+            ow = oh = 0;
+        // A changed output (the window manager gave the window another size) can change the
+        // filtering too: set the scaler up again.
         if (!mBliter.mReady || drawBuffer.GetWidth() != mBliter.mSourceWidth ||
-            drawBuffer.GetHeight() != mBliter.mSourceHeight) {
+            drawBuffer.GetHeight() != mBliter.mSourceHeight || ow != mBliter.mOutputWidth ||
+            oh != mBliter.mOutputHeight) {
             if (!InitDisplay(layout))
                 return false;
         }
-        // The layout is in display points; a high-density output has more pixels.
-        Rect dest = layout.mDest;
-        if (layout.mDisplayWidth > 0 && layout.mDisplayHeight > 0 &&
-            (mBliter.mOutputWidth != layout.mDisplayWidth || mBliter.mOutputHeight != layout.mDisplayHeight)) {
-            dest = Rect(dest.mX * mBliter.mOutputWidth / layout.mDisplayWidth,
-                        dest.mY * mBliter.mOutputHeight / layout.mDisplayHeight,
-                        dest.mWidth * mBliter.mOutputWidth / layout.mDisplayWidth,
-                        dest.mHeight * mBliter.mOutputHeight / layout.mDisplayHeight);
-        }
-        if (!mBliter.Blit(drawBuffer, dest))
+        if (!mBliter.Blit(drawBuffer, DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight)))
             return false;
         SDL_RenderPresent(mRenderer);
         return true;
+    }
+
+    bool PresentsFiltered() override {
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        return mBliter.mReady && SDL_GetTextureScaleMode(mBliter.mTexture, &mode) == 0 && mode != SDL_ScaleModeNearest;
     }
 
     void PumpEvents(SexyAppBase* app) override {

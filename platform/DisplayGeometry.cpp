@@ -73,6 +73,21 @@ void DisplayToCanvas(const DisplayLayout& layout, int x, int y, int* canvasX, in
     *canvasY = map(y, d.mY, d.mHeight, layout.mDrawHeight);
 }
 
+Rect DestOnOutput(const DisplayLayout& layout, int outputWidth, int outputHeight) {
+    const Rect& d = layout.mDest;
+    if (layout.mDisplayWidth <= 0 || layout.mDisplayHeight <= 0 || outputWidth <= 0 || outputHeight <= 0 ||
+        (outputWidth == layout.mDisplayWidth && outputHeight == layout.mDisplayHeight))
+        return d;
+    auto scale = [](int v, int output, int display) { return int((long long)v * output / display); };
+    return Rect(scale(d.mX, outputWidth, layout.mDisplayWidth), scale(d.mY, outputHeight, layout.mDisplayHeight),
+                scale(d.mWidth, outputWidth, layout.mDisplayWidth),
+                scale(d.mHeight, outputHeight, layout.mDisplayHeight));
+}
+
+bool PresentsFiltered(const DisplayLayout& layout, const Rect& outputDest) {
+    return !layout.mWindowed || outputDest.mWidth != layout.mDrawWidth || outputDest.mHeight != layout.mDrawHeight;
+}
+
 int ClampRefreshRate(int hz, bool* adjusted) {
     int rate = hz;
     if (rate < 60)

@@ -35,6 +35,14 @@ DisplayLayout ComputeFullscreenLayout(int canvasWidth, int canvasHeight, int des
                                       bool fill, bool wideCanvas);
 // Maps a point on the display (window client or desktop) to the draw buffer.
 void DisplayToCanvas(const DisplayLayout& layout, int x, int y, int* canvasX, int* canvasY);
+// The frame's rectangle in the pixels of an output of that size: the layout is in display
+// points, and a high-density output (or a window the window manager sized otherwise) has
+// other pixel counts.
+Rect DestOnOutput(const DisplayLayout& layout, int outputWidth, int outputHeight);
+// Whether presenting onto that output rectangle filters linearly: always in full screen, and
+// in a window whenever the frame is not copied 1:1 (a window shrunk to fit a small work area,
+// a high-density output), where point sampling would drop and double whole rows and columns.
+bool PresentsFiltered(const DisplayLayout& layout, const Rect& outputDest);
 
 // A refresh rate below 60 or unreadable (0) counts as 60, above 100 as 100.
 int ClampRefreshRate(int hz, bool* adjusted = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // The full-screen scaler: the draw buffer goes to the display as one filtered, stretched
-// copy through an SDL texture. In a window the same path copies it 1:1 (point sampling).
+// copy through an SDL texture. In a window the same path copies it: 1:1 with point sampling
+// when the window has the canvas size, filtered like full screen when it does not.
 
 #include "platform/Graphics.h"
 #include "platform/Image.h"

@@ -193,6 +193,36 @@ TEST(AppLoop, FullScreenStretchesTheFrameAndMapsTheMouseBack) {
     EXPECT_EQ(log.back(), "w down 2,2 b0 c1");
 }
 
+TEST(AppLoop, AWindowShrunkToFitTheWorkAreaIsScaledWithFiltering) {
+    struct Case {
+        const char* name;
+        int desktopW, desktopH, workH;
+        int clientW, clientH;
+        bool filtered;
+    } cases[] = {
+        {"a 1366 x 768 laptop with a panel", 1366, 768, 738, 1176, 706, true},
+        {"a desktop with room for the whole canvas", 1920, 1080, 1040, 1280, 768, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp app;
+        app.m_bWideCanvas = true;
+        auto backend = std::make_unique<HeadlessBackend>();
+        backend->mDesktopWidth = c.desktopW;
+        backend->mDesktopHeight = c.desktopH;
+        backend->mWorkArea = Rect(0, 0, c.desktopW, c.workH);
+        backend->mFrameWidth = 8;
+        backend->mFrameHeight = 32;
+        app.SetBackend(std::move(backend));
+        app.Init();
+        HeadlessBackend* b = app.GetHeadlessBackend();
+        EXPECT_EQ(app.mWidth, 1280);
+        EXPECT_EQ(b->mWindow.mClientWidth, c.clientW);
+        EXPECT_EQ(b->mWindow.mClientHeight, c.clientH);
+        EXPECT_EQ(b->PresentsFiltered(), c.filtered);
+    }
+}
+
 std::string Shout(const std::string& s) {
     std::string out = s;
     for (char& c : out)

@@ -74,6 +74,33 @@ TEST(DisplayGeometry, DisplayPointsMapBackOntoTheDrawBuffer) {
     EXPECT_EQ(y, 456);
 }
 
+TEST(DisplayGeometry, TheFrameIsFilteredWheneverItIsNotCopiedOneToOne) {
+    struct Case {
+        const char* name;
+        DisplayLayout layout;
+        int outputWidth, outputHeight;
+        Rect dest;
+        bool filtered;
+    } cases[] = {
+        {"a window of the canvas size", ComputeWindowedLayout(1280, 768, 1280, 768), 1280, 768,
+         Rect(0, 0, 1280, 768), false},
+        {"a window shrunk to a laptop's work area", ComputeWindowedLayout(1280, 768, 1176, 706), 1176, 706,
+         Rect(0, 0, 1176, 706), true},
+        {"a window of the canvas size on a double-density output", ComputeWindowedLayout(1024, 768, 1024, 768),
+         2048, 1536, Rect(0, 0, 2048, 1536), true},
+        {"full screen at the canvas size", ComputeFullscreenLayout(1024, 768, 1024, 768, true, true), 1024, 768,
+         Rect(0, 0, 1024, 768), true},
+        {"full screen pillar-boxed", ComputeFullscreenLayout(1280, 768, 1920, 1080, false, true), 1920, 1080,
+         Rect(60, 0, 1800, 1080), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect dest = DestOnOutput(c.layout, c.outputWidth, c.outputHeight);
+        EXPECT_EQ(dest, c.dest);
+        EXPECT_EQ(PresentsFiltered(c.layout, dest), c.filtered);
+    }
+}
+
 TEST(DisplayGeometry, RefreshRatesAreClamped) {
     struct Case {
         int hz, rate, frameMs;

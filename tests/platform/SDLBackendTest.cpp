@@ -63,6 +63,10 @@ TEST(SDLBackend, OpensPumpsEventsAndPresentsUnderTheDummyDriver) {
               0);
     EXPECT_EQ(app.GetScreenImage()->GetPixel(10, 10), 0xFF336699u);
     EXPECT_TRUE(app.mLastPresented);
+    // The shrunk window shows the canvas filtered, not with rows and columns dropped.
+    const DisplayLayout& layout = app.GetDisplayLayout();
+    ASSERT_NE(layout.mDest.mWidth, layout.mDrawWidth);
+    EXPECT_TRUE(app.GetBackend()->PresentsFiltered());
 
     // Window news count only from the current window: a replaced one still reports its
     // losing focus from the queue.
