@@ -1,6 +1,7 @@
 #include "game/EntryPoint.h"
 #include "game/GameState.h"
 #include "platform/Folders.h"
+#include "tests/support/GameHarness.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,29 @@ TEST(EntryPoint, StartLocationFollowsTheScreenOption) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseStartLocation(c.commandLine), c.location) << c.name;
+}
+
+TEST(EntryPoint, TheStartLocationReachesTheGameThroughTheRealStart) {
+    // The whole start as the program runs it: the framework's switch handling in Init must
+    // accept what the entry point reads as the start location.
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int location;
+    } cases[] = {
+        {"blank before the number", {"-screen", "1031"}, 1031},
+        {"number written on", {"-screen1031"}, 1031},
+        {"negative number", {"-screen", "-5"}, -5},
+        {"explicit plus", {"-screen", "+106", "-16:9"}, 106},
+        {"option alone", {"-screen"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vftest::GameHarness game;
+        ASSERT_TRUE(game.Boot(c.args)) << "exit code " << game.ExitCode();
+        EXPECT_FALSE(game.App()->mFatalError) << game.App()->mFatalErrorText;
+        EXPECT_EQ(game.App()->m_iStartScreen, c.location);
+    }
 }
 
 TEST(EntryPoint, LanguageKeepsOnlyALowByteNamingALanguageOfTheGame) {

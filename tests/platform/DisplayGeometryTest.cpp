@@ -154,6 +154,9 @@ TEST(CommandLine, AValueBelongsToTheSwitchBeforeIt) {
     } cases[] = {
         {"value apart", {"-screen", "1031"}, {{"-screen", "1031"}}},
         {"value joined", {"-screen1031"}, {{"-screen1031", ""}}},
+        {"a signed number is a value", {"-screen", "-5", "-4:3", "+7"}, {{"-screen", "-5"}, {"-4:3", "+7"}}},
+        {"a number with no switch before it", {"-5"}, {{"-5", ""}}},
+        {"a switch that only starts like a number", {"-screen", "-5x"}, {{"-screen", ""}, {"-5x", ""}}},
         {"switches without values", {"-4:3", "-editor"}, {{"-4:3", ""}, {"-editor", ""}}},
         {"a stray value is a switch of its own", {"stray", "-16:9", "a", "b"}, {{"stray", ""}, {"-16:9", "a"}, {"b", ""}}},
     };
