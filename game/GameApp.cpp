@@ -226,6 +226,11 @@ void GameApp::InitGame(bool editorMode, int startLocation) {
 
 void GameApp::CreateScreens() {
     for (THiddenObjectGame*& scene : m_Screens) {
+        // The current screen may be one of the scenes about to go (a profile chosen from
+        // inside a scene): forget it, or the next frame and the next state change would
+        // reach the freed object.
+        if (scene != nullptr && m_pCurScreen == ScreenOf(scene))
+            m_pCurScreen = nullptr;
         delete scene;
         scene = nullptr;
     }

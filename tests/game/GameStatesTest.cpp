@@ -121,6 +121,22 @@ TEST_F(GameStatesTest, StatesWithoutASceneKeepTheCurrentOne) {
     EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1);
 }
 
+TEST_F(GameStatesTest, RecreatingTheScenesForgetsACurrentSceneButKeepsTheMenu) {
+    app->CreateScreens();
+    EXPECT_EQ(app->m_pCurScreen, app->m_pMenu) << "the menu is not recreated";
+
+    app->SetState(STATE_SCREEN_03);
+    ASSERT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(SceneOf(app, STATE_SCREEN_03)));
+    app->CreateScreens();
+    EXPECT_EQ(app->m_pCurScreen, nullptr) << "it pointed into the deleted scene";
+    // Frames and the next change of state reach no freed scene (the sanitizer build sees it).
+    game.Step(3);
+    TSceneStandIn* fresh = SceneOf(app, STATE_SCREEN_03);
+    app->SetState(STATE_MAIN_MENU);
+    EXPECT_EQ(fresh->m_iLeaves, 0) << "the new scene was never entered";
+    EXPECT_EQ(app->m_pCurScreen, app->m_pMenu);
+}
+
 TEST_F(GameStatesTest, ExitFromTheMainMenuEntersItOnceMoreAndEndsTheLoop) {
     const int enters = app->m_pMenu->m_iEnters;
     app->SetState(STATE_EXIT);
