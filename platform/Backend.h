@@ -22,6 +22,7 @@ struct WindowSpec {
     int mX = 0, mY = 0;            // window mode: top-left corner on the desktop
     int mClientWidth = 0, mClientHeight = 0;
     int mIconId = 0;
+    const MemoryImage* mIcon = nullptr;  // the picture of that icon, or none; the caller keeps it
 };
 
 class Backend {

@@ -240,6 +240,8 @@ public:
             OutputDebugFormat("SDL: unable to create the window: %s\n", SDL_GetError());
             return false;
         }
+        if (wanted.mIcon != nullptr)
+            SetWindowIcon(*wanted.mIcon);
         mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (mRenderer == nullptr)
             mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
@@ -398,6 +400,21 @@ public:
     }
 
 private:
+    void SetWindowIcon(const MemoryImage& icon) {
+        if (icon.GetBits() == nullptr)
+            return;
+        // SDL copies the pixels, so the surface only borrows them for this call.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(icon.GetBits()), icon.GetWidth(), icon.GetHeight(), 32, icon.GetWidth() * 4,
+            SDL_PIXELFORMAT_ARGB8888);
+        if (surface == nullptr) {
+            OutputDebugFormat("SDL: unable to set the window icon: %s\n", SDL_GetError());
+            return;
+        }
+        SDL_SetWindowIcon(mWindow, surface);
+        SDL_FreeSurface(surface);
+    }
+
     static SDL_SystemCursor SystemCursorId(const std::string& name) {
         if (name == "hand")
             return SDL_SYSTEM_CURSOR_HAND;

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/Debug.h"
+#include "platform/ImageLoader.h"
 #include "platform/SoundHooks.h"
 #include "platform/WidgetManager.h"
 
@@ -149,6 +150,7 @@ void SexyAppBase::CreateMainWindow() {
         wanted.mTitle = ConvertWindowTitle(mTitle);
         wanted.mWindowed = mIsWindowed;
         wanted.mIconId = GetWindowIconId();
+        wanted.mIcon = GetWindowIcon(wanted.mIconId);
         if (mIsWindowed) {
             int fw = 0, fh = 0;
             backend->GetWindowFrameSize(&fw, &fh);
@@ -187,6 +189,19 @@ void SexyAppBase::CreateMainWindow() {
     }
     sound.UnlockSound();
     ReportFatalError("Unable to create the main window");
+}
+
+std::string WindowIconPictureName(int iconId) { return "icons\\" + std::to_string(iconId); }
+
+const MemoryImage* SexyAppBase::GetWindowIcon(int iconId) {
+    if (iconId == 0)
+        return nullptr;
+    // Read once: the window is made again on every switch between window and full screen.
+    if (mWindowIconId != iconId) {
+        mWindowIconId = iconId;
+        mWindowIcon = LoadImage(WindowIconPictureName(iconId));
+    }
+    return mWindowIcon.get();
 }
 
 void SexyAppBase::InitDisplay(int clientWidth, int clientHeight) {

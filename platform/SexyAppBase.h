@@ -102,6 +102,7 @@ public:
 
     // The hooks this engine added, in their order.
     virtual void SelectSystemCursor(const char* name);
+    // The window icon by resource number (0 none); its picture is WindowIconPictureName(id).
     virtual int GetWindowIconId() { return 0; }
     virtual bool OnMouseDownHook(int x, int y, int button, int clickCount) { (void)x; (void)y; (void)button; (void)clickCount; return false; }
     virtual void OnMouseMoveHook(int x, int y) { (void)x; (void)y; }
@@ -208,6 +209,9 @@ protected:
     virtual void CreateMainWindow();
     // Sets up the display for the window: the layout, the draw buffer and the frame time.
     void InitDisplay(int clientWidth, int clientHeight);
+    // The picture of the icon with that resource number, loaded on first use; null for 0 or
+    // when the picture is missing (the window then keeps the system's icon).
+    const MemoryImage* GetWindowIcon(int iconId);
 
     WidgetManager* mWidgetManager = nullptr;
     MemoryImage mScreenImage;
@@ -217,6 +221,8 @@ private:
     void ApplyCursor();
 
     std::unique_ptr<Backend> mBackend;
+    std::unique_ptr<MemoryImage> mWindowIcon;
+    int mWindowIconId = 0;
     std::vector<std::string> mArgs;
     DisplayLayout mLayout;
     bool mKeyDown[256] = {};
@@ -227,6 +233,11 @@ private:
 
 // The one application object (set by its constructor, cleared by its destructor).
 extern SexyAppBase* gSexyAppBase;
+
+// The program's icons are pictures in the game folder named by their resource number, the
+// place of the executable's icon resources on the system this game came from: "icons\107"
+// (probed as .png, then .jpg) for the icon 107.
+std::string WindowIconPictureName(int iconId);
 
 // Makes the named cursor current ("arrow", "hand", ...); the game cursor uses it.
 void LoadAndSetCursor(const char* name);

@@ -52,6 +52,22 @@ TEST(GameBoot, LogosAndIntroLeadToTheMainMenuWithOnePicturePerState) {
     EXPECT_EQ(game.App()->m_pCurScreen, game.App()->m_pMenu);
 }
 
+TEST(GameBoot, TheWindowGetsTheIconPictureItsIconIdNames) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot());
+    const Sexy::HeadlessBackend* backend = game.App()->GetHeadlessBackend();
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->mWindow.mIconId, 107);
+    const Sexy::MemoryImage* icon = backend->mWindow.mIcon;
+    ASSERT_NE(icon, nullptr) << Sexy::WindowIconPictureName(107) << " did not load";
+    EXPECT_EQ(icon->GetWidth(), 64);
+    EXPECT_EQ(icon->GetPixel(32, 32), 0xff70d090u);
+    EXPECT_EQ(icon->GetPixel(0, 0) >> 24, 0u) << "transparent outside the disc";
+    // Alt+Enter makes the window again, with the same icon.
+    game.App()->OnToggleFullscreenKey();
+    EXPECT_EQ(backend->mWindow.mIcon, icon);
+}
+
 TEST(GameBoot, WithoutLogoContentTheChainReachesTheMainMenuAtOnce) {
     vftest::TempFolder empty;
     GameHarness game;
