@@ -235,6 +235,8 @@ GameApp* StartGame(const GameStartOptions& options, int* exitCode) {
 int GameExitCode(const GameApp* app) {
     if (app->m_iExitCode != 0)
         return app->m_iExitCode;
+    if (app->mExitCode != 0)
+        return app->mExitCode;
     return app->mFatalError ? 1 : 0;
 }
 

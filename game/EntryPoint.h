@@ -12,7 +12,8 @@
 // rejects every switch it does not know.
 //
 // Exit codes: a tool's success (0) or failure (1); for the game, 1 after a fatal error of
-// the framework (a bad command line, no window), else 0.
+// the framework (a bad command line, no window), 128 + n when signal n (Ctrl+C, SIGTERM)
+// ended it, else 0.
 
 #include <functional>
 #include <memory>

@@ -68,6 +68,8 @@ public:
     virtual void SetClipboardText(const std::string& text) = 0;
     // Tells the player why the program cannot go on (a message box where there is a display).
     virtual void ShowFatalError(const std::string& title, const std::string& message) = 0;
+    // Why no window can be opened at all (no display), with advice; empty when one can.
+    virtual std::string GetDisplayProblem() { return std::string(); }
 };
 
 // No window: everything is recorded for tests to read. The desktop is 1920 x 1080 at 60 Hz

@@ -5,7 +5,9 @@
 #include "platform/kvBliter.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -164,13 +166,48 @@ std::string ClipboardUtf8FromBytes(const std::string& text) {
     return utf8;
 }
 
+// "vesperfell" for the running program, for the advice texts.
+std::string ProgramName() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return "the program";
+    path[n] = '\0';
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+// SDL's own drivers that open no window anyone can see; taken only when asked for by name.
+bool IsInvisibleDriver(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
 class SDLBackend : public Backend {
 public:
     SDLBackend() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        // Ctrl+C and SIGTERM are the program's (platform/TerminationSignals.h): SDL would turn
+        // them into a close request, which ends the game with success, or lose them inside
+        // a message box.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             OutputDebugFormat("SDL: unable to start video: %s\n", SDL_GetError());
-        else
+            mDisplayProblem = std::string("no display could be opened (") + SDL_GetError() + ")";
+        } else {
             mVideoReady = true;
+        }
+        // Without a display SDL falls back to a driver that draws into nothing: the game would
+        // run unseen until killed. Such a driver is for tests and tools that name it.
+        const char* driver = mVideoReady ? SDL_GetCurrentVideoDriver() : nullptr;
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (IsInvisibleDriver(driver) && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+            OutputDebugFormat("SDL: only the invisible \"%s\" video driver is available\n", driver);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            mVideoReady = false;
+            mDisplayProblem = "no display was found (DISPLAY and WAYLAND_DISPLAY name none that can be reached)";
+        }
+        if (!mDisplayProblem.empty())
+            mDisplayProblem += "; on a machine without a display, start it under xvfb-run: xvfb-run -a ./" +
+                               ProgramName();
     }
 
     ~SDLBackend() override {
@@ -393,11 +430,20 @@ public:
     }
 
     void ShowFatalError(const std::string& title, const std::string& message) override {
-        // Without a real display (tests, a server) the text on stderr has to do.
+        // The report is already on stderr. Started from a terminal, that is where the player
+        // looks, and a box waiting for OK would only hold up a script; started from a desktop
+        // launcher, stderr goes nowhere visible, so the box says it. Without a real display
+        // (tests, a server) there is nothing to show it on.
+        if (isatty(STDERR_FILENO))
+            return;
         const char* driver = mVideoReady ? SDL_GetCurrentVideoDriver() : nullptr;
-        if (driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0)
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), mWindow);
+        if (driver == nullptr || IsInvisibleDriver(driver))
+            return;
+        OutputDebugText("SDL: the fatal error waits in a message box for OK\n");
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), mWindow);
     }
+
+    std::string GetDisplayProblem() override { return mDisplayProblem; }
 
 private:
     void SetWindowIcon(const MemoryImage& icon) {
@@ -473,6 +519,7 @@ private:
     }
 
     bool mVideoReady = false;
+    std::string mDisplayProblem;
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     kvBliter mBliter;

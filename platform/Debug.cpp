@@ -44,6 +44,11 @@ DebugSink SetDebugSink(DebugSink sink) {
     return previous;
 }
 
+bool DebugOutputIsStderr() {
+    std::lock_guard<std::mutex> lock(gSinkMutex);
+    return !gSink;
+}
+
 DebugCapture::DebugCapture() {
     mPrevious = SetDebugSink([this](const std::string& s) { mText += s; });
 }

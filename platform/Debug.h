@@ -20,6 +20,8 @@ using DebugSink = std::function<void(const std::string&)>;
 // Installs a sink for every debug text (empty restores stderr). Returns the previous sink.
 // Sinks run under the output's lock, so a sink must not write debug output itself.
 DebugSink SetDebugSink(DebugSink sink);
+// True while no sink is installed, so that the debug output is stderr itself.
+bool DebugOutputIsStderr();
 
 // Collects the debug output for as long as it lives (tests).
 class DebugCapture {

@@ -5,6 +5,7 @@
 #include "platform/Debug.h"
 #include "platform/ImageLoader.h"
 #include "platform/SoundHooks.h"
+#include "platform/TerminationSignals.h"
 #include "platform/WidgetManager.h"
 
 #include <cstdio>
@@ -188,7 +189,8 @@ void SexyAppBase::CreateMainWindow() {
         break;
     }
     sound.UnlockSound();
-    ReportFatalError("Unable to create the main window");
+    const std::string problem = backend->GetDisplayProblem();
+    ReportFatalError("Unable to create the main window" + (problem.empty() ? std::string() : ": " + problem));
 }
 
 std::string WindowIconPictureName(int iconId) { return "icons\\" + std::to_string(iconId); }
@@ -242,13 +244,27 @@ void SexyAppBase::InitDisplay(int clientWidth, int clientHeight) {
 }
 
 void SexyAppBase::Start() {
+    // From here on a signal is answered at the top of the loop, the first states included.
+    SetOrderlyTermination(true);
     BeginRun();
     Backend* backend = GetBackend();
     while (!mShutdown) {
+        if (const int signalNumber = PendingTerminationSignal()) {
+            // Ctrl+C or SIGTERM: close as when the player closes the window, but never
+            // report that as a success.
+            InputCloseRequest();
+            mShutdown = true;
+            mExitCode = ExitCodeForSignal(signalNumber);
+            break;
+        }
         RunPass();
         if (!mShutdown)
             backend->WaitForFrame(mFrameTimeMs);
     }
+    SetOrderlyTermination(false);
+    // A signal that came while the loop was ending by itself still ends a run that was cut.
+    if (const int signalNumber = PendingTerminationSignal(); signalNumber != 0 && mExitCode == 0)
+        mExitCode = ExitCodeForSignal(signalNumber);
 }
 
 void SexyAppBase::BeginRun() {
@@ -328,8 +344,10 @@ void SexyAppBase::ReportFatalError(const std::string& message) {
     mFatalError = true;
     mFatalErrorText = message;
     mShutdown = true;
+    // The player sees it on stderr, once.
     OutputDebugText(message + "\n");
-    std::fprintf(stderr, "%s\n", message.c_str());
+    if (!DebugOutputIsStderr())
+        std::fprintf(stderr, "%s\n", message.c_str());
     GetBackend()->ShowFatalError(mTitle.empty() ? "Error" : mTitle, message);
 }
 

@@ -181,7 +181,7 @@ public:
     bool mHasSavedWindowPos = false;
     int mSavedWindowX = 0, mSavedWindowY = 0;
     std::string mFatalErrorText;
-    int mExitCode = 0;
+    int mExitCode = 0;               // 1 after a bad command line, 128 + n after signal n
 
     // The loop's counters.
     int64_t mUpdateCount = 0;        // fixed steps run
