@@ -5,7 +5,7 @@
 // picture drawn straight through Sexy::Graphics as the reference frame.
 //
 // The last line is "widgets_vs_reference: R", the widget frame time over the reference
-// frame time, best of interleaved rounds.
+// frame time: the median over rounds of the two timed one after the other (bench/BenchTiming.h).
 
 #include "bench/BenchTiming.h"
 #include "engine/kvBitmapWidget.h"
@@ -282,9 +282,11 @@ int main(int argc, char** argv) {
         s.reference.Draw(s.canvas);
         Sexy::WritePNG(s.canvas, std::string(dump) + "_reference.png");
     }
-    const auto [widgets, reference] = vfbench::BestInterleaved([&] { s.layout.Draw(s.canvas); },
-                                                                [&] { s.reference.Draw(s.canvas); }, 15, 3);
-    std::printf("frame_us: widgets=%.1f reference=%.1f\n", widgets * 1e6, reference * 1e6);
-    std::printf("widgets_vs_reference: %.3f\n", widgets / reference);
+    // The median of the rounds' ratios (bench/BenchTiming.h): steady on a busy machine.
+    const vfbench::RatioFigure f =
+        vfbench::MedianRatio([&] { return vfbench::TimedRun([&] { s.layout.Draw(s.canvas); }); },
+                             [&] { return vfbench::TimedRun([&] { s.reference.Draw(s.canvas); }); }, 21, 3);
+    std::printf("frame_us: widgets=%.1f reference=%.1f\n", f.bestA * 1e6, f.bestB * 1e6);
+    std::printf("widgets_vs_reference: %.3f\n", f.ratio);
     return 0;
 }

@@ -5,7 +5,8 @@
 //
 // Besides the benchmark figures it checks that both pictures agree within a small tolerance
 // and prints, as its last line, "ratio_vs_pixman: R" (our frame time over pixman's), timed
-// by itself after the benchmarks with the two frames interleaved, the best of many rounds.
+// by itself after the benchmarks: the median over rounds of the two frames timed one after
+// the other (bench/BenchTiming.h).
 
 #include "bench/BenchTiming.h"
 #include "platform/Graphics.h"
@@ -333,17 +334,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The ratio from interleaved rounds, the best of each, so that a short benchmark pass
-    // still gives a steady figure.
-    auto ours = [](Setup& x) { DrawWithGraphics(x.frame, x.canvas); };
-    auto theirs = [](Setup& x) { DrawWithPixman(x.frame, x.pixmanFrame, x.pixmanCanvas.image); };
-    double bestOurs = 1e9, bestTheirs = 1e9;
-    for (int round = 0; round < 15; ++round) {
-        bestOurs = std::min(bestOurs, vfbench::BestSeconds([&] { ours(s); }, 3));
-        bestTheirs = std::min(bestTheirs, vfbench::BestSeconds([&] { theirs(s); }, 3));
-    }
+    // The ratio from rounds of both, the median of the rounds' ratios (bench/BenchTiming.h),
+    // so that a short benchmark pass on a busy machine still gives a steady figure.
+    const vfbench::RatioFigure f = vfbench::MedianRatio(
+        [&] { return vfbench::TimedRun([&] { DrawWithGraphics(s.frame, s.canvas); }); },
+        [&] { return vfbench::TimedRun([&] { DrawWithPixman(s.frame, s.pixmanFrame, s.pixmanCanvas.image); }); },
+        21, 3);
     std::printf("%s%s\n", summary, pixelsAgree ? "" : " FAILED: the pictures differ beyond the tolerance");
-    std::printf("frame_us: graphics=%.1f pixman=%.1f\n", bestOurs * 1e6, bestTheirs * 1e6);
-    std::printf("ratio_vs_pixman: %.3f\n", bestOurs / bestTheirs);
+    std::printf("frame_us: graphics=%.1f pixman=%.1f\n", f.bestA * 1e6, f.bestB * 1e6);
+    std::printf("ratio_vs_pixman: %.3f\n", f.ratio);
     return pixelsAgree ? 0 : 1;
 }

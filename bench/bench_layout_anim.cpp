@@ -2,8 +2,10 @@
 // and creating and deleting many widgets. Prints "create_4000_vs_1000: R", the time to create
 // 4000 widgets over that for 1000 (4 when the cost grows linearly; the deletion's ratio is on
 // the line before), and ends with
-// "layout_vs_parse: R", the cold layout load over the parse alone.
+// "layout_vs_parse: R", the cold layout load over the parse alone, timed in rounds of its own
+// after the benchmarks (bench/BenchTiming.h).
 
+#include "bench/BenchTiming.h"
 #include "tests/support/EngineWorld.h"
 #include "engine/kvXmlCache.h"
 
@@ -149,8 +151,8 @@ void BM_LoadLayoutCached(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLayoutCached)->Unit(benchmark::kMicrosecond);
 
-void BM_AnimationFrame(benchmark::State& state) {
-    World& world = GetWorld();
+// The playing animations of the frame benchmark, with or without their widgets.
+void StartAnimations(bool withWidgets) {
     UnloadAllLayouts();
     static const char* const kProps[kTracksPerAnimation][2] = {
         {"Left", "3"}, {"Top", "3"}, {"Width", "1"}, {"Height", "1"}, {"Layer", "1"},
@@ -159,7 +161,7 @@ void BM_AnimationFrame(benchmark::State& state) {
     for (int i = 0; i < kAnimations; ++i) {
         const std::string name = "a" + std::to_string(i);
         // Without widgets the frame costs only the animations' own work and the bus lookup.
-        if (state.range(0))
+        if (withWidgets)
             CreateWidget("TestWidget", name.c_str(), nullptr, "");
         AnimationContainer* anim = gAnimationManager->CreateAnimation(name);
         for (int t = 0; t < kTracksPerAnimation; ++t) {
@@ -173,6 +175,18 @@ void BM_AnimationFrame(benchmark::State& state) {
         }
         anim->PlayRange(0, 120, true, nullptr);
     }
+}
+
+void StopAnimations() {
+    gAnimationManager->ResetAnimations();
+    UnloadAllLayouts();
+    for (int i = 0; i < kAnimations; ++i)
+        DeleteWidget(("a" + std::to_string(i)).c_str());   // not in a layout: ours to delete
+}
+
+void BM_AnimationFrame(benchmark::State& state) {
+    World& world = GetWorld();
+    StartAnimations(state.range(0) != 0);
     for (auto _ : state) {
         for (int f = 0; f < kFramesPerRun; ++f) {
             world.engine.m_Clock.AdvanceMicros(16667);
@@ -182,22 +196,15 @@ void BM_AnimationFrame(benchmark::State& state) {
     state.counters["frame_us"] =
         benchmark::Counter(double(kFramesPerRun) * double(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    gAnimationManager->ResetAnimations();
-    UnloadAllLayouts();
-    for (int i = 0; i < kAnimations; ++i)
-        DeleteWidget(("a" + std::to_string(i)).c_str());   // not in a layout: ours to delete
+    StopAnimations();
 }
 BENCHMARK(BM_AnimationFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's real time per iteration so that the ratio can be printed at the end.
+// Keeps the least value of each counter over the runs, for the creation figures.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        // With repetitions only the means count.
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-                m_Times[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] = run.GetAdjustedRealTime();
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration)
                 continue;
@@ -208,9 +215,60 @@ public:
             }
         }
     }
-    std::map<std::string, double> m_Times;
     std::map<std::string, double> m_Best;   // counters by name, the least of the runs
 };
+
+// The layout and animation figures, timed here rather than taken from the benchmark runs
+// above, whose means swing with whatever else the machine does (layout_vs_parse went from
+// 0.92 to 2.09 between two runs): single runs, the best of each round, the ratio per round
+// of two workloads timed one right after the other, the median over the rounds.
+struct Figures {
+    vfbench::RatioFigure layoutVsParse;
+    double cachedSeconds = 0.0;
+    double frameSeconds = 0.0, bareFrameSeconds = 0.0;
+};
+
+constexpr int kRounds = 31;
+constexpr int kRunsPerRound = 5;
+constexpr int kFramesPerTiming = 50;
+
+Figures MeasureFigures() {
+    World& world = GetWorld();
+    Figures f;
+    const std::string& text = world.layout;
+    auto parse = [&] {
+        return vfbench::TimedRun([&] {
+            TiXmlDocument doc;
+            doc.Parse(text.c_str());
+            benchmark::DoNotOptimize(doc.RootElement());
+        });
+    };
+    auto cold = [&] {
+        UnloadAllLayouts();
+        delete gXmlCache;
+        gXmlCache = new kvXmlCache();
+        return vfbench::TimedRun([] { LoadLayout(kLayoutPath, true); });
+    };
+    f.layoutVsParse = vfbench::MedianRatio(cold, parse, kRounds, kRunsPerRound);
+    LoadLayout(kLayoutPath, true);
+    f.cachedSeconds = vfbench::BestSecondsPrepared([] { UnloadAllLayouts(); }, [] { LoadLayout(kLayoutPath, true); },
+                                                   kRounds * kRunsPerRound);
+    UnloadAllLayouts();
+    for (bool withWidgets : {true, false}) {
+        StartAnimations(withWidgets);
+        const double best = vfbench::BestSeconds(
+            [&] {
+                for (int i = 0; i < kFramesPerTiming; ++i) {
+                    world.engine.m_Clock.AdvanceMicros(16667);
+                    gAnimationManager->UpdateAllAnimations();
+                }
+            },
+            kRounds * kRunsPerRound) / kFramesPerTiming;
+        (withWidgets ? f.frameSeconds : f.bareFrameSeconds) = best;
+        StopAnimations();
+    }
+    return f;
+}
 
 } // namespace
 
@@ -218,15 +276,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double parse = reporter.m_Times["BM_ParseOnly"];
-    const double cold = reporter.m_Times["BM_LoadLayoutCold"];
-    const double cached = reporter.m_Times["BM_LoadLayoutCached"];
-    const double frame = reporter.m_Times["BM_AnimationFrame/1"] * 1000.0 / kFramesPerRun;
-    const double bare = reporter.m_Times["BM_AnimationFrame/0"] * 1000.0 / kFramesPerRun;
-    std::printf("parse %.1f us, layout cold %.1f us, layout cached %.1f us\n", parse, cold, cached);
+    const Figures f = MeasureFigures();
+    std::printf("parse %.1f us, layout cold %.1f us, layout cached %.1f us\n", f.layoutVsParse.bestB * 1e6,
+                f.layoutVsParse.bestA * 1e6, f.cachedSeconds * 1e6);
     std::printf("animation frame (%d animations x %d tracks): %.1f us, of which %.1f us without the widgets' own "
                 "property setting\n",
-                kAnimations, kTracksPerAnimation, frame, bare);
+                kAnimations, kTracksPerAnimation, f.frameSeconds * 1e6, f.bareFrameSeconds * 1e6);
     const double create1000 = reporter.m_Best["create1000_ms"];
     const double create4000 = reporter.m_Best["create4000_ms"];
     const double delete1000 = reporter.m_Best["delete1000_ms"];
@@ -234,7 +289,7 @@ int main(int argc, char** argv) {
     std::printf("create 1000 widgets %.2f ms, 4000 widgets %.2f ms; delete them %.2f ms, %.2f ms (%.2f times)\n",
                 create1000, create4000, delete1000, delete4000, delete1000 > 0.0 ? delete4000 / delete1000 : 0.0);
     std::printf("create_4000_vs_1000: %.2f\n", create1000 > 0.0 ? create4000 / create1000 : 0.0);
-    std::printf("layout_vs_parse: %.2f\n", parse > 0.0 ? cold / parse : 0.0);
+    std::printf("layout_vs_parse: %.2f\n", f.layoutVsParse.ratio);
     benchmark::Shutdown();
     return 0;
 }

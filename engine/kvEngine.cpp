@@ -55,7 +55,7 @@ void DestroyWidgetClassRegistry() {
     GetWidgetClassRegistry().clear();
 }
 
-void InitKvEngine(Sexy::SexyAppBase* app, bool editorMode) {
+void InitKvEngine(Sexy::SexyAppBase* app, bool editorMode, bool watchFiles) {
     // Each class that exists registers here; the others register as they are built.
     RegisterWidgetClass("Screen", &kvScreen::Create);
     RegisterWidgetClass("Bitmap", &kvBitmapWidget::Create);
@@ -68,7 +68,7 @@ void InitKvEngine(Sexy::SexyAppBase* app, bool editorMode) {
     RegisterWidgetClass("List", &kvListWidget::Create);
     RegisterWidgetClass("Slider", &kvSlider::Create);
 
-    gImageCache = new kvImageCache();
+    gImageCache = watchFiles ? new kvImageCache() : new kvImageCache(std::string());
     gAnimationManager = new AnimationManager();
     gKvManager = new kvManager();
     gXmlCache = new kvXmlCache();

@@ -43,7 +43,10 @@ extern kvXmlCache* gXmlCache;
 // Engine start, once, after the application object exists and before the main loop:
 // registers the classes, creates the image cache, the animation manager, the engine
 // manager and the layout document cache, and in editor mode loads the editor library.
-void InitKvEngine(Sexy::SexyAppBase* app, bool editorMode);
+// With watchFiles the image cache watches the program folder for changed pictures (the
+// game's hot reload); programs that start the engine over and over (fuzzing, benchmarks)
+// leave it off, since each watch costs the system several milliseconds to take down.
+void InitKvEngine(Sexy::SexyAppBase* app, bool editorMode, bool watchFiles = true);
 // Frees the services and empties the registry. The game never stops the engine before it
 // exits; tests and tools that start it more than once do.
 void ShutdownKvEngine();

@@ -122,7 +122,8 @@ std::optional<std::string> ReadValue(const std::string& fullPath, const std::str
     if (!vf::ReadDiskFile(fullPath, &text))
         return std::nullopt;
     const IniText ini = SplitLines(std::move(text));
-    const auto line = FindKey(ini, section, key);
+    // Names are taken without outer blanks, as the file's lines and the writer take them.
+    const auto line = FindKey(ini, Trim(section), Trim(key));
     if (!line)
         return std::nullopt;
     return ValueOf(ini.lines[*line]);

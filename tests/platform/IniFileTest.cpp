@@ -87,6 +87,10 @@ TEST(IniFile, WriteCreatesTheFileAndSection) {
     ASSERT_TRUE(IniWriteInt(path, "Other", "Level", -3));
     EXPECT_EQ(ReadText(path), "[Game]\nPlayerName=Ada\nSound Volume=80\n\n[Other]\nLevel=-3\n");
     EXPECT_EQ(IniReadInt(path, "game", "sound volume", 0), 80);
+    // Names with outer blanks are the names the writer wrote (found by the ini fuzz target).
+    ASSERT_TRUE(IniWriteString(path, " Other\t", "Name\t\t", "x"));
+    EXPECT_EQ(IniReadString(path, " Other\t", "Name\t\t", "none"), "x");
+    EXPECT_EQ(IniReadString(path, "Other", "Name", "none"), "x");
 }
 
 TEST(IniFile, WriteReplacesOnlyItsKeyAndKeepsEveryOtherLine) {

@@ -227,7 +227,10 @@ private:
         m_bMemoryFiles = m_pApp == nullptr;
         if (m_bMemoryFiles)
             SetXmlFileSource(&m_Files);
-        InitKvEngine(m_pApp.get(), editorMode);
+        // The engine alone is started once per fuzz input: no folder watch (closing one
+        // takes the system several milliseconds, which kept fuzzing near 150 inputs a
+        // second); on the application it watches, as in the game.
+        InitKvEngine(m_pApp.get(), editorMode, !m_bMemoryFiles);
         RegisterWidgetClass(m_bMemoryFiles ? "TestWidget" : "Test", &TestWidget::Create);
     }
 

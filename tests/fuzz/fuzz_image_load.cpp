@@ -1,0 +1,145 @@
+// Pictures are data anyone can replace: loading any bytes as a picture, with or without an
+// alpha partner, must not crash, leak, trip a sanitizer or ask for more than the size limit,
+// and what loads must be the picture with its partner's alpha.
+//
+// The first bytes choose how each of the two files is made: taken as they are, or a small
+// PNG or JPEG encoded here from the input's pixels whose header then claims a size of the
+// input's choosing (PNG with its checksum made right again), so that the header checks and
+// the size limit are reached without a binary seed.
+
+#include "platform/FileSource.h"
+#include "platform/Debug.h"
+#include "platform/Image.h"
+#include "platform/ImageLoader.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MemoryFiles : public Sexy::FileSource {
+public:
+    bool Exists(const std::string& name) override { return m_Files.count(name) != 0; }
+    bool ReadAll(const std::string& name, std::vector<uint8_t>* out) override {
+        const auto it = m_Files.find(name);
+        if (it == m_Files.end())
+            return false;
+        out->assign(it->second.begin(), it->second.end());
+        return true;
+    }
+    std::map<std::string, std::string> m_Files;
+};
+
+void PutBigEndian32(std::string* bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        (*bytes)[at + size_t(i)] = char(v >> (24 - 8 * i));
+}
+
+// A picture file made as the input says; empty when the input asks for none.
+std::string MakeFile(FuzzedDataProvider& in) {
+    const int kind = in.ConsumeIntegralInRange(0, 3);
+    if (kind == 0)
+        return in.ConsumeRandomLengthString(4096);
+    if (kind == 3)
+        return std::string();
+    const int w = in.ConsumeIntegralInRange(1, 24);
+    const int h = in.ConsumeIntegralInRange(1, 24);
+    Sexy::MemoryImage picture(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.SetPixel(x, y, in.ConsumeIntegral<uint32_t>());
+    std::string bytes;
+    const bool png = kind == 1;
+    if (!(png ? Sexy::EncodePNG(picture, &bytes) : Sexy::EncodeJPEG(picture, &bytes, in.ConsumeIntegralInRange(1, 100))))
+        return std::string();
+    if (in.ConsumeBool()) {
+        const uint32_t claimedW = in.ConsumeIntegral<uint32_t>();
+        const uint32_t claimedH = in.ConsumeIntegral<uint32_t>();
+        if (png && bytes.size() >= 33) {
+            // IHDR: length 13, "IHDR", width, height, ...; its CRC covers type and data.
+            PutBigEndian32(&bytes, 16, claimedW);
+            PutBigEndian32(&bytes, 20, claimedH);
+            const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17));
+            PutBigEndian32(&bytes, 29, crc);
+        } else if (!png) {
+            // The frame header (SOF0 or SOF2): marker, length, precision, height, width.
+            for (size_t i = 2; i + 9 < bytes.size(); ++i)
+                if (uint8_t(bytes[i]) == 0xFF && (uint8_t(bytes[i + 1]) == 0xC0 || uint8_t(bytes[i + 1]) == 0xC2)) {
+                    bytes[i + 5] = char(claimedH >> 8);
+                    bytes[i + 6] = char(claimedH);
+                    bytes[i + 7] = char(claimedW >> 8);
+                    bytes[i + 8] = char(claimedW);
+                    break;
+                }
+        }
+    }
+    // Cut or damage the rest as the input says.
+    if (in.ConsumeBool() && !bytes.empty())
+        bytes.resize(in.ConsumeIntegralInRange<size_t>(0, bytes.size() - 1));
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (Sexy::SetDebugSink([](const std::string&) {}), true);
+    (void)quiet;
+    FuzzedDataProvider in(data, size);
+    static const char* const kPictureNames[] = {"scene\\pic", "scene\\pic.png", "scene\\pic.jpg"};
+    static const char* const kPartnerNames[] = {"scene\\pic_", "scene\\pic_.png", "scene\\pic_.jpg"};
+    MemoryFiles files;
+    const std::string pictureName = kPictureNames[in.ConsumeIntegralInRange(0, 2)];
+    const std::string partnerName = kPartnerNames[in.ConsumeIntegralInRange(0, 2)];
+    const std::string asked = in.ConsumeBool() ? "scene\\pic" : pictureName;
+    std::string picture = MakeFile(in);
+    std::string partner = MakeFile(in);
+    if (!picture.empty() || in.ConsumeBool())
+        files.m_Files[pictureName] = picture;
+    if (!partner.empty())
+        files.m_Files[partnerName] = partner;
+    // A new source each time: nothing the loader remembers about missing names carries over.
+    Sexy::SetFileSource(&files);
+
+    std::unique_ptr<Sexy::MemoryImage> loaded = Sexy::LoadImage(asked);
+    if (loaded != nullptr) {
+        const uint64_t pixels = uint64_t(loaded->GetWidth()) * uint64_t(loaded->GetHeight());
+        if (pixels == 0 || pixels > (uint64_t(1) << 26) || loaded->GetBits() == nullptr)
+            std::abort();
+        // What loaded is the file that was found, decoded alone, with the partner's alpha
+        // when the partner decodes at the same size.
+        const auto found = files.m_Files.find(files.Exists(asked) ? asked : asked + ".png");
+        const std::string& bytes = found != files.m_Files.end() ? found->second : files.m_Files[asked + ".jpg"];
+        std::unique_ptr<Sexy::MemoryImage> alone =
+            Sexy::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "alone");
+        if (alone == nullptr || alone->GetWidth() != loaded->GetWidth() || alone->GetHeight() != loaded->GetHeight())
+            std::abort();
+        std::unique_ptr<Sexy::MemoryImage> alpha;
+        for (const char* suffix : {"", ".png", ".jpg"}) {
+            const auto p = files.m_Files.find(std::string("scene\\pic_") + suffix);
+            if (p != files.m_Files.end()) {
+                alpha = Sexy::DecodeImage(reinterpret_cast<const uint8_t*>(p->second.data()), p->second.size(), "a");
+                break;
+            }
+        }
+        const bool merged = alpha != nullptr && alpha->GetWidth() == alone->GetWidth() &&
+                            alpha->GetHeight() == alone->GetHeight();
+        const uint32_t* got = loaded->GetBits();
+        const uint32_t* want = alone->GetBits();
+        for (uint64_t i = 0; i < pixels; ++i) {
+            const uint32_t a = merged ? (alpha->GetBits()[i] & 0xFFu) << 24 : want[i] & 0xFF000000u;
+            if (got[i] != ((want[i] & 0x00FFFFFFu) | a))
+                std::abort();
+        }
+    }
+    // The bare decoder on the whole input.
+    Sexy::DecodeImage(data, size, "input");
+    Sexy::SetFileSource(nullptr);
+    return 0;
+}
