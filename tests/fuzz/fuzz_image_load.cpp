@@ -60,8 +60,17 @@ std::string MakeFile(FuzzedDataProvider& in) {
     if (!(png ? Sexy::EncodePNG(picture, &bytes) : Sexy::EncodeJPEG(picture, &bytes, in.ConsumeIntegralInRange(1, 100))))
         return std::string();
     if (in.ConsumeBool()) {
-        const uint32_t claimedW = in.ConsumeIntegral<uint32_t>();
-        const uint32_t claimedH = in.ConsumeIntegral<uint32_t>();
+        // Either past the size limit (refused before any allocation) or small; a claim just
+        // under the limit would make every such input allocate a quarter of a gigabyte, which
+        // the limit allows, and slow the fuzzing down to a crawl.
+        uint32_t claimedW = 0, claimedH = 0;
+        if (in.ConsumeBool()) {
+            claimedW = in.ConsumeIntegralInRange<uint32_t>(1u << 13, png ? 0x7fffffffu : 0xffffu);
+            claimedH = in.ConsumeIntegralInRange<uint32_t>((1u << 26) / claimedW + 1, png ? 0x7fffffffu : 0xffffu);
+        } else {
+            claimedW = in.ConsumeIntegralInRange<uint32_t>(0, 256);
+            claimedH = in.ConsumeIntegralInRange<uint32_t>(0, 256);
+        }
         if (png && bytes.size() >= 33) {
             // IHDR: length 13, "IHDR", width, height, ...; its CRC covers type and data.
             PutBigEndian32(&bytes, 16, claimedW);
