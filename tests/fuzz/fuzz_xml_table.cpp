@@ -10,7 +10,11 @@
 
 namespace {
 
-char gFolder[] = "/tmp/vf_fuzz_xml.XXXXXX";
+// In memory where there is such a folder: every input writes and syncs two files, which on
+// a disk kept the target near 550 inputs a second.
+char gShmFolder[] = "/dev/shm/vf_fuzz_xml.XXXXXX";
+char gTmpFolder[] = "/tmp/vf_fuzz_xml.XXXXXX";
+const char* gFolder = gTmpFolder;
 
 void RemoveGameFolder() {
     const std::string folder = gFolder;
@@ -20,7 +24,9 @@ void RemoveGameFolder() {
 }
 
 std::string MakeGameFolder() {
-    if (::mkdtemp(gFolder) == nullptr)
+    if (::mkdtemp(gShmFolder) != nullptr)
+        gFolder = gShmFolder;
+    else if (::mkdtemp(gTmpFolder) == nullptr)
         std::abort();
     std::atexit(RemoveGameFolder);
     BuildFileTable(gFolder);
