@@ -2,6 +2,7 @@
 
 #include "platform/Debug.h"
 #include "platform/SexyAppBase.h"
+#include "platform/TerminationSignals.h"
 #include "platform/kvBliter.h"
 
 #include <SDL.h>
@@ -440,7 +441,11 @@ public:
         if (driver == nullptr || IsInvisibleDriver(driver))
             return;
         OutputDebugText("SDL: the fatal error waits in a message box for OK\n");
+        // SDL shows the box from a process of its own: a signal that ends the program now
+        // must end that one too.
+        SetEndChildProcessesWithProgram(true);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), mWindow);
+        SetEndChildProcessesWithProgram(false);
     }
 
     std::string GetDisplayProblem() override { return mDisplayProblem; }

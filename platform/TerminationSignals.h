@@ -16,6 +16,9 @@ void InstallTerminationSignals();
 void SetOrderlyTermination(bool open);
 // The signal whose orderly end is pending, or 0.
 int PendingTerminationSignal();
+// While on, an end at once also ends the child processes of the main thread: the display
+// library shows a message box in a process of its own, which would stay on the screen.
+void SetEndChildProcessesWithProgram(bool on);
 // The exit code for an end by that signal: 128 + its number.
 inline int ExitCodeForSignal(int signalNumber) { return 128 + signalNumber; }
 

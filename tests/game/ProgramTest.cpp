@@ -29,24 +29,15 @@ public:
             return false;
         if (!m_Server.Start(kXvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}))
             return false;
-        // The number arrives as a line of digits once the server accepts clients.
-        for (;;) {
-            if (!m_Server.WaitForOutput("\n", kDeadline))
-                return false;
-            const std::string& out = m_Server.Output();
-            size_t start = 0;
-            for (size_t end = out.find('\n'); end != std::string::npos; end = out.find('\n', start)) {
-                const std::string line = out.substr(start, end - start);
-                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
-                    m_strName = ":" + line;
-                    return true;
-                }
-                start = end + 1;
-            }
-            if (!m_Server.WaitForOutput(out + "\n", kDeadline) && m_Server.Output() == out)
-                return false;
-        }
+        // The number arrives as a line of digits (among the server's other lines) once it
+        // accepts clients.
+        const bool ready = m_Server.WaitForOutputWhere([this](const std::string& out) { return FindNumber(out); },
+                                                       kDeadline);
+        if (!ready)
+            m_strProblem = m_Server.Output();
+        return ready;
     }
+    const std::string& Problem() const { return m_strProblem; }
     ~XvfbDisplay() {
         m_Server.Signal(SIGTERM);
         m_Server.Wait(kDeadline);
@@ -54,8 +45,22 @@ public:
     const std::string& Name() const { return m_strName; }
 
 private:
+    bool FindNumber(const std::string& out) {
+        size_t start = 0;
+        for (size_t end = out.find('\n'); end != std::string::npos; end = out.find('\n', start)) {
+            const std::string line = out.substr(start, end - start);
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+                m_strName = ":" + line;
+                return true;
+            }
+            start = end + 1;
+        }
+        return false;
+    }
+
     ChildProcess m_Server;
     std::string m_strName;
+    std::string m_strProblem;
 };
 
 // The environment of a player's desktop session on that display (none: no display at all),
@@ -68,7 +73,7 @@ ChildProcess::Env DesktopEnv(const char* display, const vftest::TempFolder& prof
 #define START_XVFB(display)                                                                    \
     XvfbDisplay display;                                                                       \
     if (!display.Start())                                                                      \
-        GTEST_SKIP() << "no Xvfb server could be started (" << kXvfb << ")";
+        GTEST_SKIP() << "no Xvfb server could be started (" << kXvfb << "): " << display.Problem();
 
 TEST(Program, WithoutADisplayItSaysSoAndFails) {
     vftest::TempFolder profile;

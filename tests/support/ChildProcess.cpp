@@ -139,11 +139,15 @@ bool ChildProcess::ReadSome(int waitMs) {
 }
 
 bool ChildProcess::WaitForOutput(const std::string& text, double seconds) {
+    return WaitForOutputWhere([&](const std::string& out) { return out.find(text) != std::string::npos; }, seconds);
+}
+
+bool ChildProcess::WaitForOutputWhere(const std::function<bool(const std::string&)>& condition, double seconds) {
     const Clock::time_point deadline = DeadlineIn(seconds);
-    while (m_strOutput.find(text) == std::string::npos) {
+    while (!condition(m_strOutput)) {
         const int left = MillisecondsLeft(deadline);
         if (left == 0 || !ReadSome(left))
-            return m_strOutput.find(text) != std::string::npos;
+            return condition(m_strOutput);
     }
     return true;
 }
@@ -174,6 +178,14 @@ ChildExit ChildProcess::Wait(double seconds) {
     // then each read waits for output or the deadline.
     while (m_bOutputOpen && MillisecondsLeft(deadline) > 0)
         ReadSome(MillisecondsLeft(deadline));
+    // Output still open at the deadline: the child runs on, or left a process behind that
+    // holds its output; either way it did not end.
+    if (m_bOutputOpen) {
+        result.timedOut = true;
+        kill(m_iPid, SIGKILL);
+        Reap(&result, true);
+        return result;
+    }
     // Its output closed early (or it handed it on): wait for the exit itself, in short
     // rounds so that the deadline holds.
     while (!Reap(&result, false)) {

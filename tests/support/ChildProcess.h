@@ -9,6 +9,7 @@
 //   child.Signal(SIGTERM);
 //   vftest::ChildExit end = child.Wait(60);
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,8 @@ namespace vftest {
 
 // How a child ended.
 struct ChildExit {
-    bool timedOut = false;   // still running at the deadline (then killed)
+    bool timedOut = false;   // still running at the deadline, or its output still held open by a
+                             // process it left behind (the child is then killed)
     bool exited = false;     // ended by returning or exit(): exitCode holds the code
     int exitCode = -1;
     int signal = 0;          // ended by this signal
@@ -42,10 +44,12 @@ public:
     // Reads the output until it holds the text; false when the deadline (seconds from now)
     // passes or the output ends first.
     bool WaitForOutput(const std::string& text, double seconds);
+    // The same for any condition on the output read so far.
+    bool WaitForOutputWhere(const std::function<bool(const std::string&)>& condition, double seconds);
     // Everything read so far.
     const std::string& Output() const { return m_strOutput; }
     void Signal(int signalNumber);
-    // Waits for the end, reading the output meanwhile; kills the child at the deadline.
+    // Waits for the end, reading the output until it closes; kills the child at the deadline.
     ChildExit Wait(double seconds);
 
 private:
