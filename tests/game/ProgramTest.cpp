@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -66,8 +67,20 @@ private:
 // The environment of a player's desktop session on that display (none: no display at all),
 // with a profile folder of the test's own.
 ChildProcess::Env DesktopEnv(const char* display, const vftest::TempFolder& profile) {
-    return {{"DISPLAY", display}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr},
-            {"VF_HEADLESS", nullptr}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_DATA_HOME", profile.Path().c_str()}};
+    // On a real display SDL loads and unloads the window system's drivers, and what those
+    // keep is reported from a library already gone, beyond any suppression by name; the
+    // sanitized build's leak check of the game's own memory is the in-process tests' part.
+    static const std::string sanitizer = [] {
+        const char* given = std::getenv("ASAN_OPTIONS");
+        return std::string(given != nullptr ? given : "") + ":detect_leaks=0";
+    }();
+    return {{"DISPLAY", display},
+            {"WAYLAND_DISPLAY", nullptr},
+            {"SDL_VIDEODRIVER", nullptr},
+            {"VF_HEADLESS", nullptr},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"XDG_DATA_HOME", profile.Path().c_str()},
+            {"ASAN_OPTIONS", display != nullptr ? sanitizer.c_str() : std::getenv("ASAN_OPTIONS")}};
 }
 
 #define START_XVFB(display)                                                                    \
