@@ -244,15 +244,15 @@ int main(int argc, char** argv) {
     double engine = 1e9;
     for (int round = 0; round < 3; ++round)
         engine = std::min(engine, RunEngine());
-    double mixer = 1e9, plain = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        mixer = std::min(mixer, vfbench::BestSeconds([&] { MixTenSeconds(s); }, 2));
-        plain = std::min(plain, vfbench::BestSeconds([&] { SumTenSeconds(s); }, 2));
-    }
+    // The median of the rounds' ratios (bench/BenchTiming.h): steady on a busy machine.
+    const vfbench::RatioFigure f = vfbench::MedianRatio([&] { return vfbench::TimedRun([&] { MixTenSeconds(s); }); },
+                                                        [&] { return vfbench::TimedRun([&] { SumTenSeconds(s); }); },
+                                                        11, 3);
+    const double mixer = f.bestA, plain = f.bestB;
     std::printf("ten_seconds_ms: engine=%.2f mixer=%.2f plain_sum=%.2f (voices playing: %d)\n", engine * 1e3,
                 mixer * 1e3, plain * 1e3, gVoicesPlaying);
     std::printf("engine_realtime_fraction: %.4f\n", engine / kAudioSeconds);
-    std::printf("mix_vs_sum: %.3f\n", mixer / plain);
+    std::printf("mix_vs_sum: %.3f\n", f.ratio);
     FreeFileTable();
     return 0;
 }

@@ -265,14 +265,14 @@ int main(int argc, char** argv) {
         s.reference.Draw(s.canvas);
         Sexy::WritePNG(s.canvas, std::string(dump) + "_reference.png");
     }
-    double emitters = 1e9, reference = 1e9;
-    for (int round = 0; round < 15; ++round) {
-        emitters = std::min(emitters, vfbench::BestSeconds([&] { s.scene.Frame(&s.canvas); }, 3));
-        reference = std::min(reference, vfbench::BestSeconds([&] { s.reference.Draw(s.canvas); }, 3));
-    }
+    // The median of the rounds' ratios (bench/BenchTiming.h): steady on a busy machine.
+    const vfbench::RatioFigure f =
+        vfbench::MedianRatio([&] { return vfbench::TimedRun([&] { s.scene.Frame(&s.canvas); }); },
+                             [&] { return vfbench::TimedRun([&] { s.reference.Draw(s.canvas); }); }, 15, 3);
+    const double emitters = f.bestA, reference = f.bestB;
     std::printf("particles: live=%zu reference=%zu\n", s.scene.LiveParticles(), s.reference.blits.size());
     std::printf("particles_frame_ms: %.3f\n", emitters * 1e3);
     std::printf("reference_frame_ms: %.3f\n", reference * 1e3);
-    std::printf("particles_vs_blits: %.3f\n", emitters / reference);
+    std::printf("particles_vs_blits: %.3f\n", f.ratio);
     return 0;
 }

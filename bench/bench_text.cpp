@@ -120,16 +120,13 @@ void BM_WorkbookRead(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkbookRead)->Unit(benchmark::kMillisecond);
 
-// The closing figure, from the best of several rounds so that a busy machine still gives
-// a steady one.
+// The closing figure, the median of the rounds' ratios (bench/BenchTiming.h), so that a
+// busy machine still gives a steady one.
 void PrintWorkbookVsParse() {
-    double read = 1e9, parse = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        parse = std::min(parse, vfbench::BestSeconds(Parse, 3));
-        read = std::min(read, vfbench::BestSeconds(Read, 3));
-    }
-    std::printf("workbook_ms: read=%.2f parse=%.2f (%d rows)\n", read * 1e3, parse * 1e3, kRows);
-    std::printf("workbook_vs_parse: %.2f\n", read / parse);
+    const vfbench::RatioFigure f = vfbench::MedianRatio([] { return vfbench::TimedRun(Read); },
+                                                        [] { return vfbench::TimedRun(Parse); }, 7, 3);
+    std::printf("workbook_ms: read=%.2f parse=%.2f (%d rows)\n", f.bestA * 1e3, f.bestB * 1e3, kRows);
+    std::printf("workbook_vs_parse: %.2f\n", f.ratio);
 }
 
 } // namespace workbook_bench
@@ -271,16 +268,14 @@ void BM_GlyphBlits(benchmark::State& state) {
 }
 BENCHMARK(BM_GlyphBlits)->Unit(benchmark::kMicrosecond);
 
-// The text ratio from interleaved rounds, the best of each.
+// The text ratio, the median of the rounds' ratios (bench/BenchTiming.h).
 void PrintTextRatio() {
     Setup& s = Shared();
-    double labels = 1e9, blits = 1e9;
-    for (int round = 0; round < 15; ++round) {
-        labels = std::min(labels, vfbench::BestSeconds([&] { s.DrawLabels(); }, 3));
-        blits = std::min(blits, vfbench::BestSeconds([&] { s.DrawBlits(); }, 3));
-    }
-    std::printf("text_frame_us: labels=%.1f blits=%.1f glyphs=%zu\n", labels * 1e6, blits * 1e6, s.blits.size());
-    std::printf("text_vs_blits: %.3f\n", labels / blits);
+    const vfbench::RatioFigure f =
+        vfbench::MedianRatio([&] { return vfbench::TimedRun([&] { s.DrawLabels(); }); },
+                             [&] { return vfbench::TimedRun([&] { s.DrawBlits(); }); }, 15, 3);
+    std::printf("text_frame_us: labels=%.1f blits=%.1f glyphs=%zu\n", f.bestA * 1e6, f.bestB * 1e6, s.blits.size());
+    std::printf("text_vs_blits: %.3f\n", f.ratio);
 }
 
 } // namespace text_bench
