@@ -2,8 +2,8 @@
 // and creating and deleting many widgets. Prints "create_4000_vs_1000: R", the time to create
 // 4000 widgets over that for 1000 (4 when the cost grows linearly; the deletion's ratio is on
 // the line before), and ends with
-// "layout_vs_parse: R", the cold layout load over the parse alone, timed in rounds of its own
-// after the benchmarks (bench/BenchTiming.h).
+// "layout_vs_parse: R", the fastest cold layout load over the fastest parse alone, timed in
+// rounds of their own after the benchmarks.
 
 #include "bench/BenchTiming.h"
 #include "tests/support/EngineWorld.h"
@@ -220,8 +220,11 @@ public:
 
 // The layout and animation figures, timed here rather than taken from the benchmark runs
 // above, whose means swing with whatever else the machine does (layout_vs_parse went from
-// 0.92 to 2.09 between two runs): single runs, the best of each round, the ratio per round
-// of two workloads timed one right after the other, the median over the rounds.
+// 0.92 to 2.09 between two runs): many single runs in rounds of each workload, each figure
+// the fastest run. For layout_vs_parse the fastest load over the fastest parse holds better
+// than the median of the rounds' ratios (bench/BenchTiming.h), which suits the frame
+// benchmarks: a parse right after a load finds the caches and the heap as the load left
+// them, and the rounds' ratios scatter with that.
 struct Figures {
     vfbench::RatioFigure layoutVsParse;
     double cachedSeconds = 0.0;
@@ -289,7 +292,7 @@ int main(int argc, char** argv) {
     std::printf("create 1000 widgets %.2f ms, 4000 widgets %.2f ms; delete them %.2f ms, %.2f ms (%.2f times)\n",
                 create1000, create4000, delete1000, delete4000, delete1000 > 0.0 ? delete4000 / delete1000 : 0.0);
     std::printf("create_4000_vs_1000: %.2f\n", create1000 > 0.0 ? create4000 / create1000 : 0.0);
-    std::printf("layout_vs_parse: %.2f\n", f.layoutVsParse.ratio);
+    std::printf("layout_vs_parse: %.2f\n", f.layoutVsParse.bestA / f.layoutVsParse.bestB);
     benchmark::Shutdown();
     return 0;
 }

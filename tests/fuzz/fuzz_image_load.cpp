@@ -95,6 +95,17 @@ std::string MakeFile(FuzzedDataProvider& in) {
     return bytes;
 }
 
+// The first of name, name + ".png", name + ".jpg" that exists (as the loader probes),
+// decoded on its own; null when none exists or it does not decode.
+std::unique_ptr<Sexy::MemoryImage> DecodeFirst(const MemoryFiles& files, const std::string& name) {
+    for (const char* suffix : {"", ".png", ".jpg"}) {
+        const auto it = files.m_Files.find(name + suffix);
+        if (it != files.m_Files.end())
+            return Sexy::DecodeImage(reinterpret_cast<const uint8_t*>(it->second.data()), it->second.size(), "alone");
+    }
+    return nullptr;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -123,20 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         // What loaded is the file that was found, decoded alone, with the partner's alpha
         // when the partner decodes at the same size.
-        const auto found = files.m_Files.find(files.Exists(asked) ? asked : asked + ".png");
-        const std::string& bytes = found != files.m_Files.end() ? found->second : files.m_Files[asked + ".jpg"];
-        std::unique_ptr<Sexy::MemoryImage> alone =
-            Sexy::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "alone");
+        std::unique_ptr<Sexy::MemoryImage> alone = DecodeFirst(files, asked);
         if (alone == nullptr || alone->GetWidth() != loaded->GetWidth() || alone->GetHeight() != loaded->GetHeight())
             std::abort();
-        std::unique_ptr<Sexy::MemoryImage> alpha;
-        for (const char* suffix : {"", ".png", ".jpg"}) {
-            const auto p = files.m_Files.find(std::string("scene\\pic_") + suffix);
-            if (p != files.m_Files.end()) {
-                alpha = Sexy::DecodeImage(reinterpret_cast<const uint8_t*>(p->second.data()), p->second.size(), "a");
-                break;
-            }
-        }
+        std::unique_ptr<Sexy::MemoryImage> alpha = DecodeFirst(files, "scene\\pic_");
         const bool merged = alpha != nullptr && alpha->GetWidth() == alone->GetWidth() &&
                             alpha->GetHeight() == alone->GetHeight();
         const uint32_t* got = loaded->GetBits();
