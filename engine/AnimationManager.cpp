@@ -27,6 +27,7 @@ void DeleteAnimationContainer(AnimationContainer* container) {
 AnimationManager::AnimationManager() : m_pEditContainer(new AnimationContainer()) {}
 
 AnimationManager::~AnimationManager() {
+    DropPendingEnds(nullptr);
     for (auto& entry : m_Containers)
         DeleteAnimationContainer(entry.second);
     m_Containers.clear();
@@ -58,6 +59,33 @@ AnimationContainer* AnimationManager::GetAnimation(const std::string& path) {
     return container;
 }
 
+AnimationContainer* AnimationManager::PlayOnce(const std::string& path, TkvFunctorBase* endCallback, int start,
+                                               int end) {
+    AnimationContainer* animation = GetAnimation(path);
+    if (animation == nullptr) {
+        Sexy::OutputDebugFormat("Animation %s is missing; its end callback runs at the next update\n", path.c_str());
+        if (endCallback != nullptr)
+            m_PendingEnds.emplace_back(path, endCallback);
+        return nullptr;
+    }
+    if (start < 0)
+        animation->PlayTotalRange(endCallback, false);
+    else
+        animation->PlayRange(start, end, false, endCallback);
+    return animation;
+}
+
+void AnimationManager::DropPendingEnds(bool (*keep)(const std::string& path)) {
+    std::vector<std::pair<std::string, TkvFunctorBase*>> kept;
+    for (auto& pending : m_PendingEnds) {
+        if (keep != nullptr && keep(pending.first))
+            kept.push_back(pending);
+        else
+            delete pending.second;
+    }
+    m_PendingEnds.swap(kept);
+}
+
 AnimationContainer* AnimationManager::CreateAnimation(const std::string& name) {
     if (AnimationContainer* found = FindAnimation(name)) {
         Sexy::OutputDebugFormat("CreateAnimation: %s is already registered, the existing one is used\n",
@@ -72,6 +100,16 @@ AnimationContainer* AnimationManager::CreateAnimation(const std::string& name) {
 }
 
 void AnimationManager::UpdateAllAnimations() {
+    // The callbacks of missing animations first, as those animations would have ended by
+    // now; one that plays another missing animation queues it for the next update.
+    if (!m_bUpdating && !m_PendingEnds.empty()) {
+        std::vector<std::pair<std::string, TkvFunctorBase*>> due;
+        due.swap(m_PendingEnds);
+        for (auto& pending : due) {
+            pending.second->Invoke(nullptr);
+            delete pending.second;
+        }
+    }
     const float now = GetGameTime();
     // A nested call (from an end callback) walks a list of its own; the outer one is still in use.
     UpdateList nested;
@@ -103,6 +141,7 @@ void AnimationManager::UpdateAllAnimations() {
 }
 
 void AnimationManager::StopAllAnimations() {
+    DropPendingEnds(nullptr);
     for (auto it = m_Containers.begin(); it != m_Containers.end();) {
         const auto entry = it++;
         AnimationContainer* container = entry->second;
@@ -122,6 +161,7 @@ void AnimationManager::ReplaceEditContainer() {
 
 void AnimationManager::ResetAnimations() {
     ReplaceEditContainer();
+    DropPendingEnds(&IsMainMenuKey);
     for (auto it = m_Containers.begin(); it != m_Containers.end();) {
         if (IsMainMenuKey(it->first)) {
             ++it;

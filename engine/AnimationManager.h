@@ -44,10 +44,22 @@ public:
     // The container registered under path, loading the file on first use. Null when it
     // cannot be loaded; nothing is then registered and the next call tries again.
     AnimationContainer* GetAnimation(const std::string& path);
+    // Plays the animation at path once, over start..end or (start negative) its total range,
+    // with the end callback, which the manager takes over. The one rule for a missing
+    // animation: when the file cannot be loaded the callback still runs, with a null
+    // argument, at the start of the next UpdateAllAnimations, never inside this call (its
+    // caller may still change state after it), and one log line names the path. Until it
+    // runs it is dropped like the callback of a playing animation: by StopAllAnimations, and
+    // by ResetAnimations unless the path is a main menu one. The container, or null when
+    // missing.
+    AnimationContainer* PlayOnce(const std::string& path, TkvFunctorBase* endCallback, int start = -1, int end = -1);
+    // How many end callbacks of missing animations wait for the next update.
+    size_t PendingEndCallbackCount() const { return m_PendingEnds.size(); }
     // A new empty run-time container registered under name. A name already registered
     // keeps its entry, which is returned.
     AnimationContainer* CreateAnimation(const std::string& name);
-    // Advances every registered container at one game-time reading. End callbacks may
+    // Runs the end callbacks of missing animations that PlayOnce queued, then advances every
+    // registered container at one game-time reading. End callbacks may
     // create, remove or restart containers: a removed one is skipped, a new one waits for
     // the next frame.
     void UpdateAllAnimations();
@@ -87,6 +99,10 @@ private:
     using UpdateList = std::vector<std::pair<std::string, AnimationContainer*>>;
     UpdateList m_UpdateList;
     bool m_bUpdating = false;       // an end callback may advance the animations again
+    // End callbacks of missing animations, with their paths, for the next update; owned.
+    std::vector<std::pair<std::string, TkvFunctorBase*>> m_PendingEnds;
+    // Deletes the queued callbacks unrun, all of them or those whose path keeps(path) refuses.
+    void DropPendingEnds(bool (*keep)(const std::string& path));
     uint64_t m_iVersion = 0;        // bumped by every change the manager makes to m_Containers
 };
 

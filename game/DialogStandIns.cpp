@@ -1,27 +1,22 @@
 #include "game/DialogStandIns.h"
-#include "engine/kvMath.h"
 
-#include "engine/AnimationManager.h"
 #include "engine/kvCallback.h"
-#include "engine/kvEngine.h"
-#include "engine/kvLayout.h"
+#include "engine/kvMath.h"
 #include "game/GameApp.h"
 #include "platform/Folders.h"
+#include "platform/IniFile.h"
 
-void TMenu::EnterScreen() {
-    ++m_iEnters;
-    gGameApp->m_Cursor.Init();
-    gGameApp->m_HintWindow.LoadWindowLayout();
-    LoadLayout("screen\\MainMenu\\layout.xml", true);
-    PlayScreenFadeIn();
+void GetSaveFolder(std::string* out) { *out = Sexy::GetUserDataFolder() + "/"; }
+
+void TDifficulty::Show() {
+    gGameApp->CreateScreens();
+    m_bOpen = true;
 }
 
-bool TMenu::OnMouseDown(int x, int y, int button, int clickCount) {
-    (void)button;
-    (void)clickCount;
-    m_iLastDownX = x;
-    m_iLastDownY = y;
-    return false;
+void TDifficulty::OnOkClick() {
+    gGameApp->m_SoundEffects.PlaySound("SE_CLICK_MENU", false);
+    m_bOpen = false;
+    gGameApp->m_pMenu->StartFadeOut();
 }
 
 void TOptions::OnOkClick() {
@@ -49,4 +44,59 @@ void TDlgYN::Answer(bool yes) {
         callback->Invoke(nullptr);
 }
 
+void TDlgOK::Show(const std::string& text, TkvFunctorBase* onOk) {
+    m_strText = text;
+    m_pOnOk = onOk;
+    m_bShown = true;
+}
+
+void TDlgOK::OnOkClick(void*) {
+    if (!m_bShown)
+        return;
+    m_bShown = false;
+    if (m_pOnOk != nullptr)
+        m_pOnOk->Invoke(nullptr);
+}
+
+TLogin::TLogin() {
+    std::string folder;
+    GetSaveFolder(&folder);
+    m_strPlayerName = Sexy::IniReadString(folder + "game.ini", "Game", "PlayerName", "");
+}
+
 std::string TLogin::GetSettingsFilePath() { return Sexy::GetUserDataFolder() + "/settings.ini"; }
+
+std::string TLogin::GetSaveFilePath() const {
+    if (m_strPlayerName.empty())
+        return "";
+    std::string folder;
+    GetSaveFolder(&folder);
+    return folder + m_strPlayerName + ".xml";
+}
+
+void TLogin::WritePlayerName() {
+    std::string folder;
+    GetSaveFolder(&folder);
+    Sexy::IniWriteString(folder + "game.ini", "Game", "PlayerName", m_strPlayerName);
+}
+
+void TLogin::Show(int mode) {
+    ++m_iShows;
+    m_iMode = mode;
+    if (mode == 0 && !m_strPlayerName.empty())
+        return;
+    m_bOpen = true;
+}
+
+void TSelPlr::ChoosePlayer(const std::string& name) {
+    m_bOpen = false;
+    TMenu* menu = gGameApp->m_pMenu;
+    menu->m_Login.m_strPlayerName = name;
+    menu->m_Login.WritePlayerName();
+    menu->RefreshPlayerName();
+    menu->m_Options.LoadSettings();
+    menu->m_Options.SaveSettings();
+    gGameApp->CreateScreens();
+    // The document in memory is the previous player's: never let it be saved under this one.
+    gGameApp->ResetSaveDocument();
+}

@@ -1,23 +1,33 @@
 #pragma once
-// Stand-ins for the main menu and its dialogs (difficulty, options, the message boxes) and
-// for the player login, until their own work builds them. Each offers the operations the
-// application calls and does the least that keeps those calls meaningful.
-
-#include "game/GameScreen.h"
+// Stand-ins for the dialogs of the main menu (difficulty, options, the message boxes, the
+// name entry and the player list), until their own work builds them. Each offers the
+// operations the menu and the application call and does the least that keeps those calls
+// meaningful; none loads a layout.
 
 #include <string>
 
 class TkvFunctorBase;
 
+// The profile folder (the per-user folder, ending in '/'), created when missing.
+void GetSaveFolder(std::string* out);
+
+// Stand-in difficulty dialog: Show rebuilds the scenes, as a new game needs; its OK starts
+// the menu's fade-out.
 class TDifficulty {
 public:
+    void Show();
+    void OnOkClick();
+    bool IsOpen() const { return m_bOpen; }
+
     int m_iDifficulty = 1;
+    bool m_bOpen = false;
 };
 
 // Stand-in options: no dialog is shown, but opening and closing keep their effect on the
 // fast menu and the game clock, which the in-game menu relies on.
 class TOptions {
 public:
+    void Init() { LoadSettings(); }
     void LoadSettings() {}
     void SaveSettings() { ++m_iSaves; }
     void RefreshFullscreenBox() { ++m_iFullscreenRefreshes; }
@@ -28,40 +38,6 @@ public:
 
     bool m_bOpen = false;
     int m_iSaves = 0, m_iFullscreenRefreshes = 0;
-};
-
-// Stand-in main menu: shows "screen\MainMenu\layout.xml" (whose play button runs
-// "MainMenuPlayClick"), keeps the player name and counts the saves asked of it.
-class TMenu : public TGameScreen {
-public:
-    void InitScreen() override {}
-    void EnterScreen() override;
-    void UpdateScreen() override {}
-    void SaveScreen() override {}
-    void SaveScreenState() override {}
-    bool OnMouseDown(int x, int y, int button, int clickCount) override;
-    bool OnMouseUp(int, int, int, int) override { return false; }
-    void OnMouseMove(int, int) override {}
-    THiddenObjectGame* GetHiddenObjectGame() override { return nullptr; }
-    void LeaveScreen() override { ++m_iLeaves; }
-    void GoBack() override {}
-    bool IsSubScene() const override { return false; }
-    void OnFadeInDone() override {}
-    int GetStateId() const override { return 0; }
-    void RequestHint() override {}
-    void OnStartHook(int) override {}
-    void DrawScreen(Sexy::Graphics*) override {}
-    void DebugSkip() override {}
-
-    // Writes the player's files; the save document is not built yet, so this only counts.
-    void SavePlayerProgress() { ++m_iSaves; }
-    void GetPlayerName(std::string* out) const { *out = m_strPlayerName; }
-
-    std::string m_strPlayerName;
-    TDifficulty m_Difficulty;
-    TOptions m_Options;
-    int m_iEnters = 0, m_iLeaves = 0, m_iSaves = 0;
-    int m_iLastDownX = 0, m_iLastDownY = 0;
 };
 
 // Stand-in yes/no box: keeps the question and its callbacks until it is answered; nothing
@@ -81,14 +57,49 @@ public:
     TkvFunctorBase* m_pOnNo = nullptr;
     bool m_bShown = false;
 };
+
+// Stand-in message box: keeps the text and the OK callback until OK.
 class TDlgOK {
 public:
+    void Show(const std::string& text, TkvFunctorBase* onOk);
     void UpdateFadeIn() {}
+    // OK: the box closes, then the callback, if any, runs with a null argument.
+    void OnOkClick(void* arg = nullptr);
+    bool IsShown() const { return m_bShown; }
+
+    std::string m_strText;
+    TkvFunctorBase* m_pOnOk = nullptr;
+    bool m_bShown = false;
 };
 
+// Stand-in name entry: the current player's name from the profile folder's "game.ini";
+// Show only notes the request.
 class TLogin {
 public:
+    TLogin();
     // The current player's settings file: the per-user folder's "settings.ini" until
     // player profiles exist.
     static std::string GetSettingsFilePath();
+    // The profile folder, the name, ".xml"; "" without a player.
+    std::string GetSaveFilePath() const;
+    void WritePlayerName();
+    // Mode 0 (first player) opens only without a player; 1 rename; 2 new player.
+    void Show(int mode);
+    bool IsOpen() const { return m_bOpen; }
+
+    std::string m_strPlayerName;
+    int m_iMode = 0;
+    bool m_bOpen = false;
+    int m_iShows = 0;
+};
+
+// Stand-in player list: its OK makes the named player current.
+class TSelPlr {
+public:
+    void Show() { m_bOpen = true; }
+    bool IsOpen() const { return m_bOpen; }
+    // The player becomes current; the scenes are rebuilt and the save document reset.
+    void ChoosePlayer(const std::string& name);
+
+    bool m_bOpen = false;
 };

@@ -262,16 +262,6 @@ TGameScreen* GameApp::ScreenOf(THiddenObjectGame* scene) {
     return dynamic_cast<TGameScreen*>(scene);
 }
 
-void GameApp::ResetSaveDocument() {
-    m_SaveDoc.Clear();
-    m_SaveDoc.LinkEndChild(new TiXmlElement("GameApp"));
-    m_Inventory.RemoveAllItems();
-    m_Cursor.ResetKind();
-    m_HintManager.ResetState();
-}
-
-TiXmlElement* GameApp::GetSaveRoot() { return m_SaveDoc.RootElement(); }
-
 bool GameApp::HasFoundTask(const std::string& name) const {
     return std::find(m_FoundTasks.begin(), m_FoundTasks.end(), name) != m_FoundTasks.end();
 }

@@ -14,6 +14,7 @@
 #include "game/GameState.h"
 #include "game/DialogStandIns.h"
 #include "game/MediaSlots.h"
+#include "game/Menu.h"
 #include "game/Trailer.h"
 #include "game/SoundEffectTable.h"
 #include "game/gameplay/HudStandIns.h"
@@ -23,6 +24,7 @@
 #include <tinyxml.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,9 +140,24 @@ public:
     // For keys that layouts name on controls that must do nothing.
     void OnEmptyCallback(void* arg) { (void)arg; }
 
-    // ---- Save document (its contents are written by later work) ------------------------
+    // ---- Save document (game/SaveGame.cpp) -----------------------------------------------
+    // Empties the document to its declaration and an empty root "GameApp", and resets what
+    // a load would restore beside it (cursor kind, inventory, hint button).
     void ResetSaveDocument();
+    // The root "GameApp" of the document; every object saves and loads under it.
     TiXmlElement* GetSaveRoot();
+    // Writes the root's attributes, the current screen, the HUD objects and the found tasks
+    // into the document, then the document to the file. False (and one log line with the
+    // reason) when the file could not be written; the document keeps what was written in.
+    bool SaveGame(const std::string& path);
+    // Leaves the current screen, reads the file and restores every scene, the HUD objects
+    // and the saved state. False, with the document reset, for a file that cannot be read,
+    // has no root "GameApp", another version than 18, or a state without a scene (42 and 45
+    // resume in 47 and 44).
+    bool LoadGame(const std::string& path);
+    // Tests: runs inside each save once the new file is complete, before it replaces the
+    // old one; false stops the save there.
+    std::function<bool()> m_SaveBeforeRename;
 
     // ---- Found tasks -----------------------------------------------------------------
     bool HasFoundTask(const std::string& name) const;
@@ -225,6 +242,9 @@ int GetFrameCount();
 int GetDifficulty();
 void AddFoundTask(const std::string& name);
 void GetJournalPages(std::vector<std::string>* out);
+// Truncates the current player's save file to 0 bytes and resets the save document: the
+// game is completed, and the next start of the profile begins a new game.
+void ClearSaveFile();
 
 // A functor over GameApp for end callbacks and callback keys.
 TkvFunctorBase* NewGameAppFunctor(GameApp* app, void (GameApp::*method)(void*));

@@ -160,9 +160,7 @@ bool GameApp::OnKeyPressHook(int virtualKey, bool shift, bool ctrl) {
     message.ctrl = ctrl;
     DispatchKvMessage(&message, KVBUS_BROADCAST, nullptr);
 
-    std::string player;
-    m_pMenu->GetPlayerName(&player);
-    if (!IsDeveloperPlayer(player) || m_pCurScreen == nullptr || m_iState == STATE_MAIN_MENU)
+    if (!IsDeveloperPlayer(m_pMenu->GetPlayerName()) || m_pCurScreen == nullptr || m_iState == STATE_MAIN_MENU)
         return false;
     switch (virtualKey) {
     case Sexy::VK_TAB_KEY:

@@ -56,3 +56,11 @@ int StateForSceneIndex(int index) {
         return -1;
     return GetSceneTable()[index].state;
 }
+
+int ResumableState(int state) {
+    if (state == STATE_SCREEN_21P1)
+        return STATE_SCREEN_24;
+    if (state == STATE_SCREEN_23P1)
+        return STATE_SCREEN_23;
+    return state;
+}

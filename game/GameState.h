@@ -71,3 +71,8 @@ bool IsSceneState(int state);
 int SceneIndexForState(int state);
 // The state of a scene table index; -1 outside 0 .. SCENE_COUNT - 1.
 int StateForSceneIndex(int index);
+// The state a saved or requested game resumes in: the states played inside another scene
+// (42 inside scene 24, 45 inside scene 23) resume in the scene that leads there, since they
+// have no scene object of their own; every other state is itself. Never used by SetState,
+// where scenes enter 42 and 45 on purpose.
+int ResumableState(int state);

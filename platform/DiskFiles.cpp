@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -265,15 +266,30 @@ ReplacingFileWriter::ReplacingFileWriter(const std::string& fullPath) : m_strTar
     mode_t mode = 0644;
     struct stat st;
     if (::stat(fullPath.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
+        if (!S_ISREG(st.st_mode)) {
+            NoteFailure("the target is not a regular file", false);
             return;
+        }
         mode = st.st_mode & 07777;
     }
     m_iFd = ::mkstemp(tempName.data());
-    if (m_iFd < 0)
+    if (m_iFd < 0) {
+        NoteFailure("cannot create the temporary file");
         return;
+    }
     m_strTempPath = tempName.data();
-    m_bOk = ::fchmod(m_iFd, mode) == 0;
+    m_bOk = true;
+    if (::fchmod(m_iFd, mode) != 0)
+        NoteFailure("cannot set the temporary file's mode");
+}
+
+void ReplacingFileWriter::NoteFailure(const char* what, bool withErrno) {
+    if (m_strReason.empty()) {
+        m_strReason = what;
+        if (withErrno && errno != 0)
+            m_strReason += std::string(": ") + std::strerror(errno);
+    }
+    m_bOk = false;
 }
 
 ReplacingFileWriter::~ReplacingFileWriter() {
@@ -296,8 +312,10 @@ bool ReplacingFileWriter::WriteAt(uint64_t offset, const void* bytes, size_t cou
         const ssize_t n = ::pwrite(m_iFd, static_cast<const char*>(bytes) + done, count - done, off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            m_bOk = false;
+        if (n < 0)
+            NoteFailure("cannot write the temporary file");
+        else if (n == 0)
+            NoteFailure("the temporary file took no bytes", false);
         else
             done += size_t(n);
     }
@@ -307,13 +325,17 @@ bool ReplacingFileWriter::WriteAt(uint64_t offset, const void* bytes, size_t cou
 bool ReplacingFileWriter::Commit(const std::function<bool()>& beforeRename) {
     if (!m_bOk)
         return false;
-    m_bOk = ::fsync(m_iFd) == 0;
-    m_bOk = (::close(m_iFd) == 0) && m_bOk;
+    errno = 0;
+    if (::fsync(m_iFd) != 0)
+        NoteFailure("cannot flush the temporary file");
+    const int closed = ::close(m_iFd);
     m_iFd = -1;
-    if (m_bOk && beforeRename)
-        m_bOk = beforeRename();
-    if (m_bOk)
-        m_bOk = ::rename(m_strTempPath.c_str(), m_strTarget.c_str()) == 0;
+    if (closed != 0)
+        NoteFailure("cannot close the temporary file");
+    if (m_bOk && beforeRename && !beforeRename())
+        NoteFailure("stopped before the rename", false);
+    if (m_bOk && ::rename(m_strTempPath.c_str(), m_strTarget.c_str()) != 0)
+        NoteFailure("cannot rename the temporary file over the target");
     if (!m_bOk)
         return false;
     m_strTempPath.clear();
@@ -328,9 +350,12 @@ bool ReplacingFileWriter::Commit(const std::function<bool()>& beforeRename) {
 }
 
 bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
-                        const std::function<bool()>& beforeRename) {
+                        const std::function<bool()>& beforeRename, std::string* reason) {
     ReplacingFileWriter writer(fullPath);
-    return writer.Append(bytes.data(), bytes.size()) && writer.Commit(beforeRename);
+    const bool ok = writer.Append(bytes.data(), bytes.size()) && writer.Commit(beforeRename);
+    if (!ok && reason != nullptr)
+        *reason = writer.FailureReason();
+    return ok;
 }
 
 bool ReadDiskFile(const std::string& fullPath, std::string* bytes) {

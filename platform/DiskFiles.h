@@ -87,9 +87,9 @@ bool MakeDiskFolders(const std::string& baseFolder, const std::string& relFolder
 // fullPath, so that the old file survives any failure. A new file gets mode 0644, a
 // replaced one keeps its mode; something that is not a regular file is never replaced. beforeRename (tests) may stop the
 // write at the last moment by returning false. False, with the temporary file removed, on
-// any failure.
+// any failure; *reason (when given) then says what failed and why.
 bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
-                        const std::function<bool()>& beforeRename = {});
+                        const std::function<bool()>& beforeRename = {}, std::string* reason = nullptr);
 
 // A file written piece by piece into a temporary file beside its target, which replaces the
 // target only on Commit; destroyed uncommitted, it leaves the target as it was.
@@ -106,15 +106,20 @@ public:
     bool Append(const void* bytes, size_t count);
     // Flushes to disk, closes and renames over the target; beforeRename (tests) may stop it.
     bool Commit(const std::function<bool()>& beforeRename = {});
+    // What failed first and the system's reason ("" while all went well).
+    const std::string& FailureReason() const { return m_strReason; }
 
 private:
     bool WriteAt(uint64_t offset, const void* bytes, size_t count);
+    // Notes the first failure (what, with errno's text when errno is set) and clears m_bOk.
+    void NoteFailure(const char* what, bool withErrno = true);
 
     std::string m_strTarget;     // the file to replace
     std::string m_strTempPath;   // the temporary file beside it
     int m_iFd = -1;
     uint64_t m_iSize = 0;
     bool m_bOk = false;
+    std::string m_strReason;     // the first failure, for the caller's log
 };
 
 // Reads a whole regular OS file; false when it cannot be read or is no regular file.

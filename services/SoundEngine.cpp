@@ -132,6 +132,11 @@ void SndInit(void* window) {
         list.DeleteAll();
     st.device.reset();
     st.deviceReady = false;
+    // A new engine starts active with a fresh device: an earlier engine of this process that
+    // ended while deactivated must not leave it waiting for an activation that never comes.
+    st.appActive = true;
+    st.deviceLost = false;
+    st.activationTime = 0.0;
     st.window = window;
     if (SndCreateDevice(window)) {
         st.flags |= SND_ENGINE_DEVICE;

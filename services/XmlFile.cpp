@@ -69,11 +69,15 @@ bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path) {
     return ok;
 }
 
-bool SaveXmlDocument(const TiXmlDocument& doc, const std::string& path) {
+bool SaveXmlDocument(const TiXmlDocument& doc, const std::string& path, std::string* reason,
+                     const std::function<bool()>& beforeRename) {
     std::string fullPath;
     std::string name;
-    if (!ResolveGamePath(path, &fullPath, &name))
+    if (!ResolveGamePath(path, &fullPath, &name)) {
+        if (reason != nullptr)
+            *reason = "the path is outside the game folder and the player's folder";
         return false;
+    }
     TiXmlPrinter printer;
     doc.Accept(&printer);
     // The saves have always been written in text mode: every line ends in CR LF.
@@ -84,7 +88,7 @@ bool SaveXmlDocument(const TiXmlDocument& doc, const std::string& path) {
             bytes += '\r';
         bytes += c;
     }
-    if (!vf::WriteFileReplacing(fullPath, bytes))
+    if (!vf::WriteFileReplacing(fullPath, bytes, beforeRename, reason))
         return false;
     if (!name.empty())
         RegisterFile(name);

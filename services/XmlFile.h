@@ -6,6 +6,7 @@
 
 #include "services/FileTable.h"
 
+#include <functional>
 #include <string>
 #include <tinyxml.h>
 
@@ -20,5 +21,8 @@ bool LoadXmlFromStream(TiXmlDocument& doc, FileStream* stream);
 bool LoadXmlFromBytes(TiXmlDocument& doc, const char* bytes, size_t length);
 // Saves a document (lines end in CR LF) to a path in the game folder or the per-user data
 // folder. The old file stays intact until the new one is complete; a file in the game
-// folder is then registered in the table. False when anything failed.
-bool SaveXmlDocument(const TiXmlDocument& doc, const std::string& path);
+// folder is then registered in the table. False when anything failed, with *reason (when
+// given) saying what and why; beforeRename (tests) may stop the save once the new file is
+// complete, just before it would replace the old one.
+bool SaveXmlDocument(const TiXmlDocument& doc, const std::string& path, std::string* reason = nullptr,
+                     const std::function<bool()>& beforeRename = {});

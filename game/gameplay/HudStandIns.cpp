@@ -4,8 +4,36 @@
 
 #include "engine/AnimationManager.h"
 #include "engine/kvMath.h"
+#include "engine/kvXml.h"
+
+#include <tinyxml.h>
 
 #include <algorithm>
+
+namespace {
+
+// A stand-in's element: the old one goes, an empty one of version 1 is appended at the end,
+// as every real writer does.
+void ReplaceElement(TiXmlElement* parent, const char* name) {
+    if (parent == nullptr)
+        return;
+    XmlRemoveChild(parent, name);
+    auto* element = new TiXmlElement(name);
+    element->SetAttribute("version", 1);
+    parent->LinkEndChild(element);
+}
+
+} // namespace
+
+void TInventory::SaveState() { ReplaceElement(gGameApp->GetSaveRoot(), "Inventory"); }
+void TGameCursor::SaveCursorState() { ReplaceElement(gGameApp->GetSaveRoot(), "Cursor"); }
+void THintManager::SaveState() { ReplaceElement(gGameApp->GetSaveRoot(), "HintManager"); }
+void TTutorialWindow::SaveState(TiXmlElement* root) { ReplaceElement(root, "TutorialWindow"); }
+
+void SaveSceneHudElements(TiXmlElement* sceneElement) {
+    for (const char* name : {"HiddenObjectsList", "HiddenObjectsListPic", "EffectsManager", "InGameMenu", "HintWindow"})
+        ReplaceElement(sceneElement, name);
+}
 
 bool TInventory::HasItem(const std::string& widgetName) const {
     return std::find(m_Items.begin(), m_Items.end(), widgetName) != m_Items.end();

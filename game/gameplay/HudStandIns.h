@@ -30,7 +30,8 @@ public:
     bool IsFlyInRunning() const { return m_bFlyInRunning; }
     bool IsHudHidden() const { return m_bHudHidden; }
     void UpdateFrame() {}
-    void SaveState() {}
+    // Replaces "Inventory" under the save root (the stand-in holds nothing worth saving).
+    void SaveState();
     void LoadState() {}
     void RemoveAllItems() { m_Items.clear(); }
     void ClearAll() { m_Items.clear(); }
@@ -54,7 +55,8 @@ public:
     void ApplyKind() { ++m_iKindApplied; }
     kvWidget* GetAttachment() const { return m_pAttachment; }
     void ResetKind() {}
-    void SaveCursorState() {}
+    // Replaces "Cursor" under the save root.
+    void SaveCursorState();
     void LoadCursorState() {}
 
     kvWidget* m_pAttachment = nullptr;
@@ -70,7 +72,8 @@ public:
     void ResetState() {}
     void ForceHint() { ++m_iForcedHints; }
     void ForceSkip() { ++m_iForcedSkips; }
-    void SaveState() {}
+    // Replaces "HintManager" under the save root.
+    void SaveState();
     void LoadState() {}
     void StopSkipMode() { ++m_iSkipModeStops; }
 
@@ -116,7 +119,8 @@ public:
 class TTutorialWindow {
 public:
     void UpdateFrame() {}
-    void SaveState(TiXmlElement* root) { (void)root; }
+    // Replaces "TutorialWindow" under the root.
+    void SaveState(TiXmlElement* root);
     void LoadState(TiXmlElement* root) { (void)root; }
     void EnableTutorials() { m_bDisabled = false; }
     bool m_bDisabled = false;
@@ -145,5 +149,9 @@ public:
     int m_iCancels = 0;
     bool m_bCompletionPlaying = false;
 };
+
+// The HUD objects' elements inside a scene's save element, in their order: "HiddenObjectsList",
+// "HiddenObjectsListPic", "EffectsManager", "InGameMenu", "HintWindow" (empty stand-ins).
+void SaveSceneHudElements(TiXmlElement* sceneElement);
 
 void DrawObjectDebugOverlay(Sexy::Graphics* g, THiddenObjectGame* scene);

@@ -16,8 +16,13 @@ public:
     void InitScreen() override {}
     void EnterScreen() override;
     void UpdateScreen() override { ++m_iUpdates; }
-    void SaveScreen() override {}
-    void SaveScreenState() override {}
+    // Writes the scene's element through SaveScreenState.
+    void SaveScreen() override { SaveScreenState(); }
+    // Replaces the scene's element under the save root: its own inner element (the visit
+    // count) followed by the HUD objects' elements.
+    void SaveScreenState() override;
+    // Takes the visit count back from the scene's element; without one the scene stays new.
+    void LoadScreenState(bool fromSave) override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     bool OnMouseUp(int x, int y, int button, int clickCount) override;
     void OnMouseMove(int x, int y) override { m_iLastMoveX = x; m_iLastMoveY = y; }
@@ -37,5 +42,7 @@ public:
     int m_iState;
     std::string m_strSaveElement;
     int m_iEnters = 0, m_iLeaves = 0, m_iUpdates = 0, m_iDraws = 0, m_iDebugSkips = 0;
+    int m_iVisits = 0;             // entries over every run of this profile, saved
+    bool m_bRestored = false;      // the last load found the scene's element
     int m_iLastDownX = 0, m_iLastDownY = 0, m_iLastUpX = 0, m_iLastUpY = 0, m_iLastMoveX = 0, m_iLastMoveY = 0;
 };

@@ -48,7 +48,7 @@ TEST(GameBoot, LogosAndIntroLeadToTheMainMenuWithOnePicturePerState) {
     for (int state : states)
         EXPECT_TRUE(std::filesystem::exists(folder + GetStateName(state) + ".png")) << GetStateName(state);
     EXPECT_EQ(EnteredStates(game.Log()), kBootStates);
-    EXPECT_TRUE(game.HasWidget("MAINMENU_play"));
+    EXPECT_TRUE(game.HasWidget("MENU_play"));
     EXPECT_EQ(game.App()->m_pCurScreen, game.App()->m_pMenu);
 }
 
@@ -74,7 +74,7 @@ TEST(GameBoot, WithoutLogoContentTheChainReachesTheMainMenuAtOnce) {
     ASSERT_TRUE(game.Boot({}, empty.Path()));
     EXPECT_EQ(game.State(), STATE_MAIN_MENU);
     EXPECT_EQ(EnteredStates(game.Log()), kBootStates);
-    EXPECT_EQ(game.App()->m_pMenu->m_iEnters, 1) << "the nested state changes must not be overwritten";
+    EXPECT_EQ(game.LogCount("TMenu: entered"), 1) << "the nested state changes must not be overwritten";
     game.Step(5);
     EXPECT_EQ(game.State(), STATE_MAIN_MENU);
 }

@@ -135,7 +135,7 @@ TEST_F(GameHooksTest, DeveloperKeysNeedAnExactDeveloperName) {
     };
     for (const Case& c : cases) {
         app->m_strDeveloperProfile2 = c.developer;
-        app->m_pMenu->m_strPlayerName = c.player;
+        app->m_pMenu->m_Login.m_strPlayerName = c.player;
         const int skips = scene->m_iDebugSkips;
         const bool overlay = app->m_bDebugOverlay;
         game.PressKey(Sexy::VK_SPACE_KEY);
@@ -177,10 +177,11 @@ TEST_F(GameHooksTest, ScreenZoomFollowsTheRootWidget) {
 }
 
 TEST_F(GameHooksTest, ClosingSavesOnlyWhenNothingCoversTheMenuButton) {
+    app->m_pMenu->m_Login.m_strPlayerName = "Ann";
     EnterScene(STATE_SCREEN_01);
-    const int saves = app->m_pMenu->m_iSaves;
+    const int saves = game.SaveCount();
     app->OnShutdownStarting();
-    EXPECT_EQ(app->m_pMenu->m_iSaves, saves) << "no menu button";
+    EXPECT_EQ(game.SaveCount(), saves) << "no menu button (this game folder has no HUD layout)";
 
     kvWidget* button = CreateWidget("Bitmap", "GAMEMENU_menu_button", nullptr, "");
     ASSERT_NE(button, nullptr);
@@ -189,11 +190,11 @@ TEST_F(GameHooksTest, ClosingSavesOnlyWhenNothingCoversTheMenuButton) {
     button->SetPropertyTextByName("Width", "100", 0);
     button->SetPropertyTextByName("Height", "60", 0);
     app->OnShutdownStarting();
-    EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1);
+    EXPECT_EQ(game.SaveCount(), saves + 1);
 
     app->m_HOFoundWindow.m_bVisible = true;
     app->OnShutdownStarting();
-    EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1) << "the found-object window is shown";
+    EXPECT_EQ(game.SaveCount(), saves + 1) << "the found-object window is shown";
     app->m_HOFoundWindow.m_bVisible = false;
 
     kvWidget* cover = CreateWidget("Bitmap", "dialog_cover", nullptr, "");
@@ -204,7 +205,7 @@ TEST_F(GameHooksTest, ClosingSavesOnlyWhenNothingCoversTheMenuButton) {
         cover->SetPropertyTextByName(row, "1024", 0);
     cover->SetPropertyTextByName("zOrder", "100", 0);
     app->OnShutdownStarting();
-    EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1) << "a dialog covers the button";
+    EXPECT_EQ(game.SaveCount(), saves + 1) << "a dialog covers the button";
 }
 
 TEST_F(GameHooksTest, FoundTasksReplaceThePlaceholder) {

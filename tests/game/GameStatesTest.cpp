@@ -2,6 +2,7 @@
 // around scene changes, the exit.
 
 #include "engine/AnimationManager.h"
+#include "engine/kvCallback.h"
 #include "engine/kvEngine.h"
 #include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
@@ -78,19 +79,30 @@ TEST_F(GameStatesTest, TheTypedLookupFindsEachSceneAsItsClassOnly) {
     EXPECT_EQ(FindScene<TSceneStandIn>(nullptr, STATE_SCREEN_01), nullptr);
 }
 
-TEST_F(GameStatesTest, ThePlayButtonStartsTheFirstScene) {
-    ASSERT_TRUE(game.Click("MAINMENU_play"));
+TEST_F(GameStatesTest, PlayOnANewProfileLeadsThroughTheDifficultyAndTheSecondIntroToTheFirstScene) {
+    TMenu* menu = app->m_pMenu;
+    ASSERT_TRUE(game.RunUntil([menu] { return !menu->IsBusy(); }, "the menu's fade-in")) << app->m_DlgOK.IsShown();
+    ASSERT_TRUE(game.Click("MENU_play"));
+    ASSERT_TRUE(menu->m_Difficulty.IsOpen());
+    menu->m_Difficulty.OnOkClick();
+    ASSERT_TRUE(game.RunUntilState(STATE_INTRO2));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01));
+    EXPECT_FALSE(game.HasWidget("MENU_play")) << "the scene unloads the menu's layout";
+}
+
+TEST_F(GameStatesTest, TheOldPlayKeyStillEntersTheFirstScene) {
+    kvRegisterCallback::Run("MainMenuPlayClick", nullptr);
     EXPECT_EQ(game.State(), STATE_SCREEN_01);
-    EXPECT_FALSE(game.HasWidget("MAINMENU_play")) << "the scene unloads the menu's layout";
 }
 
 TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
-    TMenu* menu = app->m_pMenu;
+    app->m_pMenu->m_Login.m_strPlayerName = "Ann";
+    const int saves = game.SaveCount();
     const int cancels = app->m_pZoomFrame->m_iCancels;
     app->SetState(STATE_SCREEN_01);
-    EXPECT_EQ(menu->m_iSaves, 1) << "saved after entering the new scene";
+    EXPECT_EQ(game.SaveCount() - saves, 1) << "saved after entering the new scene";
     app->SetState(STATE_SCREEN_02);
-    EXPECT_EQ(menu->m_iSaves, 3) << "saved before leaving and after entering";
+    EXPECT_EQ(game.SaveCount() - saves, 3) << "saved before leaving and after entering";
     const int refreshes = app->m_iVideoRefreshes;
 
     // The same state again: left and entered, with no save and no video refresh.
@@ -98,27 +110,28 @@ TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
     app->SetState(STATE_SCREEN_02);
     EXPECT_EQ(scene->m_iLeaves, 1);
     EXPECT_EQ(scene->m_iEnters, 2);
-    EXPECT_EQ(menu->m_iSaves, 3);
+    EXPECT_EQ(game.SaveCount() - saves, 3);
     EXPECT_EQ(app->m_iVideoRefreshes, refreshes);
 
     // Forced: the scene being left is saved, nothing after entering, no refresh.
     app->SetState(STATE_SCREEN_03, true);
-    EXPECT_EQ(menu->m_iSaves, 4);
+    EXPECT_EQ(game.SaveCount() - saves, 4);
     EXPECT_EQ(app->m_iVideoRefreshes, refreshes);
     EXPECT_EQ(app->m_pZoomFrame->m_iCancels, cancels + 3) << "cancelled on each change of state";
 }
 
 TEST_F(GameStatesTest, StatesWithoutASceneKeepTheCurrentOne) {
+    app->m_pMenu->m_Login.m_strPlayerName = "Ann";
     app->SetState(STATE_SCREEN_24);
     TSceneStandIn* scene = SceneOf(app, STATE_SCREEN_24);
-    const int saves = app->m_pMenu->m_iSaves;
+    const int saves = game.SaveCount();
     app->SetState(STATE_SCREEN_21P1);
     EXPECT_EQ(game.State(), STATE_SCREEN_21P1);
     EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(scene));
     EXPECT_EQ(scene->m_iEnters, 2);
-    EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1) << "saved on leaving 24, not in 42";
+    EXPECT_EQ(game.SaveCount(), saves + 1) << "saved on leaving 24, not in 42";
     app->SaveIfInScene();
-    EXPECT_EQ(app->m_pMenu->m_iSaves, saves + 1);
+    EXPECT_EQ(game.SaveCount(), saves + 1);
 }
 
 TEST_F(GameStatesTest, RecreatingTheScenesForgetsACurrentSceneButKeepsTheMenu) {
@@ -138,23 +151,23 @@ TEST_F(GameStatesTest, RecreatingTheScenesForgetsACurrentSceneButKeepsTheMenu) {
 }
 
 TEST_F(GameStatesTest, ExitFromTheMainMenuEntersItOnceMoreAndEndsTheLoop) {
-    const int enters = app->m_pMenu->m_iEnters;
+    const int enters = game.LogCount("TMenu: entered");
     app->SetState(STATE_EXIT);
     EXPECT_TRUE(app->IsClosing());
-    EXPECT_EQ(app->m_pMenu->m_iEnters, enters + 1);
+    EXPECT_EQ(game.LogCount("TMenu: entered"), enters + 1);
 }
 
 TEST_F(GameStatesTest, SkippingIntroOneSwitchesTheMusicOnceAndReachesTheMenuOnce) {
     app->SetState(STATE_INTRO1);
     game.Step(5);
-    const int menuEnters = app->m_pMenu->m_iEnters;
+    const int menuEnters = game.LogCount("TMenu: entered");
     ASSERT_TRUE(game.Click("INTRO1_skip"));
     EXPECT_EQ(IncomingMusic(app), MUSIC_MENU);
     const int menuStream = IncomingMusicStream(app);
     ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
     EXPECT_EQ(IncomingMusicStream(app), menuStream) << "the menu track did not start a second time";
     game.Step(400);   // well past where the intro would have ended on its own
-    EXPECT_EQ(app->m_pMenu->m_iEnters, menuEnters + 1);
+    EXPECT_EQ(game.LogCount("TMenu: entered"), menuEnters + 1);
 }
 
 TEST_F(GameStatesTest, IntroTwoCanBeSkippedTwiceInOneRunAndStillEndsOnItsOwn) {

@@ -77,6 +77,16 @@ bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& 
     return true;
 }
 
+bool GameHarness::Restart(const std::vector<std::string>& args, const std::string& gameFolder) {
+    if (m_pApp != nullptr)
+        EndGame(m_pApp);
+    m_pApp = nullptr;
+    m_Log.Clear();
+    return Boot(args, gameFolder);
+}
+
+void GameHarness::RequestClose() { m_pApp->InputCloseRequest(); }
+
 void GameHarness::Step(int passes) {
     for (int i = 0; i < passes && !m_pApp->IsClosing(); ++i) {
         m_Clock.AdvanceMs(Sexy::SexyAppBase::kStepMs);
@@ -197,6 +207,14 @@ void GameHarness::PressKey(int virtualKey, bool alt) {
 void GameHarness::SetActive(bool active) { m_pApp->InputActivate(active); }
 
 bool GameHarness::LoadLayout(const std::string& path) { return ::LoadLayout(path.c_str(), true); }
+
+int GameHarness::LogCount(const std::string& text) const {
+    int count = 0;
+    const std::string& log = m_Log.Text();
+    for (size_t at = log.find(text); at != std::string::npos && !text.empty(); at = log.find(text, at + text.size()))
+        ++count;
+    return count;
+}
 
 int GameHarness::State() const { return m_pApp->m_iState; }
 

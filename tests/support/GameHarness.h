@@ -7,7 +7,10 @@
 //   vftest::GameHarness game;
 //   ASSERT_TRUE(game.Boot());
 //   ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-//   ASSERT_TRUE(game.Click("MAINMENU_play"));
+//   ASSERT_TRUE(game.RunUntil([&] { return !game.App()->m_pMenu->IsBusy(); }, "the menu's fade-in"));
+//   ASSERT_TRUE(game.Click("MENU_play"));            // a new profile: the difficulty dialog
+//
+// game.Boot({"-screen", "105"}) makes every Play start in that scene.
 //
 // game.SetLanguage(LANG_RUSSIAN) before Boot starts the game in another language.
 //
@@ -61,6 +64,11 @@ public:
     // The language the next Boot starts in, in place of the game folder's "game.ini"
     // (a LanguageId; -1, the default, reads "game.ini").
     void SetLanguage(int language) { m_iLanguage = language; }
+    // Ends the running game as the program's end does and boots again with these arguments
+    // on the same profile folder (the player's files stay): a restart of the program.
+    bool Restart(const std::vector<std::string>& args = {}, const std::string& gameFolder = VF_GAME_DIR);
+    // The window's close button: the framework's close request (saving when it is safe).
+    void RequestClose();
     int ExitCode() const { return m_iExitCode; }
     GameApp* App() const { return m_pApp; }
     Sexy::FakeClock& Clock() { return m_Clock; }
@@ -111,6 +119,10 @@ public:
     std::string Property(const std::string& widgetName, const std::string& property) const;
     const std::string& Log() const { return m_Log.Text(); }
     bool LogContains(const std::string& text) const { return m_Log.Contains(text); }
+    // How often the text occurs in the log.
+    int LogCount(const std::string& text) const;
+    // How many saves of the player's progress were written since the boot.
+    int SaveCount() const { return LogCount("GameApp: saved "); }
     // The screen image as last drawn.
     const Sexy::MemoryImage& Screen() const;
     uint32_t PixelAt(int x, int y) const;
