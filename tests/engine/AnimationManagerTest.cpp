@@ -1,3 +1,4 @@
+#include "platform/Debug.h"
 #include "tests/support/EngineWorld.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,65 @@ TEST_F(AnimationManagerTest, StopAllKeepsFileAnimationsAndDropsRunTimeOnes) {
     EXPECT_FALSE(file->IsPlaying());
     EXPECT_FALSE(file->m_Tracks.empty());
     EXPECT_EQ(manager.FindAnimation("0x1234 flyout"), nullptr);
+}
+
+// Counts the end callbacks it is given and what they were passed.
+struct EndCounter {
+    int ends = 0;
+    bool nullArgument = false;
+    void OnEnd(void* arg) {
+        ++ends;
+        nullArgument = arg == nullptr;
+    }
+    TkvFunctorBase* New() { return new TkvFunctor<EndCounter>(this, &EndCounter::OnEnd); }
+};
+
+TEST_F(AnimationManagerTest, AMissingAnimationsEndCallbackRunsAtTheNextUpdateNeverInsideThePlay) {
+    Sexy::DebugCapture log;
+    EndCounter counter;
+    EXPECT_EQ(manager.PlayOnce("screen\\nowhere\\fade.xml", counter.New()), nullptr);
+    EXPECT_EQ(counter.ends, 0) << "the caller may still change state after the call";
+    EXPECT_TRUE(log.Contains("Animation screen\\nowhere\\fade.xml is missing"));
+    manager.UpdateAllAnimations();
+    EXPECT_EQ(counter.ends, 1);
+    EXPECT_TRUE(counter.nullArgument);
+    manager.UpdateAllAnimations();
+    EXPECT_EQ(counter.ends, 1) << "once";
+
+    // A callback that plays another missing animation queues it for the update after.
+    struct Chain {
+        AnimationManager* manager;
+        EndCounter* counter;
+        void OnEnd(void*) { manager->PlayOnce("b.xml", counter->New()); }
+    } chain{&manager, &counter};
+    manager.PlayOnce("a.xml", new TkvFunctor<Chain>(&chain, &Chain::OnEnd));
+    manager.UpdateAllAnimations();
+    EXPECT_EQ(counter.ends, 1);
+    EXPECT_EQ(manager.PendingEndCallbackCount(), 1u);
+    manager.UpdateAllAnimations();
+    EXPECT_EQ(counter.ends, 2);
+
+    // Dropped like a playing animation's callback: by a stop of all, and by a reset unless
+    // the path is the main menu's.
+    manager.PlayOnce("c.xml", counter.New());
+    manager.StopAllAnimations();
+    manager.PlayOnce("d.xml", counter.New());
+    manager.PlayOnce("screen\\mainmenu\\fadein.xml", counter.New());
+    manager.ResetAnimations();
+    manager.UpdateAllAnimations();
+    EXPECT_EQ(counter.ends, 3) << "only the main menu's survived";
+}
+
+TEST_F(AnimationManagerTest, PlayOncePlaysARangeOrTheWholeAnimationWithItsCallback) {
+    world.m_Files.Put("move.xml", AnimFile(kMoveTrack));
+    EndCounter counter;
+    AnimationContainer* move = manager.PlayOnce("move.xml", counter.New(), 0, 15);
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->IsPlaying());
+    EXPECT_EQ(manager.PendingEndCallbackCount(), 0u);
+    world.m_Clock.AdvanceMs(600);
+    manager.UpdateAllAnimations();
+    EXPECT_EQ(counter.ends, 1) << "frame 15 is reached after half a second";
 }
 
 TEST_F(AnimationManagerTest, ResetKeepsOnlyMainMenuAnimations) {

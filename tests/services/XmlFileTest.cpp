@@ -237,6 +237,35 @@ TEST_F(XmlFileTest, InterruptedSaveLeavesThePreviousFile) {
     EXPECT_EQ(files, 1u) << "no temporary file is left behind";
 }
 
+TEST_F(XmlFileTest, AFailedSaveSaysWhyAndAStoppedOneKeepsTheOldFile) {
+    Build();
+    TiXmlDocument doc;
+    doc.Parse("<Save version=\"2\"/>");
+    const std::string path = Sexy::GetUserDataFolder() + "/Ann.xml";
+    ASSERT_TRUE(SaveXmlDocument(doc, path));
+    TiXmlDocument newer;
+    newer.Parse("<Save version=\"3\"/>");
+    std::string reason;
+    int asked = 0;
+    EXPECT_FALSE(SaveXmlDocument(newer, path, &reason, [&asked] {
+        ++asked;
+        return false;
+    }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(reason, "stopped before the rename");
+    TiXmlDocument back;
+    ASSERT_TRUE(LoadXmlDocument(back, path));
+    EXPECT_STREQ(back.RootElement()->Attribute("version"), "2");
+
+    reason.clear();
+    EXPECT_FALSE(SaveXmlDocument(newer, Sexy::GetUserDataFolder() + "/../Escaped.xml", &reason));
+    EXPECT_FALSE(reason.empty());
+    m_User.Write("Folder.xml/inside", "");
+    reason.clear();
+    EXPECT_FALSE(SaveXmlDocument(newer, Sexy::GetUserDataFolder() + "/Folder.xml", &reason));
+    EXPECT_EQ(reason, "the target is not a regular file");
+}
+
 TEST_F(XmlFileTest, SaveInThePerUserFolderWorks) {
     Build();
     TiXmlDocument doc;
