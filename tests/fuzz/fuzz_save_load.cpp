@@ -1,0 +1,70 @@
+// Every input is a player's save file: the game, booted once headless without content, is
+// taken back to the main menu and loads the file through GameApp::LoadGame as a Play would,
+// then saves what it loaded. Nothing a damaged or hand-edited save holds may crash, leak or
+// leave the game without a screen after a successful load.
+
+#include "engine/AnimationManager.h"
+#include "engine/kvEngine.h"
+#include "game/EntryPoint.h"
+#include "game/GameApp.h"
+#include "platform/DiskFiles.h"
+#include "platform/Folders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+char gGameFolder[] = "/tmp/vf_fuzz_save_game.XXXXXX";
+char gProfileFolder[] = "/tmp/vf_fuzz_save_profile.XXXXXX";
+GameApp* gApp = nullptr;
+
+void EndFuzzGame() {
+    if (gApp != nullptr)
+        EndGame(gApp);
+    gApp = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(gGameFolder, ec);
+    std::filesystem::remove_all(gProfileFolder, ec);
+}
+
+GameApp* BootOnce() {
+    if (::mkdtemp(gGameFolder) == nullptr || ::mkdtemp(gProfileFolder) == nullptr)
+        std::abort();
+    Sexy::SetUserDataFolder(gProfileFolder);
+    Sexy::SetProgramFolder(gGameFolder);
+    GameStartOptions options;
+    options.gameFolder = gGameFolder;
+    options.headless = true;
+    options.soundDevice = SoundDeviceKind::None;
+    options.soundThread = false;
+    options.language = 0;
+    int exitCode = 0;
+    gApp = StartGame(options, &exitCode);
+    if (gApp == nullptr)
+        std::abort();
+    gApp->BeginRun();
+    std::atexit(EndFuzzGame);
+    gApp->m_pMenu->m_Login.m_strPlayerName = "Fuzz";
+    return gApp;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static GameApp* app = BootOnce();
+    // From the menu, as Play loads: leaving a scene saves, and must not write over the input.
+    app->SetState(STATE_MAIN_MENU);
+    const std::string path = app->m_pMenu->GetSaveFilePath();
+    if (!vf::WriteFileReplacing(path, std::string(reinterpret_cast<const char*>(data), size)))
+        return 0;
+    if (app->LoadGame(path)) {
+        if (app->m_pCurScreen == nullptr || GetDifficulty() < 1 || GetDifficulty() > 3)
+            std::abort();
+        app->SaveGame(path);
+        app->RunPass();
+    }
+    return 0;
+}
