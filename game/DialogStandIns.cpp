@@ -27,7 +27,14 @@ void TOptions::OnOkClick() {
     SetGamePaused(false);
 }
 
+TDlgYN::~TDlgYN() {
+    delete m_pOnYes;
+    delete m_pOnNo;
+}
+
 void TDlgYN::Show(int kind, const std::string& text, TkvFunctorBase* onYes, TkvFunctorBase* onNo) {
+    delete m_pOnYes;
+    delete m_pOnNo;
     m_iKind = kind;
     m_strText = text;
     m_pOnYes = onYes;
@@ -40,11 +47,19 @@ void TDlgYN::Answer(bool yes) {
         return;
     gGameApp->m_SoundEffects.PlaySound("SE_CLICK_MENU", false);
     m_bShown = false;
-    if (TkvFunctorBase* callback = yes ? m_pOnYes : m_pOnNo)
+    TkvFunctorBase* onYes = m_pOnYes;
+    TkvFunctorBase* onNo = m_pOnNo;
+    m_pOnYes = m_pOnNo = nullptr;
+    if (TkvFunctorBase* callback = yes ? onYes : onNo)
         callback->Invoke(nullptr);
+    delete onYes;
+    delete onNo;
 }
 
+TDlgOK::~TDlgOK() { delete m_pOnOk; }
+
 void TDlgOK::Show(const std::string& text, TkvFunctorBase* onOk) {
+    delete m_pOnOk;
     m_strText = text;
     m_pOnOk = onOk;
     m_bShown = true;
@@ -54,8 +69,11 @@ void TDlgOK::OnOkClick(void*) {
     if (!m_bShown)
         return;
     m_bShown = false;
-    if (m_pOnOk != nullptr)
-        m_pOnOk->Invoke(nullptr);
+    TkvFunctorBase* onOk = m_pOnOk;
+    m_pOnOk = nullptr;
+    if (onOk != nullptr)
+        onOk->Invoke(nullptr);
+    delete onOk;
 }
 
 TLogin::TLogin() {
@@ -91,7 +109,7 @@ void TLogin::Show(int mode) {
 void TSelPlr::ChoosePlayer(const std::string& name) {
     m_bOpen = false;
     TMenu* menu = gGameApp->m_pMenu;
-    menu->m_Login.m_strPlayerName = name;
+    menu->m_Login.SetPlayerName(name);
     menu->m_Login.WritePlayerName();
     menu->RefreshPlayerName();
     menu->m_Options.LoadSettings();

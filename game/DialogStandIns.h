@@ -4,9 +4,9 @@
 // operations the menu and the application call and does the least that keeps those calls
 // meaningful; none loads a layout.
 
-#include <string>
+#include "engine/kvCallback.h"
 
-class TkvFunctorBase;
+#include <string>
 
 // The profile folder (the per-user folder, ending in '/'), created when missing.
 void GetSaveFolder(std::string* out);
@@ -41,7 +41,7 @@ public:
 };
 
 // Stand-in yes/no box: keeps the question and its callbacks until it is answered; nothing
-// is shown. The box runs the callbacks but never frees them.
+// is shown. Every caller hands over fresh callbacks, which the box owns and frees.
 class TDlgYN {
 public:
     // kind: 0 delete a player, 1 leave the game, 2 tutorial. Showing it again replaces the
@@ -50,6 +50,8 @@ public:
     // Yes or No: the box closes, then that callback, if any, runs with a null argument.
     void Answer(bool yes);
     bool IsShown() const { return m_bShown; }
+    int GetKind() const { return m_iKind; }
+    ~TDlgYN();
 
     int m_iKind = 0;
     std::string m_strText;
@@ -58,9 +60,10 @@ public:
     bool m_bShown = false;
 };
 
-// Stand-in message box: keeps the text and the OK callback until OK.
+// Stand-in message box: keeps the text and the OK callback (owned) until OK.
 class TDlgOK {
 public:
+    ~TDlgOK();
     void Show(const std::string& text, TkvFunctorBase* onOk);
     void UpdateFadeIn() {}
     // OK: the box closes, then the callback, if any, runs with a null argument.
@@ -77,6 +80,8 @@ public:
 class TLogin {
 public:
     TLogin();
+    void SetPlayerName(const std::string& name) { m_strPlayerName = name; }
+    std::string GetPlayerName() const { return m_strPlayerName; }
     // The current player's settings file: the per-user folder's "settings.ini" until
     // player profiles exist.
     static std::string GetSettingsFilePath();

@@ -81,8 +81,6 @@ TMenu::TMenu() {
             delete functor;
         }
     }
-    m_pOnNoSoundOk = new Functor(this, &TMenu::OnNoSoundOk);
-    m_pOnExitYes = new Functor(this, &TMenu::OnExitYes);
 }
 
 TMenu::~TMenu() {
@@ -91,8 +89,6 @@ TMenu::~TMenu() {
         delete key.second;
     }
     m_Keys.clear();
-    delete m_pOnNoSoundOk;
-    delete m_pOnExitYes;
 }
 
 void TMenu::InitScreen() { m_Options.Init(); }
@@ -128,7 +124,7 @@ void TMenu::OnFadeInDone(void*) {
     // first-player entry (the OK of the message opens it and ends the busy time).
     m_bNoSoundShown = true;
     gGameApp->m_DlgOK.Show(Loc.GetC("No sound device has been detected. The game will continue without audio."),
-                           m_pOnNoSoundOk);
+                           new Functor(this, &TMenu::OnNoSoundOk));
 }
 
 void TMenu::OnNoSoundOk(void*) {
@@ -156,14 +152,14 @@ void TMenu::LeaveScreen() {
         gAnimationManager->StopAllAnimations();
 }
 
-std::string TMenu::GetPlayerName() const { return m_Login.m_strPlayerName; }
+std::string TMenu::GetPlayerName() const { return m_Login.GetPlayerName(); }
 
 std::string TMenu::GetSaveFilePath() const { return m_Login.GetSaveFilePath(); }
 
 void TMenu::GetSaveFolder(std::string* out) const { ::GetSaveFolder(out); }
 
 bool TMenu::SavePlayerProgress() {
-    if (m_Login.m_strPlayerName.empty())
+    if (m_Login.GetPlayerName().empty())
         return false;
     m_Login.WritePlayerName();
     m_Options.SaveSettings();
@@ -172,7 +168,7 @@ bool TMenu::SavePlayerProgress() {
 
 void TMenu::RefreshPlayerName() {
     if (kvWidget* name = FindWidget("MENU_playername"))
-        name->SetPropertyTextByName("Text", m_Login.m_strPlayerName.c_str(), 0);
+        name->SetPropertyTextByName("Text", m_Login.GetPlayerName().c_str(), 0);
 }
 
 void TMenu::ShowCorruptedSaveMessage() {
@@ -235,7 +231,7 @@ void TMenu::OnExitClick(void*) {
     if (m_bBusy)
         return;
     gGameApp->m_SoundEffects.PlaySound("SE_CLICK_MENU", false);
-    gGameApp->m_DlgYN.Show(1, "", m_pOnExitYes, nullptr);
+    gGameApp->m_DlgYN.Show(1, "", new Functor(this, &TMenu::OnExitYes), nullptr);
 }
 
 void TMenu::OnExitYes(void*) { gGameApp->SetState(STATE_EXIT); }

@@ -133,6 +133,4 @@ private:
     void SetPlayerNameHover(bool hover);
 
     std::vector<std::pair<std::string, TkvFunctorBase*>> m_Keys;   // registered by this menu
-    TkvFunctorBase* m_pOnNoSoundOk = nullptr;                        // handed to the OK box
-    TkvFunctorBase* m_pOnExitYes = nullptr;                          // handed to the yes/no box
 };

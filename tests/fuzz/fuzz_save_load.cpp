@@ -47,7 +47,7 @@ GameApp* BootOnce() {
         std::abort();
     gApp->BeginRun();
     std::atexit(EndFuzzGame);
-    gApp->m_pMenu->m_Login.m_strPlayerName = "Fuzz";
+    gApp->m_pMenu->m_Login.SetPlayerName("Fuzz");
     return gApp;
 }
 

@@ -92,8 +92,9 @@ TEST_F(GameHooksTest, TheYesNoBoxRunsTheAnsweredCallbackOnly) {
             int* runs;
             explicit Counter(int* r) : runs(r) {}
             void Invoke(void*) override { ++*runs; }
-        } onYes(&yesRuns), onNo(&noRuns);
-        app->m_DlgYN.Show(1, "Leave?", &onYes, c.withNo ? &onNo : nullptr);
+        };
+        // The box owns what it is given.
+        app->m_DlgYN.Show(1, "Leave?", new Counter(&yesRuns), c.withNo ? new Counter(&noRuns) : nullptr);
         EXPECT_TRUE(app->m_DlgYN.IsShown()) << c.name;
         app->m_DlgYN.Answer(c.answerYes);
         app->m_DlgYN.Answer(c.answerYes);   // a closed box answers nothing
@@ -135,7 +136,7 @@ TEST_F(GameHooksTest, DeveloperKeysNeedAnExactDeveloperName) {
     };
     for (const Case& c : cases) {
         app->m_strDeveloperProfile2 = c.developer;
-        app->m_pMenu->m_Login.m_strPlayerName = c.player;
+        app->m_pMenu->m_Login.SetPlayerName(c.player);
         const int skips = scene->m_iDebugSkips;
         const bool overlay = app->m_bDebugOverlay;
         game.PressKey(Sexy::VK_SPACE_KEY);
@@ -177,7 +178,7 @@ TEST_F(GameHooksTest, ScreenZoomFollowsTheRootWidget) {
 }
 
 TEST_F(GameHooksTest, ClosingSavesOnlyWhenNothingCoversTheMenuButton) {
-    app->m_pMenu->m_Login.m_strPlayerName = "Ann";
+    app->m_pMenu->m_Login.SetPlayerName("Ann");
     EnterScene(STATE_SCREEN_01);
     const int saves = game.SaveCount();
     app->OnShutdownStarting();

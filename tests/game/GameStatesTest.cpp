@@ -96,7 +96,7 @@ TEST_F(GameStatesTest, TheOldPlayKeyStillEntersTheFirstScene) {
 }
 
 TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
-    app->m_pMenu->m_Login.m_strPlayerName = "Ann";
+    app->m_pMenu->m_Login.SetPlayerName("Ann");
     const int saves = game.SaveCount();
     const int cancels = app->m_pZoomFrame->m_iCancels;
     app->SetState(STATE_SCREEN_01);
@@ -121,7 +121,7 @@ TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
 }
 
 TEST_F(GameStatesTest, StatesWithoutASceneKeepTheCurrentOne) {
-    app->m_pMenu->m_Login.m_strPlayerName = "Ann";
+    app->m_pMenu->m_Login.SetPlayerName("Ann");
     app->SetState(STATE_SCREEN_24);
     TSceneStandIn* scene = SceneOf(app, STATE_SCREEN_24);
     const int saves = game.SaveCount();

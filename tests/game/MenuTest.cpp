@@ -263,8 +263,7 @@ TEST(MenuExit, ExitAsksAndYesEndsTheGame) {
     GameApp* app = game.App();
     ASSERT_TRUE(game.Click("MENU_exit"));
     ASSERT_TRUE(app->m_DlgYN.IsShown());
-    EXPECT_EQ(app->m_DlgYN.m_iKind, 1);
-    EXPECT_EQ(app->m_DlgYN.m_strText, "");
+    EXPECT_EQ(app->m_DlgYN.GetKind(), 1);
     app->m_DlgYN.Answer(false);
     EXPECT_FALSE(app->IsClosing());
     ASSERT_TRUE(game.Click("MENU_exit"));

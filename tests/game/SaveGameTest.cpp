@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(game.Boot({}, folder.Path()));
         ASSERT_EQ(game.State(), STATE_MAIN_MENU);
         app = game.App();
-        app->m_pMenu->m_Login.m_strPlayerName = "Ann";
+        app->m_pMenu->m_Login.SetPlayerName("Ann");
         game.Step();
     }
     std::string SavePath() const { return app->m_pMenu->GetSaveFilePath(); }
@@ -229,7 +229,7 @@ TEST_F(SaveGameTest, AFailedSaveIsLoggedWithItsReason) {
 }
 
 TEST_F(SaveGameTest, WithoutAPlayerNothingIsSaved) {
-    app->m_pMenu->m_Login.m_strPlayerName.clear();
+    app->m_pMenu->m_Login.SetPlayerName("");
     app->SetState(STATE_SCREEN_05);
     EXPECT_EQ(game.SaveCount(), 0);
     EXPECT_FALSE(app->m_pMenu->SavePlayerProgress());
