@@ -2,6 +2,7 @@
 // number 90, and Trailer_90_2, number 91, which has no fade-out of its own) played over the
 // booted game, owned and stepped by the test as their scene will.
 
+#include "engine/kvLayout.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
 #include "game/Trailer.h"
@@ -60,6 +61,8 @@ protected:
         m_Game.SetLanguage(language);
         ASSERT_TRUE(m_Game.Boot());
         ASSERT_TRUE(m_Game.RunUntilState(STATE_MAIN_MENU));
+        // Cut-scenes play inside scenes: the main menu's layout would cover the phrase window.
+        UnloadAllLayouts();
     }
     void Play(TTrailer* trailer, int passes) {
         for (int i = 0; i < passes; ++i) {
