@@ -193,15 +193,16 @@ void TMenu::OnPlayClick(void*) {
 }
 
 void TMenu::StartFadeOut() {
+    m_bBusy = true;
     if (gAnimationManager != nullptr)
         gAnimationManager->PlayOnce(MENU_FADEOUT_ANIMATION, new Functor(this, &TMenu::StartGame), kFadeOutFirstFrame,
                                     kFadeOutLastFrame);
     else
         StartGame(nullptr);
-    m_bBusy = true;
 }
 
 void TMenu::StartGame(void*) {
+    Sexy::OutputDebugFormat("TMenu: the game starts\n");
     m_bBusy = false;
     // The start scene stays: every Play of this run goes there.
     if (const int startState = StartStateForLocation(gGameApp->m_iStartScreen)) {

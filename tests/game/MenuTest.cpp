@@ -149,6 +149,7 @@ TEST(MenuPlay, ADoubleClickOnPlayStartsOneFadeOut) {
     ASSERT_TRUE(game.Click("MENU_play"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_05, 200));
     game.Step(100);
+    EXPECT_EQ(game.LogCount("TMenu: the game starts"), 1);
     EXPECT_EQ(game.LogCount("GameApp: loaded "), 1);
     EXPECT_EQ(game.LogCount("Animation screen\\MainMenu\\fadeout.xml"), 0) << "the spelling the code asks for exists";
 }
