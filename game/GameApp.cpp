@@ -190,7 +190,7 @@ void GameApp::InitGame(bool editorMode, int startLocation) {
     if (editorMode)
         mIsWindowed = true;
     else
-        mIsWindowed = Sexy::IniReadInt(TLogin::GetSettingsFilePath(), "Game", "Windowed", 0) != 0;
+        mIsWindowed = Sexy::IniReadInt(m_pMenu->m_Login.GetSettingsFilePath(), "Game", "Windowed", 0) != 0;
     m_iStartScreen = startLocation;
 
     Init();
@@ -226,6 +226,10 @@ void GameApp::InitGame(bool editorMode, int startLocation) {
 
 void GameApp::CreateScreens() {
     for (THiddenObjectGame*& scene : m_Screens) {
+        // The current screen must not outlive its scene (a profile chosen or a new game
+        // started while a scene was current).
+        if (scene != nullptr && m_pCurScreen == ScreenOf(scene))
+            m_pCurScreen = nullptr;
         delete scene;
         scene = nullptr;
     }
