@@ -29,11 +29,14 @@ std::string SettingsFile() {
                                                                : std::string();
 }
 
-// A setting's integer: blanks, an optional sign and decimal digits, nothing else. A missing
-// or unreadable file, a missing key or a value that is no number gives the default (a
-// hand-edited "Music Volume=loud" must not silence the music).
+// A missing or unreadable file, a missing key or a value that is no number gives the default.
 int ReadSetting(const std::string& file, const char* key, int defaultValue) {
-    const std::string text = Sexy::IniReadString(file, "Game", key, "");
+    return ParseSettingInt(Sexy::IniReadString(file, "Game", key, ""), defaultValue);
+}
+
+} // namespace
+
+int ParseSettingInt(const std::string& text, int defaultValue) {
     size_t i = text.find_first_not_of(" \t");
     if (i == std::string::npos)
         return defaultValue;
@@ -51,8 +54,6 @@ int ReadSetting(const std::string& file, const char* key, int defaultValue) {
         value = 1000000000LL;
     return int(negative ? -value : value);
 }
-
-} // namespace
 
 TOptions::TOptions() {
     m_Keys.Add("OptionsOK", this, &TOptions::OnOkClick);

@@ -19,8 +19,15 @@
 #include "platform/Checkbox.h"
 #include "platform/Slider.h"
 
+#include <string>
+
 constexpr const char* OPTIONS_LAYOUT = "screen\\Options\\layout.xml";
 constexpr const char* CREDITS_LAYOUT = "screen\\credits\\layout.xml";
+
+// A setting's integer: blanks, an optional sign and decimal digits, nothing else (held
+// within +-1000000000); anything else, such as a hand-edited "Music Volume=loud" that must
+// not silence the music, gives the default.
+int ParseSettingInt(const std::string& text, int defaultValue);
 
 class TOptions : public Sexy::SliderListener, public Sexy::CheckboxListener {
 public:
