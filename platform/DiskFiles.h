@@ -117,8 +117,8 @@ private:
     bool m_bOk = false;
 };
 
-// Renames a file; like the rename of the system the game was first written for, it never
-// replaces an existing target. False with the system's reason in *reason on failure.
+// Renames a file, never over an existing target (a file left under the new name survives).
+// False with the system's reason in *reason on failure.
 bool RenameDiskFile(const std::string& fromPath, const std::string& toPath, std::string* reason);
 // Deletes a file (never a folder). False with the system's reason in *reason on failure.
 bool DeleteDiskFile(const std::string& fullPath, std::string* reason);

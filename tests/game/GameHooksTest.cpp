@@ -100,7 +100,8 @@ TEST(GameHooksYesNoTest, TheYesNoBoxRunsTheAnsweredCallbackOnlyAndFreesBoth) {
             ~Counter() override { ++*freed; }
             void Invoke(void*) override { ++*runs; }
         };
-        app->m_DlgYN.Show(1, "Leave?", new Counter(&yesRuns, &freed), c.withNo ? new Counter(&noRuns, &freed) : nullptr);
+        app->m_DlgYN.Show(1, "Leave?", new Counter(&yesRuns, &freed),
+                          c.withNo ? new Counter(&noRuns, &freed) : nullptr);
         game.Step();
         EXPECT_TRUE(app->m_DlgYN.IsShown()) << c.name;
         ASSERT_TRUE(game.Click(c.button)) << c.name;
