@@ -14,6 +14,7 @@
 #include "game/GameState.h"
 #include "game/DialogStandIns.h"
 #include "game/MediaSlots.h"
+#include "game/MessageBoxes.h"
 #include "game/Trailer.h"
 #include "game/SoundEffectTable.h"
 #include "game/gameplay/HudStandIns.h"

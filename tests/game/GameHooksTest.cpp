@@ -75,31 +75,42 @@ TEST_F(GameHooksTest, OptionsClosedFromThePausedFastMenuResumePlay) {
     EXPECT_FALSE(IsGamePaused()) << "the fast menu no longer holds the clock";
 }
 
-TEST_F(GameHooksTest, TheYesNoBoxRunsTheAnsweredCallbackOnly) {
+// The yes/no box needs its layout: this one boots the game folder.
+TEST(GameHooksYesNoTest, TheYesNoBoxRunsTheAnsweredCallbackOnlyAndFreesBoth) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU, 4000));
+    GameApp* app = game.App();
     struct Case {
         const char* name;
         bool withNo;
-        bool answerYes;
+        const char* button;
         int yesRuns, noRuns;
     } cases[] = {
-        {"yes", true, true, 1, 0},
-        {"no", true, false, 0, 1},
-        {"no without a callback only closes", false, false, 0, 0},
+        {"yes", true, "YN_button_yes", 1, 0},
+        {"no", true, "YN_button_no", 0, 1},
+        {"no without a callback only closes", false, "YN_button_no", 0, 0},
     };
     for (const Case& c : cases) {
-        int yesRuns = 0, noRuns = 0;
+        int yesRuns = 0, noRuns = 0, freed = 0;
         struct Counter : TkvFunctorBase {
             int* runs;
-            explicit Counter(int* r) : runs(r) {}
+            int* freed;
+            Counter(int* r, int* f) : runs(r), freed(f) {}
+            ~Counter() override { ++*freed; }
             void Invoke(void*) override { ++*runs; }
-        } onYes(&yesRuns), onNo(&noRuns);
-        app->m_DlgYN.Show(1, "Leave?", &onYes, c.withNo ? &onNo : nullptr);
+        };
+        app->m_DlgYN.Show(1, "Leave?", new Counter(&yesRuns, &freed),
+                          c.withNo ? new Counter(&noRuns, &freed) : nullptr);
+        game.Step();
         EXPECT_TRUE(app->m_DlgYN.IsShown()) << c.name;
-        app->m_DlgYN.Answer(c.answerYes);
-        app->m_DlgYN.Answer(c.answerYes);   // a closed box answers nothing
+        ASSERT_TRUE(game.Click(c.button)) << c.name;
+        game.Step();
         EXPECT_FALSE(app->m_DlgYN.IsShown()) << c.name;
+        app->m_DlgYN.Answer(true);   // a closed box answers nothing
         EXPECT_EQ(yesRuns, c.yesRuns) << c.name;
         EXPECT_EQ(noRuns, c.noRuns) << c.name;
+        EXPECT_EQ(freed, c.withNo ? 2 : 1) << c.name << ": the box owns and frees both callbacks";
     }
 }
 
@@ -135,7 +146,7 @@ TEST_F(GameHooksTest, DeveloperKeysNeedAnExactDeveloperName) {
     };
     for (const Case& c : cases) {
         app->m_strDeveloperProfile2 = c.developer;
-        app->m_pMenu->m_strPlayerName = c.player;
+        app->m_pMenu->m_Login.SetPlayerName(c.player);
         const int skips = scene->m_iDebugSkips;
         const bool overlay = app->m_bDebugOverlay;
         game.PressKey(Sexy::VK_SPACE_KEY);
