@@ -190,7 +190,7 @@ void GameApp::InitGame(bool editorMode, int startLocation) {
     if (editorMode)
         mIsWindowed = true;
     else
-        mIsWindowed = Sexy::IniReadInt(TLogin::GetSettingsFilePath(), "Game", "Windowed", 0) != 0;
+        mIsWindowed = Sexy::IniReadInt(m_pMenu->m_Login.GetSettingsFilePath(), "Game", "Windowed", 0) != 0;
     m_iStartScreen = startLocation;
 
     Init();

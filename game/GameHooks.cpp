@@ -185,7 +185,7 @@ void GameApp::OnActivateApp(int active) {
     if (m_bEditorMode || !active)
         SetCustomCursor(false);
     else
-        SetCustomCursor(Sexy::IniReadInt(TLogin::GetSettingsFilePath(), "Game", "CustomCursor", 1) != 0 &&
+        SetCustomCursor(Sexy::IniReadInt(m_pMenu->m_Login.GetSettingsFilePath(), "Game", "CustomCursor", 1) != 0 &&
                         TGameCursor::DrawsItself());
 
     if (active) {

@@ -7,6 +7,7 @@
 #include "engine/kvMath.h"
 #include "engine/kvTextLabel.h"
 #include "engine/kvWidget.h"
+#include "game/DialogCommon.h"
 #include "game/GameApp.h"
 #include "platform/Debug.h"
 #include "platform/DiskFiles.h"
@@ -167,8 +168,8 @@ bool TMenu::SavePlayerProgress() {
 }
 
 void TMenu::RefreshPlayerName() {
-    if (kvWidget* name = FindWidget("MENU_playername"))
-        name->SetPropertyTextByName("Text", m_Login.GetPlayerName().c_str(), 0);
+    // A name is shown as typed: never looked up in the localisation table like layout texts.
+    SetWidgetText("MENU_playername", "Text", m_Login.GetPlayerName(), 1);
 }
 
 void TMenu::ShowCorruptedSaveMessage() {

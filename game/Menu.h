@@ -18,8 +18,10 @@
 // a new game with the second intro.
 
 #include "engine/kvCallback.h"
-#include "game/DialogStandIns.h"
+#include "game/Difficulty.h"
 #include "game/GameScreen.h"
+#include "game/Login.h"
+#include "game/Options.h"
 
 #include <string>
 #include <vector>

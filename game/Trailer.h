@@ -68,6 +68,8 @@ public:
     int GetMusicId() const { return m_iMusicId; }
     float GetVoiceEndTime() const { return m_fVoiceEndTime; }
     const std::string& GetFolder() const { return m_strFolder; }
+    // The number its callback keys carry ("TrailerClick" and "TrailerSkipBtn" + number).
+    int GetNumber() const { return m_iNumber; }
     // The voice file of a phrase in the running language, as the sound engine is asked.
     std::string VoiceName(const TrailerPhrase& phrase) const;
 

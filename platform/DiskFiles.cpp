@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -397,6 +399,21 @@ std::string CurrentDiskFolder() {
     if (::getcwd(buffer, sizeof buffer) == nullptr)
         return ".";
     return buffer;
+}
+
+bool RenameDiskFile(const std::string& fromPath, const std::string& toPath, std::string* reason) {
+    // RENAME_NOREPLACE: a settings file left under the new name is never overwritten.
+    if (renameat2(AT_FDCWD, fromPath.c_str(), AT_FDCWD, toPath.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    *reason = std::strerror(errno);
+    return false;
+}
+
+bool DeleteDiskFile(const std::string& fullPath, std::string* reason) {
+    if (unlink(fullPath.c_str()) == 0)
+        return true;
+    *reason = std::strerror(errno);
+    return false;
 }
 
 } // namespace vf

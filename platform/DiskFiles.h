@@ -122,6 +122,12 @@ private:
     std::string m_strReason;     // the first failure, for the caller's log
 };
 
+// Renames a file, never over an existing target (a file left under the new name survives).
+// False with the system's reason in *reason on failure.
+bool RenameDiskFile(const std::string& fromPath, const std::string& toPath, std::string* reason);
+// Deletes a file (never a folder). False with the system's reason in *reason on failure.
+bool DeleteDiskFile(const std::string& fullPath, std::string* reason);
+
 // Reads a whole regular OS file; false when it cannot be read or is no regular file.
 bool ReadDiskFile(const std::string& fullPath, std::string* bytes);
 

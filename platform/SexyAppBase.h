@@ -135,6 +135,8 @@ public:
     // else SDL2; a test may install its own before Init.
     void SetBackend(std::unique_ptr<Backend> backend);
     Backend* GetBackend();
+    // Whether a backend exists yet (GetBackend would make one).
+    bool HasBackend() const { return mBackend != nullptr; }
     // The headless backend's records, or null under SDL.
     HeadlessBackend* GetHeadlessBackend();
 

@@ -75,32 +75,42 @@ TEST_F(GameHooksTest, OptionsClosedFromThePausedFastMenuResumePlay) {
     EXPECT_FALSE(IsGamePaused()) << "the fast menu no longer holds the clock";
 }
 
-TEST_F(GameHooksTest, TheYesNoBoxRunsTheAnsweredCallbackOnly) {
+// The yes/no box needs its layout: this one boots the game folder.
+TEST(GameHooksYesNoTest, TheYesNoBoxRunsTheAnsweredCallbackOnlyAndFreesBoth) {
+    GameHarness game;
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU, 4000));
+    GameApp* app = game.App();
     struct Case {
         const char* name;
         bool withNo;
-        bool answerYes;
+        const char* button;
         int yesRuns, noRuns;
     } cases[] = {
-        {"yes", true, true, 1, 0},
-        {"no", true, false, 0, 1},
-        {"no without a callback only closes", false, false, 0, 0},
+        {"yes", true, "YN_button_yes", 1, 0},
+        {"no", true, "YN_button_no", 0, 1},
+        {"no without a callback only closes", false, "YN_button_no", 0, 0},
     };
     for (const Case& c : cases) {
-        int yesRuns = 0, noRuns = 0;
+        int yesRuns = 0, noRuns = 0, freed = 0;
         struct Counter : TkvFunctorBase {
             int* runs;
-            explicit Counter(int* r) : runs(r) {}
+            int* freed;
+            Counter(int* r, int* f) : runs(r), freed(f) {}
+            ~Counter() override { ++*freed; }
             void Invoke(void*) override { ++*runs; }
         };
-        // The box owns what it is given.
-        app->m_DlgYN.Show(1, "Leave?", new Counter(&yesRuns), c.withNo ? new Counter(&noRuns) : nullptr);
+        app->m_DlgYN.Show(1, "Leave?", new Counter(&yesRuns, &freed),
+                          c.withNo ? new Counter(&noRuns, &freed) : nullptr);
+        game.Step();
         EXPECT_TRUE(app->m_DlgYN.IsShown()) << c.name;
-        app->m_DlgYN.Answer(c.answerYes);
-        app->m_DlgYN.Answer(c.answerYes);   // a closed box answers nothing
+        ASSERT_TRUE(game.Click(c.button)) << c.name;
+        game.Step();
         EXPECT_FALSE(app->m_DlgYN.IsShown()) << c.name;
+        app->m_DlgYN.Answer(true);   // a closed box answers nothing
         EXPECT_EQ(yesRuns, c.yesRuns) << c.name;
         EXPECT_EQ(noRuns, c.noRuns) << c.name;
+        EXPECT_EQ(freed, c.withNo ? 2 : 1) << c.name << ": the box owns and frees both callbacks";
     }
 }
 

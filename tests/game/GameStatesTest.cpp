@@ -81,10 +81,10 @@ TEST_F(GameStatesTest, TheTypedLookupFindsEachSceneAsItsClassOnly) {
 
 TEST_F(GameStatesTest, PlayOnANewProfileLeadsThroughTheDifficultyAndTheSecondIntroToTheFirstScene) {
     TMenu* menu = app->m_pMenu;
-    ASSERT_TRUE(game.RunUntil([menu] { return !menu->IsBusy(); }, "the menu's fade-in")) << app->m_DlgOK.IsShown();
-    ASSERT_TRUE(game.Click("MENU_play"));
-    ASSERT_TRUE(menu->m_Difficulty.IsOpen());
-    menu->m_Difficulty.OnOkClick();
+    ASSERT_TRUE(game.RunUntil([menu] { return !menu->IsBusy(); }, "the menu's fade-in"));
+    ASSERT_TRUE(game.Click("MENU_play"));   // the test player's empty save: a new game
+    game.Step(40);                            // the difficulty dialog's opening
+    ASSERT_TRUE(game.Click("difficulty_OK"));
     ASSERT_TRUE(game.RunUntilState(STATE_INTRO2));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01));
     EXPECT_FALSE(game.HasWidget("MENU_play")) << "the scene unloads the menu's layout";

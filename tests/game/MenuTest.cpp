@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using vftest::GameHarness;
@@ -29,14 +31,23 @@ std::string ValidSave(int version, int state) {
            std::to_string(state) + "\" m_iDifficulty=\"2\"><Screen_02State version=\"1\"/></GameApp>\n";
 }
 
-// The profile folder holds a player "Ann" and, unless null, her save file.
-void WriteProfile(const GameHarness& game, const std::string* save) {
-    const std::string folder = Sexy::GetUserDataFolder();
-    ASSERT_TRUE(Sexy::IniWriteString(folder + "/game.ini", "Game", "PlayerName", "Ann"));
+// The profile folder's current player is "Ann" with this save file (null: none, removed
+// after the boot, since the harness gives its player an empty one).
+void WriteProfile(GameHarness& game, const std::string* save) {
+    game.SetPlayer("Ann");
     if (save != nullptr) {
-        ASSERT_TRUE(vf::WriteFileReplacing(folder + "/Ann.xml", *save));
+        ASSERT_TRUE(vf::WriteFileReplacing(game.ProfileFile("Ann.xml"), *save));
     }
-    (void)game;
+}
+
+bool RemoveSave(GameHarness& game) { return std::remove(game.ProfileFile("Ann.xml").c_str()) == 0; }
+
+// Clicks the difficulty dialog's OK once its opening has played.
+::testing::AssertionResult ChooseDifficulty(GameHarness& game) {
+    if (!game.HasWidget("difficulty_OK"))
+        return ::testing::AssertionFailure() << "the difficulty dialog is not open";
+    game.Step(40);
+    return game.Click("difficulty_OK");
 }
 
 // Boots on the game's content straight into the main menu and waits for its fade-in.
@@ -95,16 +106,19 @@ TEST(MenuPlay, TheSaveFileDecidesBetweenContinuingTheCorruptedMessageAndANewGame
         GameHarness game;
         WriteProfile(game, c.file ? &c.bytes : nullptr);
         ASSERT_TRUE(BootToMenu(game, c.args)) << c.name;
+        if (!c.file) {
+            ASSERT_TRUE(RemoveSave(game)) << c.name;
+        }
         GameApp* app = game.App();
         ASSERT_TRUE(game.Click("MENU_play")) << c.name;
         game.Step(150);   // well past the fade-out
         switch (c.outcome) {
         case NEW_GAME:
-            EXPECT_TRUE(app->m_pMenu->m_Difficulty.IsOpen()) << c.name;
+            EXPECT_TRUE(game.HasWidget("difficulty_OK")) << c.name;
             EXPECT_EQ(game.State(), STATE_MAIN_MENU) << c.name;
             break;
         case CORRUPTED:
-            EXPECT_FALSE(app->m_pMenu->m_Difficulty.IsOpen()) << c.name;
+            EXPECT_FALSE(game.HasWidget("difficulty_OK")) << c.name;
             EXPECT_EQ(game.State(), STATE_MAIN_MENU) << c.name;
             EXPECT_EQ(app->m_HintWindow.m_strMessage, kCorrupted) << c.name;
             break;
@@ -121,7 +135,7 @@ TEST(MenuPlay, ANewGameFadesOutIntoTheSecondIntroAndEveryPlayOfAStartSceneGoesTh
         WriteProfile(game, nullptr);
         ASSERT_TRUE(BootToMenu(game));
         ASSERT_TRUE(game.Click("MENU_play"));
-        game.App()->m_pMenu->m_Difficulty.OnOkClick();
+        ASSERT_TRUE(ChooseDifficulty(game));
         EXPECT_TRUE(game.App()->m_pMenu->IsBusy()) << "busy from the start of the fade-out";
         EXPECT_TRUE(game.RunUntilState(STATE_INTRO2, 200));
     }
@@ -129,8 +143,10 @@ TEST(MenuPlay, ANewGameFadesOutIntoTheSecondIntroAndEveryPlayOfAStartSceneGoesTh
     WriteProfile(game, nullptr);
     ASSERT_TRUE(BootToMenu(game, {"-screen", "1231"}));
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(game.Click("MENU_play")) << round;   // the empty save: the difficulty first
-        game.App()->m_pMenu->m_Difficulty.OnOkClick();
+        ASSERT_TRUE(game.Click("MENU_play")) << round;
+        if (round == 0) {
+            ASSERT_TRUE(ChooseDifficulty(game)) << "the empty save: a new game, then the start scene";
+        }
         ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_23, 200)) << round;
         game.App()->SetState(STATE_MAIN_MENU);
         TMenu* menu = game.App()->m_pMenu;
@@ -156,6 +172,7 @@ TEST(MenuPlay, ADoubleClickOnPlayStartsOneFadeOut) {
 
 TEST(MenuSound, WithoutADeviceTheMessageComesOncePerRunBeforeTheNameEntry) {
     GameHarness game;
+    game.SetPlayer("");   // a first run: the name entry opens after the message
     game.SetSoundDevice(SoundDeviceKind::None);
     ASSERT_TRUE(game.Boot());
     GameApp* app = game.App();
@@ -163,22 +180,23 @@ TEST(MenuSound, WithoutADeviceTheMessageComesOncePerRunBeforeTheNameEntry) {
     gAnimationManager->StopAllAnimations();
     app->SetState(STATE_MAIN_MENU);
     ASSERT_TRUE(game.RunUntil([app] { return app->m_DlgOK.IsShown(); }, "the no-sound message", 300));
-    EXPECT_EQ(app->m_DlgOK.m_strText, "No sound device has been detected. The game will continue without audio.");
+    EXPECT_EQ(game.Property("OK_Text", "Text"),
+              "No sound device has been detected. The game will continue without audio.");
     EXPECT_TRUE(menu->IsBusy()) << "until the message's OK";
-    EXPECT_EQ(menu->m_Login.m_iShows, 0) << "the name entry waits for the OK";
-    ASSERT_TRUE(game.Click("MENU_play"));
-    EXPECT_FALSE(menu->m_Difficulty.IsOpen()) << "Play does nothing while busy";
+    EXPECT_FALSE(menu->m_Login.IsOpen()) << "the name entry waits for the OK";
+    kvRegisterCallback::Run("MenuPlay", nullptr);
+    EXPECT_FALSE(game.HasWidget("difficulty_OK")) << "Play does nothing while busy";
 
-    app->m_DlgOK.OnOkClick();
+    game.Step(60);   // the box's fade-in
+    ASSERT_TRUE(game.Click("OK_button_ok"));
     EXPECT_FALSE(menu->IsBusy());
-    EXPECT_EQ(menu->m_Login.m_iShows, 1);
     EXPECT_TRUE(menu->m_Login.IsOpen()) << "no player yet: the first-player entry opens";
 
     app->SetState(STATE_SCREEN_01);
     app->SetState(STATE_MAIN_MENU);
     ASSERT_TRUE(game.RunUntil([menu] { return !menu->IsBusy(); }, "the second fade-in", 300));
     EXPECT_FALSE(app->m_DlgOK.IsShown()) << "once per run";
-    EXPECT_EQ(menu->m_Login.m_iShows, 2);
+    EXPECT_TRUE(menu->m_Login.IsOpen());
 }
 
 TEST(MenuMissingContent, WithoutItsAnimationsTheMenuIsNotBusyForever) {
@@ -235,7 +253,7 @@ TEST(MenuLooks, ThePlayerNameHidesUnderDialogsAndLightsWithTheChangeLabel) {
     EXPECT_TRUE(menu->m_Options.IsOpen());
     game.Step();
     EXPECT_EQ(game.Property("MENU_playername", "Visible"), "0");
-    menu->m_Options.OnOkClick();
+    ASSERT_TRUE(game.Click("options_button_ok"));
     game.Step();
     EXPECT_EQ(game.Property("MENU_playername", "Visible"), "1");
 
@@ -277,7 +295,7 @@ TEST(MenuClose, ClosingTheWindowInASceneSavesAndTheNextRunContinuesThere) {
     WriteProfile(game, nullptr);
     ASSERT_TRUE(BootToMenu(game, {"-screen", "105"}));
     ASSERT_TRUE(game.Click("MENU_play"));
-    game.App()->m_pMenu->m_Difficulty.OnOkClick();
+    ASSERT_TRUE(ChooseDifficulty(game));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_05, 200));
     game.Step(20);
     ASSERT_TRUE(game.HasWidget("GAMEMENU_menu_button"));

@@ -245,17 +245,4 @@ TEST_F(SaveGameTest, ClearingTheSaveLeavesAnEmptyFileAndANewGame) {
     EXPECT_EQ(ChildNames(app->GetSaveRoot()), std::vector<std::string>{});
 }
 
-TEST_F(SaveGameTest, ChoosingAnotherPlayerResetsTheDocument) {
-    app->SetState(STATE_SCREEN_05);
-    app->SetState(STATE_MAIN_MENU);
-    ASSERT_NE(app->GetSaveRoot()->FirstChildElement("Screen_05State"), nullptr);
-    app->m_pMenu->m_SelPlr.ChoosePlayer("Bob");
-    EXPECT_EQ(ChildNames(app->GetSaveRoot()), std::vector<std::string>{});
-    app->SetState(STATE_SCREEN_02);
-    TiXmlDocument bob;
-    ASSERT_TRUE(LoadXmlDocument(bob, app->m_pMenu->GetSaveFilePath()));
-    EXPECT_EQ(ChildNames(bob.FirstChildElement("GameApp")), Then({"Screen_02State"}, kHudElements))
-        << "nothing of Ann's game is in Bob's save";
-}
-
 } // namespace

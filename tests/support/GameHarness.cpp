@@ -4,6 +4,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
 #include "game/EntryPoint.h"
+#include "platform/DiskFiles.h"
 #include "platform/Folders.h"
 #include "platform/ImageLoader.h"
 #include "platform/IniFile.h"
@@ -50,8 +51,15 @@ GameHarness::~GameHarness() {
 }
 
 bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& gameFolder) {
-    // A window of the canvas size keeps display and canvas coordinates one.
-    Sexy::IniWriteInt(TLogin::GetSettingsFilePath(), "Game", "Windowed", 1);
+    // A window of the canvas size keeps display and canvas coordinates one: the test
+    // player's settings ask for it.
+    if (!m_strPlayer.empty()) {
+        Sexy::IniWriteString(ProfileFile("game.ini"), "Game", "PlayerName", m_strPlayer);
+        Sexy::IniWriteInt(ProfileFile(m_strPlayer + ".ini"), "Game", "Windowed", 1);
+        const std::string save = ProfileFile(m_strPlayer + ".xml");
+        if (!std::filesystem::exists(save))
+            vf::WriteFileReplacing(save, "");
+    }
     Sexy::SetProgramFolder(gameFolder);
     GameStartOptions options;
     options.args = args;
@@ -72,6 +80,9 @@ bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& 
     m_pApp = StartGame(options, &m_iExitCode);
     if (m_pApp == nullptr)
         return false;
+    // A first run has no settings, so the game started full screen.
+    if (m_strPlayer.empty())
+        m_pApp->SetWindowedMode(true);
     m_Clock.AdvanceSeconds(1.0);
     m_pApp->BeginRun();
     return true;

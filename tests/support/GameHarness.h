@@ -14,6 +14,10 @@
 //
 // game.SetLanguage(LANG_RUSSIAN) before Boot starts the game in another language.
 //
+// Profiles: the profile folder starts with the test player "Player" (named in "game.ini",
+// an empty save, and settings asking for a window). game.SetPlayer("") before Boot leaves
+// the folder empty, a first run; the harness then switches to a window after the boot.
+//
 // A dialog or demo layout can be loaded over the booted game and driven by its widgets:
 //
 //   ASSERT_TRUE(game.LoadLayout("demo\\controls.xml"));
@@ -69,6 +73,10 @@ public:
     bool Restart(const std::vector<std::string>& args = {}, const std::string& gameFolder = VF_GAME_DIR);
     // The window's close button: the framework's close request (saving when it is safe).
     void RequestClose();
+    // The current player the next Boot finds in the profile folder; "" for a first run.
+    void SetPlayer(const std::string& name) { m_strPlayer = name; }
+    // The OS path of a file in the profile folder.
+    std::string ProfileFile(const std::string& fileName) const { return m_Profile.Path() + "/" + fileName; }
     int ExitCode() const { return m_iExitCode; }
     GameApp* App() const { return m_pApp; }
     Sexy::FakeClock& Clock() { return m_Clock; }
@@ -148,6 +156,7 @@ private:
     SoundDeviceKind m_SoundDevice = SoundDeviceKind::Offline;
     std::shared_ptr<Sexy::OfflineCapture> m_pCapture = std::make_shared<Sexy::OfflineCapture>();
     int m_iLanguage = -1;
+    std::string m_strPlayer = "Player";
 };
 
 } // namespace vftest
