@@ -26,7 +26,7 @@ public:
     void LeaveScreen() override { ++m_iLeaves; }
     void GoBack() override {}
     bool IsSubScene() const override { return false; }
-    void OnFadeInDone() override {}
+    void OnFadeInDone(AnimationContainer*) override {}
     int GetStateId() const override { return 0; }
     void RequestHint() override {}
     void OnStartHook(int) override {}

@@ -13,6 +13,8 @@ class TSceneStandIn : public THiddenObjectGame, public TGameScreen {
 public:
     TSceneStandIn(int state, const char* saveElement) : m_iState(state), m_strSaveElement(saveElement) {}
 
+    bool MakeHint() override { return false; }
+    void OnHintAvailable() override {}
     void InitScreen() override {}
     void EnterScreen() override;
     void UpdateScreen() override { ++m_iUpdates; }
@@ -25,7 +27,7 @@ public:
     void LeaveScreen() override;
     void GoBack() override {}
     bool IsSubScene() const override { return false; }
-    void OnFadeInDone() override {}
+    void OnFadeInDone(AnimationContainer*) override {}
     int GetStateId() const override { return m_iState; }
     void RequestHint() override {}
     void OnStartHook(int value) override { (void)value; }
