@@ -250,7 +250,7 @@ void GameApp::CreateScreens() {
 
     const TSceneTableRow* table = GetSceneTable();
     for (int index = 0; index < SCENE_COUNT; ++index)
-        m_Screens[index] = table[index].create(table[index]);
+        m_Screens[index] = CreateSceneForRow(table[index]);
 
     m_pVoice = new TVoice();
     m_pTrailer1 = new TTrailer(STATE_SCREEN_01, 1, "screen\\Trailer1", true);

@@ -642,6 +642,8 @@ void THiddenObjectGame::LoadObjects(TiXmlElement* parent, bool stateOnly) {
 void THiddenObjectGame::ChangeScreen(TkvFunctorBase* goToScene, kvWidget* zoomWidget, bool force) {
     (void)force;
     RecordObjectCall("ChangeScreen", zoomWidget);
+    if (gGameApp != nullptr)
+        gGameApp->m_SoundEffects.PlaySound("SE_CLICK_CHANGESCREEN", false);
     if (goToScene != nullptr) {
         goToScene->Invoke(nullptr);
         delete goToScene;

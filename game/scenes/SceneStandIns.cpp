@@ -1,38 +1,47 @@
 #include "game/scenes/SceneStandIns.h"
-#include "engine/kvEngine.h"
 
-#include "engine/AnimationManager.h"
-#include "engine/kvLayout.h"
-#include "game/GameApp.h"
-#include "platform/Debug.h"
+#include "game/scenes/SceneTable.h"
 
-void TSceneStandIn::EnterScreen() {
-    ++m_iEnters;
-    UnloadAllLayouts();
-    PlayScreenFadeIn();
-    Sexy::OutputDebugFormat("Scene %s entered (stand-in)\n", GetStateName(m_iState));
+#include <cstring>
+
+TSceneDescription DescribeSceneRow(const TSceneTableRow& row) {
+    TSceneDescription description;
+    description.kind = row.kind;
+    description.state = row.state;
+    const std::string className = row.className;   // "TScreen_05P1"
+    description.keyNumber = className.substr(std::strlen("TScreen_"));
+    description.outerElement = row.saveElement;
+    description.innerElement = row.innerElement;
+    // A variant returns to the main scene of its number.
+    if (row.kind != SCENE_KIND_MAIN) {
+        const std::string parentClass = className.substr(0, std::strlen("TScreen_") + 2);
+        for (int index = 0; index < SCENE_COUNT; ++index)
+            if (parentClass != className && parentClass == GetSceneTable()[index].className)
+                description.parentState = GetSceneTable()[index].state;
+    }
+    return description;
 }
 
-void TSceneStandIn::LeaveScreen() {
-    ++m_iLeaves;
-    gGameApp->m_SoundEffects.StopLoopingSounds();
-    SaveScreenState();
-    if (gAnimationManager != nullptr)
-        gAnimationManager->StopAllAnimations();
-}
+TSceneStandIn::TSceneStandIn(const TSceneTableRow& row) : TSceneSkeleton(DescribeSceneRow(row)) {}
 
 bool TSceneStandIn::OnMouseDown(int x, int y, int button, int clickCount) {
-    (void)button;
-    (void)clickCount;
     m_iLastDownX = x;
     m_iLastDownY = y;
-    return false;
+    return TSceneSkeleton::OnMouseDown(x, y, button, clickCount);
 }
 
 bool TSceneStandIn::OnMouseUp(int x, int y, int button, int clickCount) {
-    (void)button;
-    (void)clickCount;
     m_iLastUpX = x;
     m_iLastUpY = y;
-    return false;
+    return TSceneSkeleton::OnMouseUp(x, y, button, clickCount);
+}
+
+void TSceneStandIn::OnMouseMove(int x, int y) {
+    m_iLastMoveX = x;
+    m_iLastMoveY = y;
+}
+
+void TSceneStandIn::DebugSkip() {
+    ++m_iDebugSkips;
+    TSceneSkeleton::DebugSkip();
 }
