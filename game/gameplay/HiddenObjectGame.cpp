@@ -438,6 +438,24 @@ void THiddenObjectGame::ClearSubObjectDependency(const std::string& widgetName) 
         m_pHOList->Refresh(this);
 }
 
+HiddenObjectInstance* THiddenObjectGame::FindInstance(const std::string& widgetName) {
+    for (HiddenObject& record : m_HiddenObjects)
+        for (HiddenObjectInstance& instance : record.instances)
+            if (instance.widget == widgetName)
+                return &instance;
+    return nullptr;
+}
+
+PickableObject* THiddenObjectGame::FindPickable(const std::string& widgetName) {
+    return FindByWidgetName(m_Pickables, widgetName);
+}
+
+UsableObject* THiddenObjectGame::FindUsable(const std::string& widgetName) {
+    return FindByWidgetName(m_Usables, widgetName);
+}
+
+TaskObject* THiddenObjectGame::FindTask(const std::string& widgetName) { return FindByWidgetName(m_Tasks, widgetName); }
+
 bool THiddenObjectGame::IsFlyOutRunning() const {
     for (const HiddenObject& record : m_HiddenObjects)
         for (const HiddenObjectInstance& instance : record.instances)

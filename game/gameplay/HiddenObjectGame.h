@@ -241,6 +241,11 @@ public:
     const std::vector<PickableObject>& GetPickables() const { return m_Pickables; }
     const std::vector<TaskObject>& GetTasks() const { return m_Tasks; }
     const std::vector<UsableObject>& GetUsables() const { return m_Usables; }
+    // The records of a widget, to change in place (then ApplyObjectState); null for none.
+    HiddenObjectInstance* FindInstance(const std::string& widgetName);
+    PickableObject* FindPickable(const std::string& widgetName);
+    UsableObject* FindUsable(const std::string& widgetName);
+    TaskObject* FindTask(const std::string& widgetName);
     // What the stand-in click flows were asked, as "Operation widget".
     const std::vector<std::string>& GetObjectCalls() const { return m_ObjectCalls; }
 

@@ -409,14 +409,26 @@ void TZoomScreenFrame::SetClipLayer(int layer) {
     RecordHudCall("TZoomScreenFrame::SetClipLayer " + m_strFrameWidget + " " + std::to_string(layer));
 }
 
+namespace {
+// The stand-in frame has no animation: the close-up's widgets show or hide at once.
+void ShowContent(const std::string& layout, bool shown) {
+    if (gKvManager == nullptr || layout.empty())
+        return;
+    if (kvLayoutGroup* group = GetLayoutGroup(layout.c_str()))
+        SetGroupProperty(group, "Visible", shown ? "1" : "0");
+}
+} // namespace
+
 void TZoomScreenFrame::PlayAppearAnimation() {
     RecordHudCall("TZoomScreenFrame::PlayAppearAnimation " + m_strFrameWidget);
     m_bShown = true;
+    ShowContent(m_strContent, true);
 }
 
 void TZoomScreenFrame::PlayDisappearAnimation() {
     RecordHudCall("TZoomScreenFrame::PlayDisappearAnimation " + m_strFrameWidget);
     m_bShown = false;
+    ShowContent(m_strContent, false);
 }
 
 void TZoomScreenFrame::Show() { m_bShown = true; }

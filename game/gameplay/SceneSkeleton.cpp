@@ -112,13 +112,13 @@ void TSceneSkeleton::EnterScreen() {
     app->m_HOList.ClearItems();
     app->m_HintManager.BindMessageWidgets();
     app->m_Inventory.OnScreenEnter();
+    if (!main)
+        app->m_EffectsManager.LoadEffects();   // right after the inventory in a variant
 
     if (main || kind == SCENE_KIND_H1) {
         app->m_pMiniZoomFrame->LoadFrameLayout();
         app->m_pZoomFrame->LoadFrameLayout();
     }
-    if (!main)
-        app->m_EffectsManager.LoadEffects();   // before a variant's one layout
     if (!m_Description.layout.empty() && !LoadLayout(m_Description.layout.c_str(), true))
         Sexy::OutputDebugFormat("Scene %s: layout %s is missing\n", m_Description.outerElement.c_str(),
                                 m_Description.layout.c_str());
