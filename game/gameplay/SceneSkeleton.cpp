@@ -176,6 +176,12 @@ void TSceneSkeleton::EnterScreen() {
         }
     }
 
+    if (m_iTutorialStep >= 0 && size_t(m_iTutorialStep) < m_TutorialSteps.size() &&
+        app->m_TutorialWindow.IsEnabled()) {
+        const std::pair<std::string, std::string>& step = m_TutorialSteps[size_t(m_iTutorialStep)];
+        app->m_TutorialWindow.Show(step.second, step.first, nullptr);
+    }
+
     if (m_Description.musicTrack != 0)
         PlayMusicTrack(app->m_pMusicTracks, m_Description.musicTrack);
     if (m_Description.ambientTrack != 0)

@@ -105,6 +105,10 @@ public:
     float m_fSkipPassedTime = 0;   // puzzles: the skip meter's seconds when last saved
     float m_fLeaveTime = 0;        // variants: game-clock time to go back, 0 unset
     RandomSoundList m_RandomSounds;
+    // Tutorial scenes: (anchor widget, localised text) per step, an empty pair ending a
+    // group, and the step shown on entry while tutorials are on (-1 none).
+    std::vector<std::pair<std::string, std::string>> m_TutorialSteps;
+    int m_iTutorialStep = -1;
 
 protected:
     // ---- Hooks of a scene class -------------------------------------------------------

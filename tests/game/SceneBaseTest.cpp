@@ -374,6 +374,21 @@ TEST_F(SceneBaseTest, TheDemoSceneIsPlayedByItsWidgetsAndComesBackAsItWasLeft) {
     EXPECT_TRUE(Called("TInventory::OnScreenShown"));
 }
 
+TEST_F(SceneBaseTest, RandomSoundsPlayOnlyOnceTheirTimeHasStrictlyPassed) {
+    RandomSoundList list(3);
+    const float now = GetGameTime();
+    list[0] = {{"SE_CLICK_HO"}, now, 1.0f, 2.0f};          // due exactly now: not yet
+    list[1] = {{"SE_CLICK_HO", "SE_HINT_AVAILABLE"}, now - 0.5f, 1.0f, 2.0f};
+    list[2] = {{}, now - 0.5f, 1.0f, 2.0f};                // no ids: skipped
+    UpdateRandomSounds(&list);
+    EXPECT_FLOAT_EQ(list[0].nextTime, now);
+    EXPECT_GE(list[1].nextTime, now + 1.0f);
+    EXPECT_LE(list[1].nextTime, now + 2.0f);
+    EXPECT_FLOAT_EQ(list[2].nextTime, now - 0.5f);
+    RandomSoundList empty;
+    UpdateRandomSounds(&empty);
+}
+
 // A game folder without the shared fades: nothing may stall on them.
 TEST(SceneMissingFadeTest, AMissingFadeStillEndsOnTheNextStep) {
     vftest::TempFolder folder;
