@@ -4,9 +4,11 @@
 // rule, and the demo scene entered through the scene factory and played by its widgets.
 
 #include "engine/kvCallback.h"
+#include "engine/kvLayout.h"
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
+#include "platform/Widget.h"
 #include "game/gameplay/HudStandIns.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneStandIns.h"
@@ -196,6 +198,13 @@ TEST_F(SceneBaseTest, TheCursorKindComesFromTargetsThenPickablesThenUsables) {
     game.MoveTo(x, y);
     scene->UpdateCursorKind();
     EXPECT_EQ(app->m_Cursor.GetKind(), 2);
+    // A disabled widget under the mouse counts as none, even over a target.
+    CentreOf("Target_exit_left", &x, &y);
+    FindWidget("Target_exit_left")->GetSexyWidget()->SetDisabled(true);
+    game.MoveTo(x, y);
+    scene->UpdateCursorKind();
+    EXPECT_EQ(app->m_Cursor.GetKind(), 1);
+    FindWidget("Target_exit_left")->GetSexyWidget()->SetDisabled(false);
     // Nothing under the mouse but the background: the arrow.
     game.MoveTo(300 + GetWidescreenOffset(), 100);
     scene->UpdateCursorKind();
@@ -258,6 +267,27 @@ TEST_F(SceneBaseTest, TheRecordsGiveTheWidgetsTheirVisibility) {
     scene->ReleaseObjectWidgets(true, true);
     EXPECT_EQ(visible("i_key"), "1");
     EXPECT_EQ(game.Property("Target_zoom_1", "OnClickCallback"), "");
+}
+
+// A broken layout unloads every layout mid-scene: nothing may keep a widget from before.
+TEST_F(SceneBaseTest, ObjectsAndTheCursorSurviveTheLayoutsGoingMidScene) {
+    TDemoScene* scene = EnterDemo();
+    ASSERT_NE(scene, nullptr);
+    app->m_Cursor.Attach(FindWidget("u_rope"), 2, false);
+    ASSERT_NE(app->m_Cursor.GetAttachment(), nullptr);
+    UnloadAllLayouts();
+    EXPECT_EQ(app->m_Cursor.GetAttachment(), nullptr);
+    scene->ApplyObjectState();
+    scene->UpdateCursorKind();
+    game.Step(3);
+    scene->HidePickableObject("i_lamp");
+    // The layout again: the records bind to the new widgets.
+    ASSERT_TRUE(LoadLayout(TDemoScene::LAYOUT, true));
+    scene->ApplyObjectState();
+    EXPECT_EQ(game.Property("i_cup1", "OnClickCallback"), scene->GetKeyName(0));
+    EXPECT_EQ(game.Property("i_lamp", "Visible"), "0");
+    ASSERT_TRUE(game.Click("i_cup2"));
+    EXPECT_EQ(scene->GetObjectCalls().back(), "OnHiddenObjectClick i_cup2");
 }
 
 TEST_F(SceneBaseTest, TheSearchFillsTheHudList) {
