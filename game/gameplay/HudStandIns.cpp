@@ -37,7 +37,13 @@ std::vector<std::string>& HudStandInCalls() {
     return calls;
 }
 
-void RecordHudCall(const std::string& call) { HudStandInCalls().push_back(call); }
+void RecordHudCall(const std::string& call) {
+    std::vector<std::string>& calls = HudStandInCalls();
+    constexpr size_t kKept = 4096;
+    if (calls.size() >= 2 * kKept)
+        calls.erase(calls.begin(), calls.begin() + long(kKept));
+    calls.push_back(call);
+}
 
 bool HudStandInCalled(const std::string& call) {
     const std::vector<std::string>& calls = HudStandInCalls();
@@ -124,8 +130,6 @@ void THiddenObjectsListPic::LoadState(TiXmlElement* sceneElement) {
 }
 
 // ---- Inventory -----------------------------------------------------------------------------
-
-TInventory::~TInventory() { m_pListener = nullptr; }
 
 void TInventory::OnScreenEnter() { RecordHudCall("TInventory::OnScreenEnter"); }
 

@@ -25,7 +25,8 @@ class TkvFunctorBase;
 class THiddenObjectGame;
 class TiXmlElement;
 
-// The calls of every HUD stand-in, oldest first, as "Class::Operation".
+// The calls of every HUD stand-in, oldest first, as "Class::Operation". It keeps the last
+// few thousand: a long run must not grow it without end.
 std::vector<std::string>& HudStandInCalls();
 // Appends one call to the log.
 void RecordHudCall(const std::string& call);
@@ -83,7 +84,6 @@ class THiddenObjectsListDummy {};
 // Stand-in inventory: a list of held widget names, nothing shown.
 class TInventory : public TInventoryInterface {
 public:
-    ~TInventory() override;
     void OnScreenEnter() override;
     void Refresh() override {}
     void AddItem(const std::string& displayName, const std::string& widgetName, int a, bool closeInventory,

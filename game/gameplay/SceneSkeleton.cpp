@@ -12,7 +12,6 @@
 #include "game/GameApp.h"
 #include "platform/Debug.h"
 #include "platform/Random.h"
-#include "services/LocTable.h"
 
 #include <tinyxml.h>
 
@@ -166,11 +165,7 @@ void TSceneSkeleton::EnterScreen() {
     if (kind == SCENE_KIND_PUZZLE) {
         if (m_iCurState == m_Description.puzzlePlayingState) {
             app->m_HintManager.StartSkipMode("s_" + m_Description.keyNumber + "_skip", m_fSkipPassedTime);
-            const std::string action =
-                m_Description.puzzleInstructions.empty()
-                    ? std::string()
-                    : std::string(GetSourceMsgString(__FILE__, m_Description.puzzleInstructions.c_str()));
-            app->m_InGameMenu.SetFinalAction(action, "");
+            app->m_InGameMenu.SetFinalAction(GetPuzzleInstructions(), "");
         } else {
             app->m_InGameMenu.SetFinalAction("", "");
         }

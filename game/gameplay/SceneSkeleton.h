@@ -54,7 +54,6 @@ struct TSceneDescription {
     int parentState = 0;            // variants: the scene GoBack returns to (0 none)
     int musicTrack = 0, ambientTrack = 0;   // 0 leaves the track playing
     std::vector<std::string> loopingAnimations;
-    std::string puzzleInstructions; // puzzles: the English action text while playing
     int puzzlePlayingState = 0;     // puzzles: the m_iCurState in which it is played
 };
 
@@ -123,6 +122,9 @@ protected:
     virtual void OnZoomSwitched(int zoom, bool open) { (void)zoom; (void)open; }
     // The puzzle's skip handler, run by the skip button.
     virtual void OnSkip() {}
+    // The puzzle's instructions, shown as the action text while it is played: the scene
+    // looks them up in its own source file's sheet (LOC_GET_STRING).
+    virtual std::string GetPuzzleInstructions() { return std::string(); }
 
     // ---- Shared implementations -------------------------------------------------------
     // ApplyObjectState, then the scene's widget updates.
