@@ -331,8 +331,14 @@ void LoadGameMenuLayout() {
     RecordHudCall("LoadGameMenuLayout");
     if (gKvManager == nullptr)
         return;
-    if (!LoadLayout("screen\\GameMenu\\layout.xml", true))
-        Sexy::OutputDebugFormat("LoadGameMenuLayout: screen\\GameMenu\\layout.xml is missing\n");
+    const char* path = "screen\\GameMenu\\layout.xml";
+    if (!LoadLayout(path, true)) {
+        Sexy::OutputDebugFormat("LoadGameMenuLayout: %s is missing\n", path);
+        return;
+    }
+    // The HUD sits on layer 12, over the scene and its close-ups.
+    if (kvLayoutGroup* group = GetLayoutGroup(path))
+        SetGroupProperty(group, "Layer", "12");
 }
 
 void TInGameMenu::SetListener(TInGameMenuListener* listener) {
