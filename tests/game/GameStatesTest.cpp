@@ -149,9 +149,9 @@ TEST_F(GameStatesTest, RecreatingTheScenesForgetsACurrentSceneButKeepsTheMenu) {
     EXPECT_EQ(app->m_pCurScreen, nullptr) << "it pointed into the deleted scene";
     // Frames and the next change of state reach no freed scene (the sanitizer build sees it).
     game.Step(3);
-    TSceneStandIn* fresh = SceneOf(app, STATE_SCREEN_03);
+    HudStandInCalls().clear();
     app->SetState(STATE_MAIN_MENU);
-    EXPECT_EQ(fresh->m_iLeaves, 0) << "the new scene was never entered";
+    EXPECT_EQ(SceneSaves(), 0) << "the new scene was never entered, so it is not left";
     EXPECT_EQ(app->m_pCurScreen, app->m_pMenu);
 }
 
