@@ -10,6 +10,7 @@
 #include "platform/Debug.h"
 #include "platform/Random.h"
 #include "tests/engine/BitmapTestSupport.h"
+#include "tests/engine/PropertyRowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +58,7 @@ protected:
 };
 
 TEST_F(ParticleSourceTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
-    struct Row {
-        const char* name;
-        const char* initial;
-        const char* set;
-        const char* readBack;
-    };
-    const Row rows[] = {
+    const proptest::PropertyRow rows[] = {
         {"zOrder", "1", "7", "7"},
         {"Image", "", "demo\\spark", "demo\\spark"},
         {"AdditiveBlending", "0", "2", "1"},
@@ -104,11 +99,7 @@ TEST_F(ParticleSourceTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
     kvParticleSource* w = Make();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->GetPropertyCount(), kvParticleSource::PROPERTY_COUNT);
-    for (const Row& r : rows) {
-        EXPECT_EQ(w->GetPropertyTextByName(r.name), r.initial) << r.name;
-        Set(w, r.name, r.set);
-        EXPECT_EQ(w->GetPropertyTextByName(r.name), r.readBack) << r.name;
-    }
+    proptest::ExpectPropertyRowsRoundTrip(w, rows);
     // The draw offset of the widget is not "OffsetLeft": that one moves the particle cloud.
     EXPECT_EQ(w->mDrawOffsetX, 0.0f);
     EXPECT_EQ(w->GetPropertyText(-1), "");

@@ -9,6 +9,7 @@
 #include "engine/kvRope.h"
 #include "platform/WidgetManager.h"
 #include "tests/engine/BitmapTestSupport.h"
+#include "tests/engine/PropertyRowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,7 @@ protected:
 };
 
 TEST_F(RopeTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
-    struct Row {
-        const char* name;
-        const char* initial;
-        const char* set;
-        const char* readBack;
-    };
-    const Row rows[] = {
+    const proptest::PropertyRow rows[] = {
         {"Top", "0.000000", "0", "0.000000"},
         {"Left", "-168.000000", "-168", "-168.000000"},
         {"Width", "10000", "500", "10000"},
@@ -91,11 +86,7 @@ TEST_F(RopeTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
     kvRope* rope = Make();
     ASSERT_NE(rope, nullptr);
     ASSERT_EQ(rope->GetPropertyCount(), kvRope::PROPERTY_COUNT);
-    for (const Row& r : rows) {
-        EXPECT_EQ(rope->GetPropertyTextByName(r.name), r.initial) << r.name;
-        Set(rope, r.name, r.set);
-        EXPECT_EQ(rope->GetPropertyTextByName(r.name), r.readBack) << r.name;
-    }
+    proptest::ExpectPropertyRowsRoundTrip(rope, rows);
     EXPECT_EQ(rope->mX, -168.0f);
     EXPECT_EQ(rope->mWidth, 10000);
     EXPECT_EQ(rope->mDrawOffsetX, 0.0f) << "OffsetLeft belongs to the drawing under AnimScale";
