@@ -9,7 +9,7 @@
 #include "engine/kvParticleSource.h"
 #include "platform/Debug.h"
 #include "platform/Random.h"
-#include "tests/engine/BitmapTestSupport.h"
+#include "tests/engine/DrawnWidgetTest.h"
 #include "tests/engine/PropertyRowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +19,11 @@
 
 namespace {
 
-class ParticleSourceTest : public ::testing::Test {
+class ParticleSourceTest : public DrawnWidgetTest {
 protected:
-    explicit ParticleSourceTest(bool editor = false) : m_World(editor) {
-        Sexy::SRand(1234);
-        // Game time 0 means "not started" to the emitter: tests begin a few seconds in.
-        Clock().AdvanceSeconds(5.0);
-    }
-    Sexy::FakeClock& Clock() { return m_World.m_Engine.m_Clock; }
+    explicit ParticleSourceTest(bool editor = false) : DrawnWidgetTest(editor) { Sexy::SRand(1234); }
     kvParticleSource* Make(const char* name = "fx") {
         return dynamic_cast<kvParticleSource*>(gKvManager->CreateWidget("Particle Source", name, nullptr, ""));
-    }
-    // One drawing step into the canvas, placed as the widget tree places the widget.
-    void Draw(kvParticleSource* w) {
-        Sexy::Graphics g(&m_Canvas);
-        g.OffsetOrigin(w->mX, w->mY);
-        w->DrawWidget(&g);
     }
     static void Set(kvWidget* w, const char* property, const char* value) { w->SetPropertyTextByName(property, value, 0); }
     // A still emitter of one picture: particles stay where they are born.
@@ -47,9 +36,6 @@ protected:
         Set(w, "t_max", "100");
         return w;
     }
-
-    bmtest::PictureWorld m_World;
-    Sexy::MemoryImage m_Canvas{1024, 768};
 };
 
 class ParticleSourceEditorTest : public ParticleSourceTest {

@@ -8,7 +8,7 @@
 #include "engine/kvNumberText.h"
 #include "engine/kvRope.h"
 #include "platform/WidgetManager.h"
-#include "tests/engine/BitmapTestSupport.h"
+#include "tests/engine/DrawnWidgetTest.h"
 #include "tests/engine/PropertyRowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +17,8 @@
 
 namespace {
 
-class RopeTest : public ::testing::Test {
+class RopeTest : public DrawnWidgetTest {
 protected:
-    RopeTest() { Clock().AdvanceSeconds(5.0); }
-    Sexy::FakeClock& Clock() { return m_World.m_Engine.m_Clock; }
     kvRope* Make(const char* name = "rope") {
         return dynamic_cast<kvRope*>(gKvManager->CreateWidget("Rope", name, nullptr, ""));
     }
@@ -31,11 +29,6 @@ protected:
             Clock().AdvanceMicros(33334);
             Draw(rope);
         }
-    }
-    void Draw(kvRope* rope) {
-        Sexy::Graphics g(&m_Canvas);
-        g.OffsetOrigin(rope->mX, rope->mY);
-        rope->DrawWidget(&g);
     }
     static float Length(const kvRope* rope) {
         float length = 0.0f;
@@ -50,9 +43,6 @@ protected:
             sag = std::max(sag, std::fabs(n.m_fY - lineY));
         return sag;
     }
-
-    bmtest::PictureWorld m_World;
-    Sexy::MemoryImage m_Canvas{1024, 768};
 };
 
 TEST_F(RopeTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
