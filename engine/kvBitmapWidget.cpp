@@ -161,7 +161,7 @@ void kvBitmapWidget::SetPropertyText(int index, const std::string& value, int fl
     if (index < 0 || index >= PROPERTY_COUNT)
         return;
     const char* name = kBitmapProperties[index].name;
-    auto flag = [&](bool old) { return ParseIntProperty(name, value, old ? 1 : 0, flags) != 0; };
+    auto flag = [&](bool old) { return ParseFlagProperty(name, value, old, flags); };
     auto str = [&](const std::string& old) { return NotifyStringChange(name, old, value, flags); };
     auto flt = [&](float old) { return ParseFloatProperty(name, value, old, flags); };
     auto num = [&](int old) { return ParseIntProperty(name, value, old, flags); };

@@ -61,7 +61,7 @@ void kvCheckBox::SetPropertyText(int index, const std::string& value, int flags)
         return;
     case ROW_IS_CHECKED:
         // Straight into the flag: the listener hears only of clicks.
-        mChecked = ParseIntProperty(name, value, mChecked ? 1 : 0, flags) != 0;
+        mChecked = ParseFlagProperty(name, value, mChecked, flags);
         MarkDirty();
         return;
     case ROW_COLOR: m_Color = ParseColorProperty(name, value, m_Color, flags); return;

@@ -83,12 +83,12 @@ void kvEditWidget::SetPropertyText(int index, const std::string& value, int flag
         m_fFontScale = ParseFloatProperty(name, value, m_fFontScale, flags);
         ApplyFont();
         return;
-    case ROW_STRIKE_OUT: m_bStrikeOut = ParseIntProperty(name, value, m_bStrikeOut ? 1 : 0, flags) != 0; return;
+    case ROW_STRIKE_OUT: m_bStrikeOut = ParseFlagProperty(name, value, m_bStrikeOut, flags); return;
     case ROW_BACK_COLOR: SetColorAt(COLOR_BKG, ParseColorProperty(name, value, GetColorRef(COLOR_BKG), flags)); return;
     case ROW_OUTLINE_COLOR:
         SetColorAt(COLOR_OUTLINE, ParseColorProperty(name, value, GetColorRef(COLOR_OUTLINE), flags));
         return;
-    case ROW_MIDDLE: mHorizCenter = ParseIntProperty(name, value, mHorizCenter ? 1 : 0, flags) != 0; return;
+    case ROW_MIDDLE: mHorizCenter = ParseFlagProperty(name, value, mHorizCenter, flags); return;
     default: SetCommonProperty(index, value, flags); return;
     }
 }

@@ -142,7 +142,7 @@ void kvListWidget::SetPropertyText(int index, const std::string& value, int flag
         Resize(mX, mY, mWidth, mHeight);   // the page follows the line height
         return;
     case ROW_CENTERED:
-        m_bCentered = ParseIntProperty(name, value, m_bCentered ? 1 : 0, flags) != 0;
+        m_bCentered = ParseFlagProperty(name, value, m_bCentered, flags);
         mJustify = m_bCentered ? JUSTIFY_CENTER : JUSTIFY_LEFT;
         return;
     case ROW_TOP_OFFSET: mUserInt = ParseIntProperty(name, value, mUserInt, flags); return;

@@ -140,7 +140,7 @@ void kvRope::SetPropertyText(int index, const std::string& value, int flags) {
         m_strImage = str(m_strImage);
         UpdateRestLength();
         return;
-    case ROW_ADDITIVE: m_bAdditive = num(m_bAdditive ? 1 : 0) != 0; return;
+    case ROW_ADDITIVE: m_bAdditive = ParseFlagProperty(name, value, m_bAdditive, flags); return;
     case ROW_COLOR: m_Color = ParseColorProperty(name, value, m_Color, flags); return;
     case ROW_SOURCE_X: m_iSourceX = num(m_iSourceX); return;
     case ROW_SOURCE_Y: m_iSourceY = num(m_iSourceY); return;
@@ -157,7 +157,7 @@ void kvRope::SetPropertyText(int index, const std::string& value, int flags) {
         m_fMass = flt(m_fMass);
         RebuildNodes();
         return;
-    case ROW_VISIBLE: SetVisible(num(mVisible ? 1 : 0) != 0); return;
+    case ROW_VISIBLE: SetVisible(ParseFlagProperty(name, value, mVisible, flags)); return;
     case ROW_LAYER: m_iLayer = num(m_iLayer); return;
     case ROW_SOURCE_WIDGET: m_strSourceWidget = str(m_strSourceWidget); return;
     case ROW_TARGET_WIDGET: m_strTargetWidget = str(m_strTargetWidget); return;

@@ -64,7 +64,7 @@ void kvSinus::SetPropertyText(int index, const std::string& value, int flags) {
     const char* name = kSinusProperties[index].name;
     switch (index) {
     case ROW_IMAGE: m_strImage = NotifyStringChange(name, m_strImage, value, flags); return;
-    case ROW_ADDITIVE: m_bAdditive = ParseIntProperty(name, value, m_bAdditive ? 1 : 0, flags) != 0; return;
+    case ROW_ADDITIVE: m_bAdditive = ParseFlagProperty(name, value, m_bAdditive, flags); return;
     case ROW_COLOR: m_Color = ParseColorProperty(name, value, m_Color, flags); return;
     case ROW_TYPE: m_iType = ParseIntProperty(name, value, m_iType, flags); return;
     case ROW_AMP: m_fAmp = ParseFloatProperty(name, value, m_fAmp, flags); return;

@@ -125,6 +125,8 @@ public:
     int ParseIntProperty(const char* property, const std::string& text, int oldValue, int flags);
     float ParseFloatProperty(const char* property, const std::string& text, float oldValue, int flags);
     Sexy::Color ParseColorProperty(const char* property, const std::string& text, const Sexy::Color& oldValue, int flags);
+    // An int row that holds a flag: parsed and reported as 0 or 1, any value but 0 is true.
+    bool ParseFlagProperty(const char* property, const std::string& text, bool oldValue, int flags);
     // Report a change and return the new value.
     int NotifyIntChange(const char* property, int oldValue, int newValue, int flags);
     float NotifyFloatChange(const char* property, float oldValue, float newValue, int flags);

@@ -416,6 +416,11 @@ int kvWidgetEx<T>::ParseIntProperty(const char* property, const std::string& tex
 }
 
 template <class T>
+bool kvWidgetEx<T>::ParseFlagProperty(const char* property, const std::string& text, bool oldValue, int flags) {
+    return ParseIntProperty(property, text, oldValue ? 1 : 0, flags) != 0;
+}
+
+template <class T>
 float kvWidgetEx<T>::ParseFloatProperty(const char* property, const std::string& text, float oldValue, int flags) {
     return NotifyFloatChange(property, oldValue, ParsePropertyFloat(text), flags);
 }
@@ -488,7 +493,7 @@ bool kvWidgetEx<T>::SetCommonProperty(int index, const std::string& value, int f
     case KV_ROW_WIDTH: SetWidth(ParseIntProperty(n, value, this->mWidth, flags)); return true;
     case KV_ROW_HEIGHT: SetHeight(ParseIntProperty(n, value, this->mHeight, flags)); return true;
     case KV_ROW_ZORDER: SetZOrder(ParseIntProperty(n, value, this->mZOrder, flags)); return true;
-    case KV_ROW_VISIBLE: this->SetVisible(ParseIntProperty(n, value, this->mVisible ? 1 : 0, flags) != 0); return true;
+    case KV_ROW_VISIBLE: this->SetVisible(ParseFlagProperty(n, value, this->mVisible, flags)); return true;
     case KV_ROW_LAYER: m_iLayer = ParseIntProperty(n, value, m_iLayer, flags); return true;
     case KV_ROW_OFFSET_TOP: this->mDrawOffsetY = ParseFloatProperty(n, value, this->mDrawOffsetY, flags); return true;
     case KV_ROW_OFFSET_LEFT: this->mDrawOffsetX = ParseFloatProperty(n, value, this->mDrawOffsetX, flags); return true;

@@ -142,6 +142,7 @@ GameApp::~GameApp() {
         delete record;
     }
     m_WidgetRecords.clear();
+    ForgetScenesInHud();
     for (int i = SCENE_COUNT - 1; i >= 0; --i) {
         delete m_Screens[i];
         m_Screens[i] = nullptr;
@@ -224,7 +225,15 @@ void GameApp::InitGame(bool editorMode, int startLocation) {
     SetCustomCursor(m_bCustomCursor && TGameCursor::DrawsItself());
 }
 
+void GameApp::ForgetScenesInHud() {
+    m_Inventory.SetListener(nullptr);
+    m_HintManager.SetHintMaker(nullptr);
+    m_InGameMenu.SetListener(nullptr);
+}
+
 void GameApp::CreateScreens() {
+    // No HUD object may keep a pointer into a scene that is about to go.
+    ForgetScenesInHud();
     for (THiddenObjectGame*& scene : m_Screens) {
         // The current screen may be one of the scenes about to go (a profile chosen from
         // inside a scene): forget it, or the next frame and the next state change would
@@ -241,7 +250,7 @@ void GameApp::CreateScreens() {
 
     const TSceneTableRow* table = GetSceneTable();
     for (int index = 0; index < SCENE_COUNT; ++index)
-        m_Screens[index] = table[index].create(table[index]);
+        m_Screens[index] = CreateSceneForRow(table[index]);
 
     m_pVoice = new TVoice();
     m_pTrailer1 = new TTrailer(STATE_SCREEN_01, 1, "screen\\Trailer1", true);

@@ -222,6 +222,8 @@ private:
     // Stops the animation when it is loaded (dropping its end callback).
     void StopAnimation(const char* path);
     bool CanSaveOnShutdown();
+    // Clears every HUD pointer into a scene (inventory listener, hint maker, menu listener).
+    void ForgetScenesInHud();
     // The sound of the intro skip chain; both skip keys share it.
     void StartIntroSkip(bool* skippedFlag, int musicTrack, void (GameApp::*onFadeEnd)(void*));
 

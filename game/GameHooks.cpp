@@ -82,7 +82,7 @@ void GameApp::OnFrame() {
     for (const char* item : kCocoonItems)
         m_Inventory.RemoveItem(item);
     const char* cocoons = LOC_GET_PICITEM("inventory_silk_cocoons", "Silk Cocoons");
-    m_Inventory.AddItem(cocoons, "inventory_silk_cocoons", false, 0, 0);
+    m_Inventory.AddItem(cocoons, "inventory_silk_cocoons", 0, false, 0);
 }
 
 void GameApp::RepaintScreen(const Sexy::Rect* dirty) {
@@ -236,7 +236,7 @@ bool GameApp::CanSaveOnShutdown() {
         return false;
     if (m_pCurScreen != nullptr)
         if (THiddenObjectGame* scene = m_pCurScreen->GetHiddenObjectGame())
-            if (THiddenObjectGame::IsFlyOutRunning(scene))
+            if (scene->IsFlyOutRunning())
                 return false;
     if (m_pZoomFrame->IsCompletionEffectPlaying() || m_pMiniZoomFrame->IsCompletionEffectPlaying())
         return false;

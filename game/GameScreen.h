@@ -2,12 +2,14 @@
 // The screen interface of the main menu and of every scene: what the application object
 // calls on whichever screen is current (GameApp::m_pCurScreen). It holds no data; each
 // screen keeps its own. A scene implements it beside THiddenObjectGame
-// (game/gameplay/HiddenObjectGame.h).
+// (game/gameplay/HiddenObjectGame.h). The first five are required; the others have the
+// defaults a scene keeps unless it says otherwise.
 
 namespace Sexy {
 class Graphics;
 }
 class THiddenObjectGame;
+class AnimationContainer;
 
 class TGameScreen {
 public:
@@ -26,32 +28,33 @@ public:
     // called by SaveScreen and when the screen is left.
     virtual void SaveScreenState() = 0;
     // A press before the widgets see it, x without the wide-screen offset; true takes it.
-    virtual bool OnMouseDown(int x, int y, int button, int clickCount) = 0;
+    virtual bool OnMouseDown(int x, int y, int button, int clickCount);
     // A release in window coordinates as received; true takes it.
-    virtual bool OnMouseUp(int x, int y, int button, int clickCount) = 0;
+    virtual bool OnMouseUp(int x, int y, int button, int clickCount);
     // The mouse moved, window coordinates as received.
-    virtual void OnMouseMove(int x, int y) = 0;
+    virtual void OnMouseMove(int x, int y);
     // The scene behind the screen, or null for screens that are not scenes (the main menu).
-    virtual THiddenObjectGame* GetHiddenObjectGame() = 0;
+    virtual THiddenObjectGame* GetHiddenObjectGame() { return nullptr; }
     // The screen stops being current (SetState, before the next one enters): looping
-    // sounds stop, the state is saved, animations and particle tails end.
-    virtual void LeaveScreen() = 0;
+    // sounds stop, the state is saved, animations and particle tails end (the default).
+    virtual void LeaveScreen();
     // A sub-scene (close-up or puzzle) returns to its parent scene; others do nothing.
-    virtual void GoBack() = 0;
+    virtual void GoBack() {}
     // Whether the screen is a sub-scene of another (a close-up or a puzzle).
-    virtual bool IsSubScene() const = 0;
-    // The end of the screen's fade-in animation: the screen is fully shown and the first
-    // visit's own animations may start.
-    virtual void OnFadeInDone() = 0;
+    virtual bool IsSubScene() const { return false; }
+    // The end of the screen's fade-in animation (the animation that ended, null when it
+    // could not be loaded): the screen is fully shown and the first visit's own animations
+    // may start. The default tells the inventory.
+    virtual void OnFadeInDone(AnimationContainer* ended);
     // The GameState of the screen (0 for the main menu); informative, nothing relies on it.
-    virtual int GetStateId() const = 0;
+    virtual int GetStateId() const { return 0; }
     // A hint was asked for on the screen itself; nothing calls it yet.
-    virtual void RequestHint() = 0;
+    virtual void RequestHint() {}
     // Called by the fade-in end of the scenes that start a step there, with 1 ("the fade-in
     // has ended"); others do nothing.
-    virtual void OnStartHook(int value) = 0;
+    virtual void OnStartHook(int value) { (void)value; }
     // The screen's own drawing (RepaintScreen), over the painted widget tree.
-    virtual void DrawScreen(Sexy::Graphics* g) = 0;
+    virtual void DrawScreen(Sexy::Graphics* g) { (void)g; }
     // Developer key (Space, developer profiles only): skips the current puzzle or step.
-    virtual void DebugSkip() = 0;
+    virtual void DebugSkip() {}
 };

@@ -72,8 +72,9 @@ public:
     void LeaveScreen() override;
     void GoBack() override {}
     bool IsSubScene() const override { return false; }
-    // The screens' common fade-in hook; the menu has nothing of its own to do there.
-    void OnFadeInDone() override {}
+    // The screens' common fade-in hook keeps its base behaviour; the menu's own fade-in end
+    // is the callback below.
+    using TGameScreen::OnFadeInDone;
     int GetStateId() const override { return 0; }
     void RequestHint() override {}
     void OnStartHook(int) override {}

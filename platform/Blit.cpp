@@ -161,7 +161,7 @@ inline int64_t MappedCentre(const int32_t* row, int64_t i, int64_t j) {
 
 // The bilinear sample of the four pixels around (x, y) (16.16, already less half a pixel),
 // the corner at p: 7-bit weights, exact sums, truncated.
-inline uint32_t SampleScalar(const uint32_t* p, int stride, uint32_t wx, uint32_t wy) {
+[[maybe_unused]] inline uint32_t SampleScalar(const uint32_t* p, int stride, uint32_t wx, uint32_t wy) {
     const uint32_t tl = p[0], tr = p[1], bl = p[stride], br = p[stride + 1];
     const uint32_t wtl = (128 - wx) * (128 - wy), wtr = wx * (128 - wy), wbl = (128 - wx) * wy, wbr = wx * wy;
     uint32_t out = 0;

@@ -350,6 +350,24 @@ void DecodeUtf8Units(const std::string& utf8, std::vector<uint16_t>* units) {
     }
 }
 
+namespace {
+
+// The widest scaled advance of a unit over the layers that hold it (0 when none does): the
+// layers share one pen, so the widest decides.
+int WidestAdvance(const std::vector<FontLayer>& layers, unsigned unit, float scale) {
+    int widest = 0;
+    bool any = false;
+    for (const FontLayer& layer : layers)
+        if (const FontGlyph* g = layer.FindGlyph(unit)) {
+            const int w = RoundToInt(float(g->mAdvance) * scale);
+            widest = any ? std::max(widest, w) : w;
+            any = true;
+        }
+    return widest;
+}
+
+} // namespace
+
 // ---- ImageFont ----
 
 ImageFont::ImageFont() : mData(std::make_shared<FontData>()) {}
@@ -404,15 +422,7 @@ void ImageFont::EnsureActiveLayers() const {
     mActiveScale = s;
     mAdvance0.assign(256, 0);
     for (unsigned c = 0; c < 256; ++c) {
-        int widest = 0;
-        bool any = false;
-        for (const FontLayer& layer : mData->mLayers)
-            if (const FontGlyph* g = layer.FindGlyph(c)) {
-                const int w = RoundToInt(float(g->mAdvance) * s);
-                widest = any ? std::max(widest, w) : w;
-                any = true;
-            }
-        mAdvance0[c] = widest;
+        mAdvance0[c] = WidestAdvance(mData->mLayers, c, s);
     }
     mScaledKerning.clear();
     for (const auto& pair : mData->mKerning)
@@ -438,15 +448,7 @@ int ImageFont::MeasureCodePoint(unsigned unit) const {
     EnsureActiveLayers();
     if (unit < 256)
         return mAdvance0[unit];
-    int widest = 0;
-    bool any = false;
-    for (const FontLayer& layer : mData->mLayers)
-        if (const FontGlyph* g = layer.FindGlyph(unit)) {
-            const int w = RoundToInt(float(g->mAdvance) * mActiveScale);
-            widest = any ? std::max(widest, w) : w;
-            any = true;
-        }
-    return widest;
+    return WidestAdvance(mData->mLayers, unit, mActiveScale);
 }
 
 int ImageFont::MeasureString(const std::string& raw) const {

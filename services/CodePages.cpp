@@ -163,13 +163,28 @@ char32_t DecodeUtf8(const std::string& text, size_t* pos) {
 
 namespace {
 
-std::u16string CodePageToWide(const std::string& text, int codePage) {
-    std::u16string wide;
+// The characters of an 8-bit text (up to its first zero byte), each appended to Out by append.
+template <typename Out, typename Append>
+Out ConvertCodePageText(const std::string& text, int codePage, Append append) {
+    Out out;
     const size_t length = CLength(text);
-    wide.reserve(length);
+    out.reserve(length);
     for (size_t i = 0; i < length; ++i)
-        wide += char16_t(CodePageToCodePoint(codePage, uint8_t(text[i])));
-    return wide;
+        append(out, CodePageToCodePoint(codePage, uint8_t(text[i])));
+    return out;
+}
+
+// One byte for a code point: its byte in the code page, or the default character.
+void AppendCodePageByte(std::string& out, int codePage, char32_t codePoint) {
+    uint8_t byte = kCodePageDefaultChar;
+    if (!CodePointToCodePage(codePage, codePoint, &byte))
+        byte = kCodePageDefaultChar;
+    out += char(byte);
+}
+
+std::u16string CodePageToWide(const std::string& text, int codePage) {
+    // Both code pages lie in the BMP, so every byte gives one unit.
+    return ConvertCodePageText<std::u16string>(text, codePage, AppendUtf16);
 }
 
 } // namespace
@@ -195,12 +210,8 @@ std::string WideToCodePage(const std::u16string& wide, int codePage) {
     std::string text;
     const size_t length = CLength(wide);
     text.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        uint8_t byte = kCodePageDefaultChar;
-        if (!CodePointToCodePage(codePage, wide[i], &byte))
-            byte = kCodePageDefaultChar;
-        text += char(byte);
-    }
+    for (size_t i = 0; i < length; ++i)
+        AppendCodePageByte(text, codePage, wide[i]);
     return text;
 }
 
@@ -229,12 +240,7 @@ std::string WideToUtf8(const std::u16string& wide) {
 }
 
 std::string CodePageToUtf8(const std::string& text, int codePage) {
-    std::string out;
-    const size_t length = CLength(text);
-    out.reserve(length);
-    for (size_t i = 0; i < length; ++i)
-        AppendUtf8(out, CodePageToCodePoint(codePage, uint8_t(text[i])));
-    return out;
+    return ConvertCodePageText<std::string>(text, codePage, AppendUtf8);
 }
 
 std::string Utf8ToCodePage(const std::string& text, int codePage) {
@@ -251,13 +257,11 @@ std::string Utf8ToCodePage(const std::string& text, int codePage) {
             continue;
         }
         const char32_t codePoint = DecodeUtf8(text, &i);   // stops before a zero byte
-        // A code point past U+FFFF is two UTF-16 units, so two default characters.
-        uint8_t mapped = kCodePageDefaultChar;
+        // A code point past U+FFFF is two UTF-16 units, so two default characters (no page
+        // holds such a point, so the second comes from AppendCodePageByte).
         if (codePoint > 0xFFFF)
             out += char(kCodePageDefaultChar);
-        else if (!CodePointToCodePage(codePage, codePoint, &mapped))
-            mapped = kCodePageDefaultChar;
-        out += char(mapped);
+        AppendCodePageByte(out, codePage, codePoint);
     }
     return out;
 }

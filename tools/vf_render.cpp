@@ -2,14 +2,16 @@
 // the engine draws and how it moves:
 //
 //   vf_render GAME_FOLDER LAYOUT [--anim ANIMATION] [--frames N] [--steps S] [--out FOLDER]
-//             [--size WxH] [--language N] [--window]
+//             [--size WxH] [--language N] [--loc WORKBOOK] [--window]
 //
 // LAYOUT and ANIMATION are game paths ("demo\bitmaps.xml"). The animation plays looping
 // over its total range. Each frame advances the clock by S fixed 10 ms steps (default 3,
 // about 30 frames a second); frame k is written as FOLDER/frame_kkk.png (default folder
 // "frames"). N is the language index (default 0): fonts come from "fonts\LANG<N>\" and
-// texts of languages 5 and 6 are UTF-8. Pictures and fonts the layout names that cannot be
-// loaded are listed.
+// texts of languages 5 and 6 are UTF-8. Label texts are looked up in the localisation
+// workbook WORKBOOK (a game path, default "loc.xml"; the demo layouts have their own,
+// "demo\loc.xml"), so a layout shows in language N. Pictures and fonts the layout names
+// that cannot be loaded are listed.
 //
 // With --window the layout runs live instead, in an SDL window of the canvas size on the
 // real clock, with the mouse and the keyboard, so that a demo can be tried by hand; Escape
@@ -41,6 +43,8 @@
 #include "platform/ImageLoader.h"
 #include "platform/SexyAppBase.h"
 #include "services/FileTable.h"
+#include "services/LocTable.h"
+#include "services/LocWorkbook.h"
 
 #include <sys/stat.h>
 
@@ -98,7 +102,7 @@ public:
 
 int Usage() {
     std::fprintf(stderr, "usage: vf_render GAME_FOLDER LAYOUT [--anim ANIMATION] [--frames N] [--steps S] "
-                         "[--out FOLDER] [--size WxH] [--language N] [--window]\n");
+                         "[--out FOLDER] [--size WxH] [--language N] [--loc WORKBOOK] [--window]\n");
     return 2;
 }
 
@@ -147,7 +151,7 @@ int main(int argc, char** argv) {
     if (argc < 3)
         return Usage();
     const std::string gameFolder = argv[1], layout = argv[2];
-    std::string anim, outFolder = "frames";
+    std::string anim, outFolder = "frames", workbook = "loc.xml";
     int frames = 30, steps = 3, width = 1024, height = 768, language = 0;
     bool window = false;
     for (int i = 3; i < argc; ++i) {
@@ -171,6 +175,8 @@ int main(int argc, char** argv) {
             continue;
         else if (arg == "--language")
             language = std::atoi(value);
+        else if (arg == "--loc")
+            workbook = value;
         else
             return Usage();
     }
@@ -188,6 +194,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vf_render: %s is not a game folder\n", gameFolder.c_str());
         return 1;
     }
+    Loc.Reset();
+    Loc.m_iFormatVersion = 2;
+    if (LoadLocTable(workbook) != LocWorkbookRead::Complete)
+        std::fprintf(stderr, "vf_render: the workbook %s was not read whole; texts stay as the layout writes them\n",
+                     workbook.c_str());
+    Loc.m_Language = uint8_t(language);
     InstallMediaServices();
     RenderApp app;
     app.mHeadless = !window;

@@ -1,14 +1,301 @@
 #pragma once
-// The scene base of the hidden-object gameplay: what the application object and the scene
-// table ask of every scene beside its screen interface (game/GameScreen.h). The bodies are
-// stand-ins until the gameplay builds the real base; the scene files include this header
-// from the first day so that they stand on their final base.
+// The scene base of the hidden-object gameplay: the objects a scene is made of (hidden
+// objects, targets, pickable, usable and task objects, stencils and hide objects), kept as
+// records that name their widgets, bound to those widgets through fifteen per-instance
+// callback keys, and pushed into the widgets' visibility. Every scene class derives from it
+// first, then from TGameScreen (game/GameScreen.h) and TInGameMenuListener.
+//
+// Records keep widget names, never widget pointers: a broken layout unloads every layout
+// mid-scene, so each use looks the widget up again and skips it when it is gone.
 
-class THiddenObjectGame {
+#include "game/gameplay/HudInterfaces.h"
+
+#include <array>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class AnimationContainer;
+class TiXmlElement;
+class TkvFunctorBase;
+
+// The most instances one hidden-object entry holds; the save document is held to it too.
+constexpr int HO_MAX_INSTANCES = 50;
+
+// Typed names for the add operations whose text arguments are easily swapped: a call with
+// two of them in the wrong order does not compile.
+struct TObjectWidget {
+    explicit TObjectWidget(std::string n) : name(std::move(n)) {}
+    std::string name;   // the scene widget of the object
+};
+struct TTargetWidget {
+    explicit TTargetWidget(std::string n) : name(std::move(n)) {}
+    std::string name;   // the widget a usable is used on
+};
+struct TItemId {
+    explicit TItemId(std::string n) : name(std::move(n)) {}
+    std::string name;   // an inventory item ("inventory_nail_puller")
+};
+struct TItemDisplayName {
+    explicit TItemDisplayName(std::string n) : name(std::move(n)) {}
+    std::string name;   // the item's name as the player reads it
+};
+struct TSparkleWidget {
+    explicit TSparkleWidget(std::string n) : name(std::move(n)) {}
+    std::string name;   // the particle widget that sparkles over a pickable
+};
+
+// One place where a hidden object lies.
+struct HiddenObjectInstance {
+    std::string widget;            // the instance widget's name
+    std::string inventoryWidget;   // the item finding it gives, "" for none
+    bool bAccesible = false;       // it can be found now
+    bool bVisible = false;         // its widget shows while not found
+    bool bFound = false;
+    bool bHasDependency = false;   // it waits for something else
+    bool bHandCursor = false;      // always false: nothing sets it
+    AnimationContainer* flyOut = nullptr;           // the running fly-out, or null
+    AnimationContainer* flyOutParticle = nullptr;   // its particle animation, or null
+    int particleTail = 0;                           // the tail following the fly-out, 0 none
+};
+
+// One entry of the hidden-object list; a name beginning with "*" is optional.
+struct HiddenObject {
+    std::string displayName;
+    int sortOrder = 0;
+    std::vector<HiddenObjectInstance> instances;   // at most HO_MAX_INSTANCES
+    int count() const { return int(instances.size()); }
+};
+
+struct TargetObject {
+    int cursorKind = 1;   // the CursorKind shown over it
+    std::string widget;
+};
+
+struct PickableObject {
+    std::string widgetName, invWidgetName, invName, particleName;
+    bool bVisible = false, bHidden = false;
+    bool hintable = true;   // not saved
+};
+
+struct UsableObject {
+    std::string widgetName, onWidgetName;
+    int cursor_kind = 0;
+    bool bVisible = false, bHidden = false, bTargetHidden = false;
+    bool hintable = true;   // not saved
+};
+
+struct TaskObject {
+    std::string widgetName, taskItemName;
+    bool bVisible = false, bHidden = false;
+    AnimationContainer* flyOut = nullptr;
+    AnimationContainer* flyOutParticle = nullptr;
+    int particleTail = 0;
+};
+
+struct StencilObject {
+    std::string inventoryWidget, widget;
+};
+
+class THiddenObjectGame : public THintMakerInterface, public TInventoryListener {
 public:
-    virtual ~THiddenObjectGame() = default;
-    // Restores the scene from its element under the save root; keeps the initial state.
-    virtual void LoadScreenState(bool fromSave) { (void)fromSave; }
-    // Whether a found object of that scene is still flying; stand-in scenes have none.
-    static bool IsFlyOutRunning(THiddenObjectGame* scene) { (void)scene; return false; }
+    // The fifteen per-instance key formats, in the order they are registered.
+    static constexpr int KEY_COUNT = 15;
+    static const char* const kKeyFormats[KEY_COUNT];
+
+    THiddenObjectGame();
+    ~THiddenObjectGame() override;
+    THiddenObjectGame(const THiddenObjectGame&) = delete;
+    THiddenObjectGame& operator=(const THiddenObjectGame&) = delete;
+
+    // ---- Virtual operations, in slot order (MakeHint and OnHintAvailable come first) ----
+    // A hidden-object instance widget was clicked, entered, left.
+    virtual void OnHiddenObjectClick(kvWidget* widget);
+    virtual void OnHiddenObjectMouseEnter(kvWidget* widget);
+    virtual void OnHiddenObjectMouseLeave(kvWidget* widget);
+    // Restores the scene from its element under the save root; stateOnly reads only its
+    // progress (m_iCurState and its own attributes). Every scene gives its own.
+    virtual void LoadScreenState(bool stateOnly) { (void)stateOnly; }
+    virtual void OnTargetObjectMouseEnter(kvWidget* widget);
+    virtual void OnTargetObjectMouseLeave(kvWidget* widget);
+    virtual void OnPickableObjectMouseEnter(kvWidget* widget);
+    virtual void OnPickableObjectMouseLeave(kvWidget* widget);
+    virtual void RefreshMiniGame() {}
+    virtual bool IsMiniGame() const { return false; }
+    // A hidden object that cannot be found yet was clicked.
+    virtual void OnInaccessibleObjectClick(kvWidget* widget) { (void)widget; }
+    // The scene's dispatcher for clicks on its targets.
+    virtual void OnTargetClick(kvWidget* widget) { (void)widget; }
+    virtual void OnPickableObjectTaken(kvWidget* widget, PickableObject& object);
+    virtual void OnTaskObjectTaken(kvWidget* widget, TaskObject& object);
+    virtual void TakeUsableObject(kvWidget* widget);
+    // The usable was brought to its target (the list's own record).
+    virtual void OnUsableObjectUsed(UsableObject& object);
+    virtual void OnAllHiddenObjectsFound() {}
+    virtual void OnHiddenObjectClicked(const std::string& widgetName) { (void)widgetName; }
+    virtual bool OnInventoryItemUsedOnItem(kvWidget* clicked, kvWidget* held);
+    virtual void OnHiddenObjectFound(const std::string& widgetName) { (void)widgetName; }
+    virtual void OnHiddenObjectToInventory(kvWidget* widget, const std::string& inventoryWidget);
+    // Whether the widget shows on the scene now (hint targeting).
+    virtual bool IsWidgetOnScreen(kvWidget* widget);
+    virtual bool CanHintPickableObject(const std::string& widgetName) { (void)widgetName; return true; }
+    virtual bool CanHintUsableObject(const std::string& widgetName) { (void)widgetName; return true; }
+    // Whether work is left here; appends this scene's location to visited (hint targeting).
+    virtual bool HasPendingWork(std::vector<int>* visited) { (void)visited; return false; }
+
+    // An item of the inventory bar was clicked while this scene is current.
+    void OnInventoryItemClick(kvWidget* item) override;
+
+    // ---- Binding to the HUD -----------------------------------------------------------
+    void SetHiddenObjectsList(THiddenObjectsListInterface* list) { m_pHOList = list; }
+    void SetGameCursor(TCursorInterface* cursor) { m_pCursor = cursor; }
+    // Stores the inventory and becomes its listener.
+    void SetInventory(TInventoryInterface* inventory);
+    // Stores the hint manager and becomes its hint maker.
+    void SetHintManager(THintInterface* hintManager);
+    void SetFlyOutTarget(int x, int y) { flyOut_x = x; flyOut_y = y; }
+    void SetInventoryFlyOutTarget(int x, int y) { inventory_flyOut_x = x; inventory_flyOut_y = y; }
+
+    // ---- Adding and removing objects --------------------------------------------------
+    // One instance more for the entry of that name (a new entry at the end keeps this
+    // sortOrder; an existing one keeps its own). Sets no widget property. An entry full at
+    // HO_MAX_INSTANCES rejects the add.
+    void AddHiddenObject(const std::string& displayName, const std::string& widgetName, int sortOrder,
+                         const std::string& inventoryWidget, bool accessible, bool visible, bool found,
+                         bool hasDependency);
+    // A new target writes its keys into the widget; an existing one keeps its kind.
+    void AddTargetObject(const std::string& widgetName, int cursorKind);
+    // Clears the target's keys and erases it; nothing for an unknown name.
+    void RemoveTargetObject(const std::string& widgetName);
+    void AddPickableObject(const TObjectWidget& widget, const TItemId& item, const TItemDisplayName& itemName,
+                           const TSparkleWidget& sparkle, bool visible, bool hidden);
+    // First its target as a target of kind 2, then the usable unless it is registered.
+    void AddUsableObject(const TObjectWidget& widget, const TTargetWidget& target, bool visible, int cursorKind,
+                         bool hidden, bool targetHidden);
+    // Only a usable still visible (not used yet) goes, with its target.
+    void RemoveUsableObject(const std::string& widgetName);
+    void AddTaskObject(const std::string& widgetName, const std::string& taskItemName, bool visible, bool hidden);
+    // The widget shows only while that item is on the cursor; hidden now.
+    void AddStencilObject(const std::string& inventoryWidget, const std::string& widgetName);
+
+    // Flag setters: the first record of that widget name, then ApplyObjectState.
+    void EnablePickableHint(const std::string& widgetName);
+    void DisablePickableHint(const std::string& widgetName);
+    void EnableUsableHint(const std::string& widgetName);
+    void DisableUsableHint(const std::string& widgetName);
+    void HidePickableObject(const std::string& widgetName);
+    void ShowPickableObject(const std::string& widgetName);
+    void HideUsableObject(const std::string& widgetName);
+    void ShowUsableObject(const std::string& widgetName);
+    void HideTaskObject(const std::string& widgetName);
+
+    // ---- Hidden-object lookups --------------------------------------------------------
+    // Index of the first entry with exactly this name, or -1.
+    int FindHiddenObject(const std::string& displayName) const;
+    // The entry name of the first instance with this widget, or "".
+    std::string GetHiddenObjectNameOfWidget(const std::string& widgetName) const;
+    int CountFoundSubObjects(const std::string& displayName) const;
+    void SetSubObjectAccessible(const std::string& widgetName);
+    // Every instance with this widget stops waiting; the list is told and refreshed.
+    void ClearSubObjectDependency(const std::string& widgetName);
+    // Whether a found object of this scene is still flying to the list.
+    bool IsFlyOutRunning() const;
+
+    // ---- Per frame and cursor ---------------------------------------------------------
+    // First in every scene's update: the hint manager, then the stencils.
+    void UpdateObjects();
+    // The scene cursor's kind from what lies under the mouse (target, pickable, usable).
+    void UpdateCursorKind();
+
+    // ---- Object state -----------------------------------------------------------------
+    // Pushes the records into the widgets' visibility and rebinds the hidden objects' keys.
+    void ApplyObjectState();
+    void ReleaseObjectWidgets(bool targets, bool hideObjects);
+    void ResetScene(bool targets, bool hideObjects, bool stencils, bool releaseWidgets);
+    // Fills the HUD list from the hidden-object entries.
+    void StartSearch();
+    // Every hidden-object widget becomes a hide object.
+    void HideAllHiddenObjects();
+    // The "HiddenObjectGame" element (stand-in: the attributes only, no records yet).
+    void SaveObjects(TiXmlElement* parent);
+    // Reads it back (stand-in: "m_iCurState" only, in both modes).
+    void LoadObjects(TiXmlElement* parent, bool stateOnly);
+
+    // ---- Stand-ins for the operations later gameplay builds ---------------------------
+    // A scene change to the state of the functor (owned here); the stand-in records it and
+    // runs it at once.
+    void ChangeScreen(TkvFunctorBase* goToScene, kvWidget* zoomWidget, bool force);
+    // A hint at a pickable or usable; the stand-in gives none.
+    bool HintPickableObject();
+    // The misclick rule; the stand-in never locks.
+    bool MisclickLockout(int x, int y);
+
+    // ---- Reading the records ----------------------------------------------------------
+    int GetInstanceNumber() const { return m_iInstance; }
+    const std::string& GetKeyName(int index) const { return m_KeyNames[size_t(index)]; }
+    const std::vector<HiddenObject>& GetHiddenObjects() const { return m_HiddenObjects; }
+    const std::vector<TargetObject>& GetTargets() const { return m_Targets; }
+    const std::vector<StencilObject>& GetStencils() const { return m_Stencils; }
+    const std::vector<std::string>& GetHideObjects() const { return m_HideObjects; }
+    const std::vector<PickableObject>& GetPickables() const { return m_Pickables; }
+    const std::vector<TaskObject>& GetTasks() const { return m_Tasks; }
+    const std::vector<UsableObject>& GetUsables() const { return m_Usables; }
+    // The records of a widget, to change in place (then ApplyObjectState); null for none.
+    HiddenObjectInstance* FindInstance(const std::string& widgetName);
+    PickableObject* FindPickable(const std::string& widgetName);
+    UsableObject* FindUsable(const std::string& widgetName);
+    TaskObject* FindTask(const std::string& widgetName);
+    // What the stand-in click flows were asked, as "Operation widget".
+    const std::vector<std::string>& GetObjectCalls() const { return m_ObjectCalls; }
+
+    int m_iCurState = 0;
+    bool m_bListBigMode = false;
+    bool m_bListHideCounters = false;
+    int flyOut_x = 0, flyOut_y = 0;
+    std::vector<double> m_RecentClicks;   // precise-clock times, oldest first
+    int inventory_flyOut_x = 0, inventory_flyOut_y = 0;
+    bool bGameEndCalled = false;
+
+protected:
+    THiddenObjectsListInterface* m_pHOList = nullptr;
+    TInventoryInterface* m_pInventory = nullptr;
+    TCursorInterface* m_pCursor = nullptr;
+    THintInterface* m_pHintManager = nullptr;
+
+    void RecordObjectCall(const std::string& operation, kvWidget* widget);
+    // The widget, or null; a missing one is logged once per name for this scene.
+    kvWidget* FindObjectWidget(const std::string& name, const char* what);
+    // The scene cursor's kind, when there is a cursor.
+    void SetCursorKind(int kind);
+
+private:
+    // The key handlers that are not virtual.
+    void OnTargetObjectClick(kvWidget* widget);
+    void OnPickableObjectClick(kvWidget* widget);
+    void OnTaskObjectClick(kvWidget* widget);
+    void OnTaskObjectMouseEnter(kvWidget* widget);
+    void OnTaskObjectMouseLeave(kvWidget* widget);
+    void OnUsableObjectClick(kvWidget* widget);
+    void OnUsableObjectMouseEnter(kvWidget* widget);
+    void OnUsableObjectMouseLeave(kvWidget* widget);
+    // Writes the three keys starting at firstKey into the widget's callback properties.
+    void WriteKeys(const std::string& widgetName, int firstKey, const char* what);
+    void ClearKeys(const std::string& widgetName);
+
+    int m_iInstance;
+    std::array<std::string, KEY_COUNT> m_KeyNames;
+    std::array<TkvFunctorBase*, KEY_COUNT> m_KeyFunctors{};
+    std::array<bool, KEY_COUNT> m_KeyRegistered{};
+
+    std::vector<HiddenObject> m_HiddenObjects;
+    std::vector<TargetObject> m_Targets;
+    std::vector<StencilObject> m_Stencils;
+    std::vector<std::string> m_HideObjects;
+    std::vector<PickableObject> m_Pickables;
+    std::vector<TaskObject> m_Tasks;
+    std::vector<UsableObject> m_Usables;
+
+    std::set<std::string> m_ReportedMissing;
+    std::vector<std::string> m_ObjectCalls;
 };

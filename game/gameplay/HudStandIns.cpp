@@ -3,8 +3,13 @@
 #include "engine/kvEngine.h"
 
 #include "engine/AnimationManager.h"
+#include "engine/kvCallback.h"
+#include "engine/kvLayout.h"
+#include "engine/kvManager.h"
 #include "engine/kvMath.h"
+#include "engine/kvWidget.h"
 #include "engine/kvXml.h"
+#include "platform/Debug.h"
 
 #include <tinyxml.h>
 
@@ -12,28 +17,128 @@
 
 namespace {
 
-// A stand-in's element: the old one goes, an empty one of version 1 is appended at the end,
-// as every real writer does.
-void ReplaceElement(TiXmlElement* parent, const char* name) {
+// Replaces the element of that name under the scene's outer element with a fresh one.
+TiXmlElement* ReplaceChild(TiXmlElement* parent, const char* name) {
     if (parent == nullptr)
-        return;
+        return nullptr;
     XmlRemoveChild(parent, name);
-    auto* element = new TiXmlElement(name);
+    TiXmlElement* element = new TiXmlElement(name);
     element->SetAttribute("version", 1);
     parent->LinkEndChild(element);
+    return element;
 }
+
+const char* WidgetNameOf(kvWidget* widget) { return widget != nullptr ? widget->GetName() : ""; }
 
 } // namespace
 
-void TInventory::SaveState() { ReplaceElement(gGameApp->GetSaveRoot(), "Inventory"); }
-void TGameCursor::SaveCursorState() { ReplaceElement(gGameApp->GetSaveRoot(), "Cursor"); }
-void THintManager::SaveState() { ReplaceElement(gGameApp->GetSaveRoot(), "HintManager"); }
-void TTutorialWindow::SaveState(TiXmlElement* root) { ReplaceElement(root, "TutorialWindow"); }
+// The HUD objects' own elements under the save root, in the order a save writes them; each
+// stand-in writes an empty element of version 1 under the name the real object will use.
+void TInventory::SaveState() { ReplaceChild(gGameApp->GetSaveRoot(), "Inventory"); }
+void TGameCursor::SaveCursorState() { ReplaceChild(gGameApp->GetSaveRoot(), "Cursor"); }
+void THintManager::SaveState() { ReplaceChild(gGameApp->GetSaveRoot(), "HintManager"); }
+void TTutorialWindow::SaveState(TiXmlElement* root) { ReplaceChild(root, "TutorialWindow"); }
 
-void SaveSceneHudElements(TiXmlElement* sceneElement) {
-    for (const char* name : {"HiddenObjectsList", "HiddenObjectsListPic", "EffectsManager", "InGameMenu", "HintWindow"})
-        ReplaceElement(sceneElement, name);
+std::vector<std::string>& HudStandInCalls() {
+    static std::vector<std::string> calls;
+    return calls;
 }
+
+void RecordHudCall(const std::string& call) {
+    std::vector<std::string>& calls = HudStandInCalls();
+    constexpr size_t kKept = 4096;
+    if (calls.size() >= 2 * kKept)
+        calls.erase(calls.begin(), calls.begin() + long(kKept));
+    calls.push_back(call);
+}
+
+bool HudStandInCalled(const std::string& call) {
+    const std::vector<std::string>& calls = HudStandInCalls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+// ---- Lists ---------------------------------------------------------------------------------
+
+void THiddenObjectsList::AddItem(const std::string& displayName, int sortOrder, int count, bool hasDependency) {
+    RecordHudCall("THiddenObjectsList::AddItem " + displayName);
+    m_Items.push_back({displayName, sortOrder, count, hasDependency});
+}
+
+void THiddenObjectsList::SetFoundCount(const std::string& displayName, int numFound) {
+    (void)numFound;
+    RecordHudCall("THiddenObjectsList::SetFoundCount " + displayName);
+}
+
+void THiddenObjectsList::ClearItems() {
+    RecordHudCall("THiddenObjectsList::ClearItems");
+    m_Items.clear();
+}
+
+void THiddenObjectsList::Reset() {
+    RecordHudCall("THiddenObjectsList::Reset");
+    m_Items.clear();
+}
+
+void THiddenObjectsList::SetBigMode(bool big) {
+    RecordHudCall(big ? "THiddenObjectsList::SetBigMode 1" : "THiddenObjectsList::SetBigMode 0");
+    m_bBigMode = big;
+}
+
+void THiddenObjectsList::SetHideCounters(bool hide) {
+    RecordHudCall("THiddenObjectsList::SetHideCounters");
+    m_bHideCounters = hide;
+}
+
+void THiddenObjectsList::Refresh(THiddenObjectGame* scene) {
+    (void)scene;
+    RecordHudCall("THiddenObjectsList::Refresh");
+}
+
+void THiddenObjectsList::SetDependency(const std::string& displayName, bool hasDependency) {
+    RecordHudCall("THiddenObjectsList::SetDependency " + displayName);
+    for (Item& item : m_Items)
+        if (item.displayName == displayName)
+            item.hasDependency = hasDependency;
+}
+
+void THiddenObjectsList::GetItemCenter(const std::string& displayName, int* x, int* y) const {
+    (void)displayName;
+    *x = 0;
+    *y = 0;
+}
+
+void THiddenObjectsList::SaveState(TiXmlElement* sceneElement) {
+    RecordHudCall("THiddenObjectsList::SaveState");
+    ReplaceChild(sceneElement, "HiddenObjectsList");
+}
+
+void THiddenObjectsList::LoadState(TiXmlElement* sceneElement) {
+    (void)sceneElement;
+    RecordHudCall("THiddenObjectsList::LoadState");
+}
+
+void THiddenObjectsListPic::AddItem(const std::string& displayName, int, int, bool) {
+    m_Items.push_back(displayName);
+}
+
+void THiddenObjectsListPic::RemoveAll() {
+    RecordHudCall("THiddenObjectsListPic::RemoveAll");
+    m_Items.clear();
+}
+
+void THiddenObjectsListPic::SaveState(TiXmlElement* sceneElement) {
+    RecordHudCall("THiddenObjectsListPic::SaveState");
+    ReplaceChild(sceneElement, "HiddenObjectsListPic");
+}
+
+void THiddenObjectsListPic::LoadState(TiXmlElement* sceneElement) {
+    (void)sceneElement;
+    RecordHudCall("THiddenObjectsListPic::LoadState");
+}
+
+// ---- Inventory -----------------------------------------------------------------------------
+
+void TInventory::OnScreenEnter() { RecordHudCall("TInventory::OnScreenEnter"); }
 
 bool TInventory::HasItem(const std::string& widgetName) const {
     return std::find(m_Items.begin(), m_Items.end(), widgetName) != m_Items.end();
@@ -43,29 +148,229 @@ void TInventory::RemoveItem(const std::string& widgetName) {
     m_Items.erase(std::remove(m_Items.begin(), m_Items.end(), widgetName), m_Items.end());
 }
 
-void TInventory::AddItem(const std::string& displayName, const std::string& widgetName, bool closeInventory, int a,
+int TInventory::CountItemsContaining(const std::string& text) const {
+    return int(std::count_if(m_Items.begin(), m_Items.end(),
+                             [&](const std::string& item) { return item.find(text) != std::string::npos; }));
+}
+
+void TInventory::AddItem(const std::string& displayName, const std::string& widgetName, int a, bool closeInventory,
                          int b) {
     (void)displayName;
     (void)closeInventory;
     (void)a;
     (void)b;
+    RecordHudCall("TInventory::AddItem " + widgetName);
     if (!HasItem(widgetName))
         m_Items.push_back(widgetName);
 }
 
+void TInventory::SetListener(TInventoryListener* listener) {
+    RecordHudCall("TInventory::SetListener");
+    m_pListener = listener;
+}
+
+bool TInventory::HitTest(int x, int y, int button, int clickCount) {
+    (void)x;
+    (void)y;
+    (void)button;
+    (void)clickCount;
+    RecordHudCall("TInventory::HitTest");
+    return false;
+}
+
+void TInventory::OnScreenShown() { RecordHudCall("TInventory::OnScreenShown"); }
+
+void TInventory::FlyIntoInventory(kvWidget* sceneWidget, kvWidget* itemWidget) {
+    (void)itemWidget;
+    RecordHudCall(std::string("TInventory::FlyIntoInventory ") + WidgetNameOf(sceneWidget));
+}
+
+void TInventory::FlyBackToInventory(kvWidget* itemWidget) {
+    RecordHudCall(std::string("TInventory::FlyBackToInventory ") + WidgetNameOf(itemWidget));
+}
+
+// ---- Cursor --------------------------------------------------------------------------------
+
+TGameCursor::~TGameCursor() { delete m_pOnRelease; }
+
+void TGameCursor::Init() {
+    ++m_iInits;
+    m_iKind = 1;
+    RecordHudCall("TGameCursor::Init");
+}
+
+void TGameCursor::Attach(kvWidget* widget, int behaviour, bool resize) {
+    (void)behaviour;
+    (void)resize;
+    m_strAttachment = WidgetNameOf(widget);
+    m_iReleaseFrame = -1;
+    RecordHudCall("TGameCursor::Attach " + m_strAttachment);
+}
+
+void TGameCursor::Detach() {
+    m_strAttachment.clear();
+    m_iReleaseFrame = -1;
+}
+
+void TGameCursor::DragWidget(kvWidget* widget, TkvFunctorBase* onRelease) {
+    delete m_pOnRelease;
+    m_pOnRelease = onRelease;
+    m_strAttachment = WidgetNameOf(widget);
+    RecordHudCall("TGameCursor::DragWidget " + m_strAttachment);
+}
+
+void TGameCursor::SetKind(int kind) {
+    m_iKind = kind;
+    RecordHudCall("TGameCursor::SetKind " + std::to_string(kind));
+}
+
+kvWidget* TGameCursor::GetAttachment() const {
+    if (m_strAttachment.empty() || gKvManager == nullptr)
+        return nullptr;
+    return FindWidget(m_strAttachment);
+}
+
 void TGameCursor::ScheduleRelease() {
-    if (m_pAttachment != nullptr)
+    if (!m_strAttachment.empty())
         m_iReleaseFrame = GetFrameCount() + 3;
 }
 
 void TGameCursor::UpdateRelease() {
     if (m_iReleaseFrame >= 0 && GetFrameCount() >= m_iReleaseFrame) {
-        m_pAttachment = nullptr;
+        m_strAttachment.clear();
         m_iReleaseFrame = -1;
     }
 }
 
+void TGameCursor::StartBusy() { m_fBusyUntil = GetPreciseTime() + 3.0; }
+
+bool TGameCursor::IsBusy() const { return m_fBusyUntil > 0 && GetPreciseTime() < m_fBusyUntil; }
+
 void InstallGameCursor(TGameCursor* cursor) { cursor->m_bInstalled = true; }
+
+// ---- Hints ---------------------------------------------------------------------------------
+
+THintManager::~THintManager() {
+    // The registry keeps a key's first functor: a later application object in this process
+    // must not find this one's.
+    if (m_pHintKey != nullptr) {
+        kvRegisterCallback::Unregister("OnGameMenuGetHint");
+        delete m_pHintKey;
+    }
+    m_pHintMaker = nullptr;
+}
+
+void THintManager::RegisterCallbacks() {
+    if (m_pHintKey == nullptr) {
+        m_pHintKey = new TkvFunctor<THintManager>(this, &THintManager::OnGameMenuGetHint);
+        if (!kvRegisterCallback::Register("OnGameMenuGetHint", m_pHintKey)) {
+            Sexy::OutputDebugFormat("THintManager: key OnGameMenuGetHint is taken; not registered\n");
+            delete m_pHintKey;
+            m_pHintKey = nullptr;
+        }
+    }
+    m_bCallbacksRegistered = m_pHintKey != nullptr;
+}
+
+void THintManager::OnGameMenuGetHint(void* arg) {
+    (void)arg;
+    ++m_iHintClicks;
+    RecordHudCall("THintManager::OnGameMenuGetHint");
+    if (m_pHintMaker != nullptr)
+        m_pHintMaker->MakeHint();
+}
+
+void THintManager::SetHintMaker(THintMakerInterface* maker) {
+    RecordHudCall("THintManager::SetHintMaker");
+    m_pHintMaker = maker;
+}
+
+void THintManager::BindMessageWidgets() { RecordHudCall("THintManager::BindMessageWidgets"); }
+void THintManager::ShowMessage(const std::string& text) { RecordHudCall("THintManager::ShowMessage " + text); }
+void THintManager::HintAtWidgetName(const std::string& name) { m_Hints.push_back("widget " + name); }
+void THintManager::HintAtWidget(kvWidget* widget) { m_Hints.push_back(std::string("widget ") + WidgetNameOf(widget)); }
+void THintManager::HintAtPoint(int x, int y, int layer) {
+    (void)layer;
+    m_Hints.push_back("point " + std::to_string(x) + "," + std::to_string(y));
+}
+void THintManager::SecondHintAtWidgetName(const std::string& name) { m_Hints.push_back("second widget " + name); }
+void THintManager::SecondHintAtWidget(kvWidget* widget) {
+    m_Hints.push_back(std::string("second widget ") + WidgetNameOf(widget));
+}
+void THintManager::SecondHintAtPoint(int x, int y, int layer) {
+    (void)layer;
+    m_Hints.push_back("second point " + std::to_string(x) + "," + std::to_string(y));
+}
+void THintManager::NicelyEffectAtWidgetName(const std::string& name) {
+    RecordHudCall("THintManager::NicelyEffectAtWidgetName " + name);
+}
+void THintManager::NicelyEffectAtWidget(kvWidget* widget) {
+    RecordHudCall(std::string("THintManager::NicelyEffectAtWidget ") + WidgetNameOf(widget));
+}
+void THintManager::NicelyEffectAtPoint(int, int, int) { RecordHudCall("THintManager::NicelyEffectAtPoint"); }
+void THintManager::FoundEffectAtPoint(int, int, int) { RecordHudCall("THintManager::FoundEffectAtPoint"); }
+
+void THintManager::StartSkipMode(const std::string& skipKey, float elapsed) {
+    RecordHudCall("THintManager::StartSkipMode " + skipKey);
+    m_bSkipMode = true;
+    m_strSkipKey = skipKey;
+    m_fSkipElapsed = elapsed;
+}
+
+void THintManager::StopSkipMode() {
+    ++m_iSkipModeStops;
+    m_bSkipMode = false;
+}
+
+// ---- Effects, menu, windows ----------------------------------------------------------------
+
+void TEffectsManager::SaveEffectStates(TiXmlElement* sceneElement) {
+    RecordHudCall("TEffectsManager::SaveEffectStates");
+    ReplaceChild(sceneElement, "EffectsManager");
+}
+
+void TEffectsManager::LoadEffectStates(TiXmlElement* sceneElement) {
+    (void)sceneElement;
+    RecordHudCall("TEffectsManager::LoadEffectStates");
+}
+
+void LoadGameMenuLayout() {
+    RecordHudCall("LoadGameMenuLayout");
+    if (gKvManager == nullptr)
+        return;
+    const char* path = "screen\\GameMenu\\layout.xml";
+    if (!LoadLayout(path, true)) {
+        Sexy::OutputDebugFormat("LoadGameMenuLayout: %s is missing\n", path);
+        return;
+    }
+    // The HUD sits on layer 12, over the scene and its close-ups.
+    if (kvLayoutGroup* group = GetLayoutGroup(path))
+        SetGroupProperty(group, "Layer", "12");
+}
+
+void TInGameMenu::SetListener(TInGameMenuListener* listener) {
+    RecordHudCall("TInGameMenu::SetListener");
+    m_pListener = listener;
+}
+
+void TInGameMenu::SetFinalAction(const std::string& action, const std::string& actionFull) {
+    RecordHudCall("TInGameMenu::SetFinalAction " + action);
+    m_strAction = action;
+    m_strActionFull = actionFull;
+    if (gKvManager != nullptr)
+        if (kvWidget* label = FindWidget("GameMenuAction"))
+            label->SetPropertyTextByName("Text", action, 1);
+}
+
+void TInGameMenu::SaveState(TiXmlElement* sceneElement) {
+    RecordHudCall("TInGameMenu::SaveState");
+    ReplaceChild(sceneElement, "InGameMenu");
+}
+
+void TInGameMenu::LoadState(TiXmlElement* sceneElement) {
+    (void)sceneElement;
+    RecordHudCall("TInGameMenu::LoadState");
+}
 
 void PlayJournalBookAnimation() {
     if (gAnimationManager == nullptr)
@@ -74,6 +379,38 @@ void PlayJournalBookAnimation() {
         book->PlayTotalRange(nullptr, false);
 }
 
+void THintWindow::ShowMessage(const std::string& text) {
+    m_strMessage = text;
+    m_fMessageTime = text.empty() ? 0.0f : GetGameTime();
+}
+
+void THintWindow::SaveState(TiXmlElement* sceneElement) {
+    RecordHudCall("THintWindow::SaveState");
+    ReplaceChild(sceneElement, "HintWindow");
+}
+
+void THintWindow::LoadState(TiXmlElement* sceneElement) {
+    (void)sceneElement;
+    RecordHudCall("THintWindow::LoadState");
+}
+
+void THOFoundWindow::Show(TkvFunctorBase* onClose, const std::vector<std::pair<std::string, std::string>>& items) {
+    RecordHudCall("THOFoundWindow::Show " + (items.empty() ? std::string() : items.front().first));
+    if (onClose != nullptr) {
+        onClose->Invoke(nullptr);
+        delete onClose;
+    }
+}
+
+void TTutorialWindow::Show(const std::string& text, const std::string& targetWidget, TkvFunctorBase* onClose) {
+    RecordHudCall("TTutorialWindow::Show " + targetWidget);
+    m_strShownText = text;
+    m_strShownTarget = targetWidget;
+    delete onClose;
+}
+
+// ---- Zoom frames ---------------------------------------------------------------------------
+
 void TZoomScreenFrame::SetEffectFiles(const char* hoverIn, const char* hoverOut, const char* frame,
                                       const char* completion) {
     m_strHoverIn = hoverIn != nullptr ? hoverIn : "";
@@ -81,6 +418,38 @@ void TZoomScreenFrame::SetEffectFiles(const char* hoverIn, const char* hoverOut,
     m_strFrame = frame != nullptr ? frame : "";
     m_strCompletion = completion != nullptr ? completion : "";
 }
+
+void TZoomScreenFrame::LoadFrameLayout() { RecordHudCall("TZoomScreenFrame::LoadFrameLayout " + m_strFrameWidget); }
+
+void TZoomScreenFrame::SetClipLayer(int layer) {
+    m_iClipLayer = layer;
+    RecordHudCall("TZoomScreenFrame::SetClipLayer " + m_strFrameWidget + " " + std::to_string(layer));
+}
+
+namespace {
+// The stand-in frame has no animation: the close-up's widgets show or hide at once.
+void ShowContent(const std::string& layout, bool shown) {
+    if (gKvManager == nullptr || layout.empty())
+        return;
+    if (kvLayoutGroup* group = GetLayoutGroup(layout.c_str()))
+        SetGroupProperty(group, "Visible", shown ? "1" : "0");
+}
+} // namespace
+
+void TZoomScreenFrame::PlayAppearAnimation() {
+    RecordHudCall("TZoomScreenFrame::PlayAppearAnimation " + m_strFrameWidget);
+    m_bShown = true;
+    ShowContent(m_strContent, true);
+}
+
+void TZoomScreenFrame::PlayDisappearAnimation() {
+    RecordHudCall("TZoomScreenFrame::PlayDisappearAnimation " + m_strFrameWidget);
+    m_bShown = false;
+    ShowContent(m_strContent, false);
+}
+
+void TZoomScreenFrame::Show() { m_bShown = true; }
+void TZoomScreenFrame::Hide() { m_bShown = false; }
 
 void DrawObjectDebugOverlay(Sexy::Graphics* g, THiddenObjectGame* scene) {
     (void)g;

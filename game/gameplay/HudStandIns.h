@@ -2,34 +2,111 @@
 // Stand-ins for the HUD objects of the hidden-object gameplay that the application object
 // owns: the lists, the inventory, the cursor, the hint button, the effects, the in-game
 // menu, the hint window, the found-object and tutorial windows, the map and the zoom
-// frames. Each offers the operations the application calls, does the least that keeps
-// those calls meaningful (and countable by the tests), and is removed by the work that
-// builds the real part.
+// frames. Each implements its interface (game/gameplay/HudInterfaces.h) and the operations
+// the scenes call, does the least that keeps those calls meaningful, and writes every call
+// into one shared log ("TGameCursor::Init" ...) so that tests can read the order in which a
+// scene reached the HUD. Each is removed by the work that builds the real part.
+//
+// No stand-in keeps a widget pointer: a broken layout unloads every layout mid-scene, so a
+// widget is kept by name and looked up again.
+
+#include "game/gameplay/HudInterfaces.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Sexy {
 class Graphics;
 }
 class kvWidget;
+class TkvFunctorBase;
 class THiddenObjectGame;
 class TiXmlElement;
 
-class THiddenObjectsList {};
-class THiddenObjectsListPic {};
+// The calls of every HUD stand-in, oldest first, as "Class::Operation". It keeps the last
+// few thousand: a long run must not grow it without end.
+std::vector<std::string>& HudStandInCalls();
+// Appends one call to the log.
+void RecordHudCall(const std::string& call);
+// Whether the log holds the call.
+bool HudStandInCalled(const std::string& call);
+
+class THiddenObjectsList : public THiddenObjectsListInterface {
+public:
+    void AddItem(const std::string& displayName, int sortOrder, int count, bool hasDependency) override;
+    void SetFoundCount(const std::string& displayName, int numFound) override;
+    void ClearItems() override;
+    void Reset() override;
+    void SetBigMode(bool big) override;
+    void SetHideCounters(bool hide) override;
+    bool IsEmpty() const override { return m_Items.empty(); }
+    void Refresh(THiddenObjectGame* scene) override;
+    void SetDependency(const std::string& displayName, bool hasDependency) override;
+    // The centre of the entry's widget; the stand-in shows none, so (0, 0).
+    void GetItemCenter(const std::string& displayName, int* x, int* y) const;
+    // The "HiddenObjectsList" element under the scene's outer element.
+    void SaveState(TiXmlElement* sceneElement);
+    void LoadState(TiXmlElement* sceneElement);
+
+    struct Item {
+        std::string displayName;
+        int sortOrder, count;
+        bool hasDependency;
+    };
+    std::vector<Item> m_Items;   // in the order added
+    bool m_bBigMode = false, m_bHideCounters = false;
+};
+
+class THiddenObjectsListPic : public THiddenObjectsListInterface {
+public:
+    void AddItem(const std::string& displayName, int sortOrder, int count, bool hasDependency) override;
+    void SetFoundCount(const std::string&, int) override {}
+    void ClearItems() override { m_Items.clear(); }
+    void Reset() override { m_Items.clear(); }
+    void SetBigMode(bool) override {}
+    void SetHideCounters(bool) override {}
+    bool IsEmpty() const override { return m_Items.empty(); }
+    void Refresh(THiddenObjectGame*) override {}
+    void SetDependency(const std::string&, bool) override {}
+    // Empties the picture list.
+    void RemoveAll();
+    // The "HiddenObjectsListPic" element under the scene's outer element.
+    void SaveState(TiXmlElement* sceneElement);
+    void LoadState(TiXmlElement* sceneElement);
+
+    std::vector<std::string> m_Items;
+};
+
 class THiddenObjectsListDummy {};
 
 // Stand-in inventory: a list of held widget names, nothing shown.
-class TInventory {
+class TInventory : public TInventoryInterface {
 public:
-    bool HasItem(const std::string& widgetName) const;
-    void RemoveItem(const std::string& widgetName);
-    void AddItem(const std::string& displayName, const std::string& widgetName, bool closeInventory, int a, int b);
+    void OnScreenEnter() override;
+    void Refresh() override {}
+    void AddItem(const std::string& displayName, const std::string& widgetName, int a, bool closeInventory,
+                 int b) override;
+    void RemoveItem(const std::string& widgetName) override;
+    bool HasItem(const std::string& widgetName) const override;
+    int CountItemsContaining(const std::string& text) const override;
+    void UpdateFrame() override {}
+    void SetListener(TInventoryListener* listener) override;
+    bool HitTest(int x, int y, int button, int clickCount) override;
+    void OnScreenShown() override;
+
+    // The fly-in of a newly added item; the stand-in flies nothing.
+    void FlyIntoInventory(kvWidget* sceneWidget, kvWidget* itemWidget);
+    bool IsWidgetFlying(kvWidget* widget) const { (void)widget; return false; }
     bool IsFlyInRunning() const { return m_bFlyInRunning; }
+    void FlyBackToInventory(kvWidget* itemWidget);
+    void ShowHud() { m_bHudHidden = false; }
+    void HideHud() { m_bHudHidden = true; }
     bool IsHudHidden() const { return m_bHudHidden; }
-    void UpdateFrame() {}
+    void OnINVOPENMenuButtonClick() { RecordHudCall("TInventory::OnINVOPENMenuButtonClick"); }
+    void OnINVCLOSEMenuButtonClick() { RecordHudCall("TInventory::OnINVCLOSEMenuButtonClick"); }
+    TInventoryListener* GetListener() const { return m_pListener; }
     // Replaces "Inventory" under the save root (the stand-in holds nothing worth saving).
     void SaveState();
     void LoadState() {}
@@ -41,61 +118,138 @@ public:
     bool m_bFlyInRunning = false;
     bool m_bHudHidden = false;
     int m_iFlyListClears = 0;
+
+private:
+    TInventoryListener* m_pListener = nullptr;
 };
 
-// Stand-in cursor: an attachment that a scheduled release drops three frames later.
-class TGameCursor {
+// Stand-in cursor: an attachment (kept by name) that a scheduled release drops three
+// frames later, and the kind it was last given.
+class TGameCursor : public TCursorInterface {
 public:
     // Whether the game draws its own cursor, so that the system one may be hidden; the
     // stand-in draws nothing, so the system arrow stays.
     static bool DrawsItself() { return false; }
-    void Init() { ++m_iInits; }
-    void UpdateRelease();
-    void ScheduleRelease();
-    void ApplyKind() { ++m_iKindApplied; }
-    kvWidget* GetAttachment() const { return m_pAttachment; }
-    void ResetKind() {}
+    ~TGameCursor() override;
+    void Init() override;
+    void Attach(kvWidget* widget, int behaviour, bool resize) override;
+    void Detach() override;
+    void DragWidget(kvWidget* widget, TkvFunctorBase* onRelease) override;
+    void SetKind(int kind) override;
+    int GetKind() const override { return m_iKind; }
+    kvWidget* GetAttachment() const override;
+    void UpdateRelease() override;
+    void ScheduleRelease() override;
+    void ApplyKind() override { ++m_iKindApplied; }
+    // A pending release is dropped.
+    void CancelRelease() { m_iReleaseFrame = -1; }
+    // The busy spinner: 3 s of the precise clock.
+    void StartBusy();
+    bool IsBusy() const;
+    void ResetKind() { m_iKind = 1; }
     // Replaces "Cursor" under the save root.
     void SaveCursorState();
     void LoadCursorState() {}
 
-    kvWidget* m_pAttachment = nullptr;
-    int m_iReleaseFrame = -1;   // frame count at which the attachment goes; -1 none
+    std::string m_strAttachment;   // the carried widget's name, "" for none
+    int m_iReleaseFrame = -1;      // frame count at which the attachment goes; -1 none
+    int m_iKind = 1;
+    double m_fBusyUntil = 0;
     int m_iInits = 0, m_iKindApplied = 0;
     bool m_bInstalled = false;
+
+private:
+    TkvFunctorBase* m_pOnRelease = nullptr;   // owned
 };
 void InstallGameCursor(TGameCursor* cursor);
 
-class THintManager {
+// Stand-in hint and skip manager: it registers the hint button's key, keeps the hint maker
+// and the skip mode, and records the hints asked of it.
+class THintManager : public THintInterface {
 public:
-    void RegisterCallbacks() { m_bCallbacksRegistered = true; }
+    ~THintManager() override;
+    void SetHintMaker(THintMakerInterface* maker) override;
+    void BindMessageWidgets() override;
+    void ShowMessage(const std::string& text) override;
+    void HintAtWidgetName(const std::string& name) override;
+    void HintAtWidget(kvWidget* widget) override;
+    void HintAtPoint(int x, int y, int layer) override;
+    void SecondHintAtWidgetName(const std::string& name) override;
+    void SecondHintAtWidget(kvWidget* widget) override;
+    void SecondHintAtPoint(int x, int y, int layer) override;
+    void NicelyEffectAtWidgetName(const std::string& name) override;
+    void NicelyEffectAtWidget(kvWidget* widget) override;
+    void NicelyEffectAtPoint(int x, int y, int layer) override;
+    void FoundEffectAtPoint(int x, int y, int layer) override;
+    void UpdateFrame() override { ++m_iUpdates; }
+    void RestartHintRecharge() override { RecordHudCall("THintManager::RestartHintRecharge"); }
+
+    // Registers "OnGameMenuGetHint", the hint button's key (once loading is done).
+    void RegisterCallbacks();
+    // The hint button: asks the hint maker for a hint.
+    void OnGameMenuGetHint(void* arg);
+    void ShowNothingToDo() { RecordHudCall("THintManager::ShowNothingToDo"); }
+    void StartSkipMode(const std::string& skipKey, float elapsed);
+    void StopSkipMode();
+    float GetSkipElapsed() const { return m_fSkipElapsed; }
+    THintMakerInterface* GetHintMaker() const { return m_pHintMaker; }
     void ResetState() {}
     void ForceHint() { ++m_iForcedHints; }
     void ForceSkip() { ++m_iForcedSkips; }
     // Replaces "HintManager" under the save root.
     void SaveState();
     void LoadState() {}
-    void StopSkipMode() { ++m_iSkipModeStops; }
 
     bool m_bCallbacksRegistered = false;
-    int m_iForcedHints = 0, m_iForcedSkips = 0, m_iSkipModeStops = 0;
+    bool m_bSkipMode = false;
+    std::string m_strSkipKey;
+    float m_fSkipElapsed = 0;
+    std::vector<std::string> m_Hints;   // what each hint aimed at, as "widget NAME" or "point X,Y"
+    int m_iForcedHints = 0, m_iForcedSkips = 0, m_iSkipModeStops = 0, m_iUpdates = 0, m_iHintClicks = 0;
+
+private:
+    THintMakerInterface* m_pHintMaker = nullptr;
+    TkvFunctorBase* m_pHintKey = nullptr;   // owned, registered under "OnGameMenuGetHint"
 };
 
 class TEffectsManager {
 public:
+    // Loads the effect layouts and hides them; the stand-in has none.
+    void LoadEffects() { RecordHudCall("TEffectsManager::LoadEffects"); }
     void StopAllEffects() { ++m_iStops; }
+    // The "EffectsManager" element under the scene's outer element.
+    void SaveEffectStates(TiXmlElement* sceneElement);
+    void LoadEffectStates(TiXmlElement* sceneElement);
     int m_iStops = 0;
 };
+
+// Loads the HUD layout "screen\GameMenu\layout.xml" on its layer; a missing file is logged.
+void LoadGameMenuLayout();
 
 class TInGameMenu {
 public:
     void UpdateFrame() {}
+    void SetListener(TInGameMenuListener* listener);
+    TInGameMenuListener* GetListener() const { return m_pListener; }
+    // The action text: the first is shown in "GameMenuAction", the second only kept.
+    void SetFinalAction(const std::string& action, const std::string& actionFull);
+    const std::string& GetFinalAction() const { return m_strAction; }
+    // The "InGameMenu" element under the scene's outer element.
+    void SaveState(TiXmlElement* sceneElement);
+    void LoadState(TiXmlElement* sceneElement);
+    bool IsJournalOpen() const { return m_bJournalOpen; }
+    void OpenJournal() { m_bJournalOpen = true; }
     // The real menu counts as open once its opening animation ends; the stand-in at once.
     void OpenFastMenu() { m_bFastMenuOpen = 1; ++m_iFastMenuOpens; }
-    void MarkJournalClosed() { ++m_iJournalCloses; }
+    void MarkJournalClosed() { m_bJournalOpen = false; ++m_iJournalCloses; }
 
+    std::string m_strAction, m_strActionFull;
+    bool m_bJournalOpen = false;
     uint8_t m_bFastMenuOpen = 0;
     int m_iFastMenuOpens = 0, m_iJournalCloses = 0;
+
+private:
+    TInGameMenuListener* m_pListener = nullptr;
 };
 void PlayJournalBookAnimation();
 
@@ -103,15 +257,25 @@ class THintWindow {
 public:
     void UpdateFrame() {}
     void DismissOnClick() { ++m_iDismissals; }
-    void ShowMessage(const std::string& text) { m_strMessage = text; }
-    void LoadWindowLayout() {}
+    // Shows an already localised text; an empty text hides it.
+    void ShowMessage(const std::string& text);
+    void LoadWindowLayout() { RecordHudCall("THintWindow::LoadWindowLayout"); }
+    // The game-clock time the shown message came, 0 when none shows.
+    float GetMessageTime() const { return m_fMessageTime; }
+    // The "HintWindow" element under the scene's outer element.
+    void SaveState(TiXmlElement* sceneElement);
+    void LoadState(TiXmlElement* sceneElement);
 
     std::string m_strMessage;
+    float m_fMessageTime = 0;
     int m_iDismissals = 0;
 };
 
 class THOFoundWindow {
 public:
+    // Shows the first pair (item widget name, display text); the stand-in shows nothing and
+    // runs the close callback at once (it owns it).
+    void Show(TkvFunctorBase* onClose, const std::vector<std::pair<std::string, std::string>>& items);
     bool IsVisible() const { return m_bVisible; }
     bool m_bVisible = false;
 };
@@ -123,10 +287,20 @@ public:
     void SaveState(TiXmlElement* root);
     void LoadState(TiXmlElement* root) { (void)root; }
     void EnableTutorials() { m_bDisabled = false; }
+    bool IsEnabled() const { return !m_bDisabled; }
+    void SetEnabled(bool enabled) { m_bDisabled = !enabled; }
+    // Shows one step pointing at the widget; the stand-in keeps the text and target and
+    // frees the close callback.
+    void Show(const std::string& text, const std::string& targetWidget, TkvFunctorBase* onClose);
+    void Close() { m_strShownText.clear(); RecordHudCall("TTutorialWindow::Close"); }
     bool m_bDisabled = false;
+    std::string m_strShownText, m_strShownTarget;
 };
 
-class TMap {};
+class TMap {
+public:
+    bool IsOpen() const { return false; }
+};
 
 struct TZoomRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -142,16 +316,29 @@ public:
     void CancelAnimation() { ++m_iCancels; }
     void UpdateLayerClip() {}
     bool IsCompletionEffectPlaying() const { return m_bCompletionPlaying; }
+    // The frame's layout (its widgets hidden until a zoom opens).
+    void LoadFrameLayout();
+    // The layer whose clip follows the zoom animation.
+    void SetClipLayer(int layer);
+    void SetScalePoint(int x, int y) { m_iScaleX = x; m_iScaleY = y; }
+    void SetContentLayout(const std::string& path) { m_strContent = path; }
+    // Opens or closes with the animation; the stand-in has none, so it shows or hides.
+    void PlayAppearAnimation();
+    void PlayDisappearAnimation();
+    void Show();
+    void Hide();
+    void SetCloseCallback(const std::string& key) { m_strCloseKey = key; }
+    bool IsAnimating() const { return m_bAnimating; }
+    void PlayCompletion() { RecordHudCall("TZoomScreenFrame::PlayCompletion"); }
 
     std::string m_strLayout, m_strCloseField, m_strCloseButton, m_strFrameWidget;
     std::string m_strHoverIn, m_strHoverOut, m_strFrame, m_strCompletion;
+    std::string m_strContent, m_strCloseKey;
     TZoomRect m_Rect;
+    int m_iClipLayer = 0, m_iScaleX = 0, m_iScaleY = 0;
     int m_iCancels = 0;
+    bool m_bShown = false, m_bAnimating = false;
     bool m_bCompletionPlaying = false;
 };
-
-// The HUD objects' elements inside a scene's save element, in their order: "HiddenObjectsList",
-// "HiddenObjectsListPic", "EffectsManager", "InGameMenu", "HintWindow" (empty stand-ins).
-void SaveSceneHudElements(TiXmlElement* sceneElement);
 
 void DrawObjectDebugOverlay(Sexy::Graphics* g, THiddenObjectGame* scene);

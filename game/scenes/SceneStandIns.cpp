@@ -1,76 +1,47 @@
 #include "game/scenes/SceneStandIns.h"
-#include "engine/kvEngine.h"
 
-#include "engine/AnimationManager.h"
-#include "engine/kvLayout.h"
-#include "game/GameApp.h"
-#include "engine/kvXml.h"
-#include "platform/Debug.h"
+#include "game/scenes/SceneTable.h"
 
-#include <tinyxml.h>
+#include <cstring>
 
-// Every stand-in scene has the HUD's placeholder menu button, so that closing the window
-// in a scene saves as it will with the real HUD.
-constexpr const char* kGameMenuLayout = "screen\\GameMenu\\layout.xml";
-
-void TSceneStandIn::EnterScreen() {
-    ++m_iEnters;
-    ++m_iVisits;
-    UnloadAllLayouts();
-    LoadLayout(kGameMenuLayout, true);
-    PlayScreenFadeIn();
-    Sexy::OutputDebugFormat("Scene %s entered (stand-in)\n", GetStateName(m_iState));
+TSceneDescription DescribeSceneRow(const TSceneTableRow& row) {
+    TSceneDescription description;
+    description.kind = row.kind;
+    description.state = row.state;
+    const std::string className = row.className;   // "TScreen_05P1"
+    description.keyNumber = className.substr(std::strlen("TScreen_"));
+    description.outerElement = row.saveElement;
+    description.innerElement = row.innerElement;
+    // A variant returns to the main scene of its number.
+    if (row.kind != SCENE_KIND_MAIN) {
+        const std::string parentClass = className.substr(0, std::strlen("TScreen_") + 2);
+        for (int index = 0; index < SCENE_COUNT; ++index)
+            if (parentClass != className && parentClass == GetSceneTable()[index].className)
+                description.parentState = GetSceneTable()[index].state;
+    }
+    return description;
 }
 
-void TSceneStandIn::LeaveScreen() {
-    ++m_iLeaves;
-    gGameApp->m_SoundEffects.StopLoopingSounds();
-    SaveScreenState();
-    if (gAnimationManager != nullptr)
-        gAnimationManager->StopAllAnimations();
-}
+TSceneStandIn::TSceneStandIn(const TSceneTableRow& row) : TSceneSkeleton(DescribeSceneRow(row)) {}
 
 bool TSceneStandIn::OnMouseDown(int x, int y, int button, int clickCount) {
-    (void)button;
-    (void)clickCount;
     m_iLastDownX = x;
     m_iLastDownY = y;
-    return false;
+    return TSceneSkeleton::OnMouseDown(x, y, button, clickCount);
 }
 
 bool TSceneStandIn::OnMouseUp(int x, int y, int button, int clickCount) {
-    (void)button;
-    (void)clickCount;
     m_iLastUpX = x;
     m_iLastUpY = y;
-    return false;
+    return TSceneSkeleton::OnMouseUp(x, y, button, clickCount);
 }
 
-void TSceneStandIn::SaveScreenState() {
-    TiXmlElement* root = gGameApp->GetSaveRoot();
-    if (root == nullptr)
-        return;
-    XmlRemoveChild(root, m_strSaveElement.c_str());
-    auto* element = new TiXmlElement(m_strSaveElement);
-    element->SetAttribute("version", 1);
-    auto* own = new TiXmlElement("SceneStandIn");
-    own->SetAttribute("visits", m_iVisits);
-    auto* game = new TiXmlElement("HiddenObjectGame");
-    game->SetAttribute("version", 1);
-    own->LinkEndChild(game);
-    element->LinkEndChild(own);
-    SaveSceneHudElements(element);
-    root->LinkEndChild(element);
+void TSceneStandIn::OnMouseMove(int x, int y) {
+    m_iLastMoveX = x;
+    m_iLastMoveY = y;
 }
 
-void TSceneStandIn::LoadScreenState(bool fromSave) {
-    (void)fromSave;
-    m_bRestored = false;
-    TiXmlElement* root = gGameApp->GetSaveRoot();
-    TiXmlElement* element = root != nullptr ? root->FirstChildElement(m_strSaveElement) : nullptr;
-    if (element == nullptr)
-        return;
-    if (TiXmlElement* own = element->FirstChildElement("SceneStandIn"))
-        XmlGetIntAttribute(own, "visits", &m_iVisits);
-    m_bRestored = true;
+void TSceneStandIn::DebugSkip() {
+    ++m_iDebugSkips;
+    TSceneSkeleton::DebugSkip();
 }

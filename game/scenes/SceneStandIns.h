@@ -1,48 +1,27 @@
 #pragma once
 // The stand-in scene: what every row of the scene table makes until that scene's own file
-// is written. It can be entered and left, knows its state and the name of its save element,
-// and counts what the application asked of it.
+// is written. It stands on the scene skeleton with its row's kind, element names, state and
+// the fifteen keys of its hidden-object part, loads no layout of its own (none exists
+// yet), and records the input it was given.
 
-#include "game/GameScreen.h"
-#include "game/gameplay/HiddenObjectGame.h"
+#include "game/gameplay/SceneSkeleton.h"
 
-#include <string>
+struct TSceneTableRow;
 
-// Stand-in for a scene: it can be entered and left and counts both.
-class TSceneStandIn : public THiddenObjectGame, public TGameScreen {
+// The skeleton's description of a row: its kind, key number, elements and parent.
+TSceneDescription DescribeSceneRow(const TSceneTableRow& row);
+
+class TSceneStandIn : public TSceneSkeleton {
 public:
-    TSceneStandIn(int state, const char* saveElement) : m_iState(state), m_strSaveElement(saveElement) {}
+    explicit TSceneStandIn(const TSceneTableRow& row);
 
-    void InitScreen() override {}
-    void EnterScreen() override;
-    void UpdateScreen() override { ++m_iUpdates; }
-    // Writes the scene's element through SaveScreenState.
-    void SaveScreen() override { SaveScreenState(); }
-    // Replaces the scene's element under the save root: its own inner element (the visit
-    // count) followed by the HUD objects' elements.
-    void SaveScreenState() override;
-    // Takes the visit count back from the scene's element; without one the scene stays new.
-    void LoadScreenState(bool fromSave) override;
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     bool OnMouseUp(int x, int y, int button, int clickCount) override;
-    void OnMouseMove(int x, int y) override { m_iLastMoveX = x; m_iLastMoveY = y; }
-    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
-    void LeaveScreen() override;
-    void GoBack() override {}
-    bool IsSubScene() const override { return false; }
-    void OnFadeInDone() override {}
-    int GetStateId() const override { return m_iState; }
-    void RequestHint() override {}
-    void OnStartHook(int value) override { (void)value; }
-    void DrawScreen(Sexy::Graphics* g) override { (void)g; ++m_iDraws; }
-    void DebugSkip() override { ++m_iDebugSkips; }
+    void OnMouseMove(int x, int y) override;
+    void DebugSkip() override;
 
-    const std::string& GetSaveElementName() const { return m_strSaveElement; }
+    const std::string& GetSaveElementName() const { return m_Description.outerElement; }
 
-    int m_iState;
-    std::string m_strSaveElement;
-    int m_iEnters = 0, m_iLeaves = 0, m_iUpdates = 0, m_iDraws = 0, m_iDebugSkips = 0;
-    int m_iVisits = 0;             // entries over every run of this profile, saved
-    bool m_bRestored = false;      // the last load found the scene's element
+    int m_iDebugSkips = 0;
     int m_iLastDownX = 0, m_iLastDownY = 0, m_iLastUpX = 0, m_iLastUpY = 0, m_iLastMoveX = 0, m_iLastMoveY = 0;
 };

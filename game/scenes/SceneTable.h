@@ -9,6 +9,9 @@
 // and TGameScreen) and change its row's factory from MakeSceneStandIn to MakeScene<TScreen_NN>.
 
 #include "game/GameState.h"
+#include "game/gameplay/SceneSkeleton.h"
+
+#include <functional>
 
 class GameApp;
 class THiddenObjectGame;
@@ -20,7 +23,9 @@ struct TSceneTableRow {
     int state;                 // the GameState that selects the scene
     const char* className;     // "TScreen_05P1"
     const char* stateName;     // "STATE_SCREEN_05P1"
-    const char* saveElement;   // its element under the save document's root
+    const char* saveElement;   // its outer element under the save document's root
+    const char* innerElement;  // the element inside it that holds the scene's own state
+    TSceneKind kind;           // main scene, puzzle or hidden-object variant
     TSceneFactory create;      // builds the scene with its default constructor
 };
 
@@ -36,6 +41,14 @@ THiddenObjectGame* MakeScene(const TSceneTableRow&) {
 }
 // The factory of a row whose scene is still a stand-in.
 THiddenObjectGame* MakeSceneStandIn(const TSceneTableRow& row);
+
+// A process-wide factory that CreateScreens asks first for every row: its scene, or null
+// for the row's own class. Set it before the application object is built (its constructor
+// makes the scenes); the test harness sets and clears it. Empty by default.
+using TSceneFactoryOverride = std::function<THiddenObjectGame*(const TSceneTableRow& row)>;
+void SetSceneFactoryOverride(TSceneFactoryOverride factory);
+// The scene of a row: the installed factory's, else the row's own.
+THiddenObjectGame* CreateSceneForRow(const TSceneTableRow& row);
 
 // The scene object of a state, as the class the caller expects: null when the state has
 // no scene, the scenes are not built, or the object is of another class. Scenes that read

@@ -9,7 +9,8 @@
 #include "engine/kvParticleSource.h"
 #include "platform/Debug.h"
 #include "platform/Random.h"
-#include "tests/engine/BitmapTestSupport.h"
+#include "tests/engine/DrawnWidgetTest.h"
+#include "tests/engine/PropertyRowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,11 @@
 
 namespace {
 
-class ParticleSourceTest : public ::testing::Test {
+class ParticleSourceTest : public DrawnWidgetTest {
 protected:
-    explicit ParticleSourceTest(bool editor = false) : m_World(editor) {
-        Sexy::SRand(1234);
-        // Game time 0 means "not started" to the emitter: tests begin a few seconds in.
-        Clock().AdvanceSeconds(5.0);
-    }
-    Sexy::FakeClock& Clock() { return m_World.m_Engine.m_Clock; }
+    explicit ParticleSourceTest(bool editor = false) : DrawnWidgetTest(editor) { Sexy::SRand(1234); }
     kvParticleSource* Make(const char* name = "fx") {
         return dynamic_cast<kvParticleSource*>(gKvManager->CreateWidget("Particle Source", name, nullptr, ""));
-    }
-    // One drawing step into the canvas, placed as the widget tree places the widget.
-    void Draw(kvParticleSource* w) {
-        Sexy::Graphics g(&m_Canvas);
-        g.OffsetOrigin(w->mX, w->mY);
-        w->DrawWidget(&g);
     }
     static void Set(kvWidget* w, const char* property, const char* value) { w->SetPropertyTextByName(property, value, 0); }
     // A still emitter of one picture: particles stay where they are born.
@@ -46,9 +36,6 @@ protected:
         Set(w, "t_max", "100");
         return w;
     }
-
-    bmtest::PictureWorld m_World;
-    Sexy::MemoryImage m_Canvas{1024, 768};
 };
 
 class ParticleSourceEditorTest : public ParticleSourceTest {
@@ -57,13 +44,7 @@ protected:
 };
 
 TEST_F(ParticleSourceTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
-    struct Row {
-        const char* name;
-        const char* initial;
-        const char* set;
-        const char* readBack;
-    };
-    const Row rows[] = {
+    const proptest::PropertyRow rows[] = {
         {"zOrder", "1", "7", "7"},
         {"Image", "", "demo\\spark", "demo\\spark"},
         {"AdditiveBlending", "0", "2", "1"},
@@ -104,11 +85,7 @@ TEST_F(ParticleSourceTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
     kvParticleSource* w = Make();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->GetPropertyCount(), kvParticleSource::PROPERTY_COUNT);
-    for (const Row& r : rows) {
-        EXPECT_EQ(w->GetPropertyTextByName(r.name), r.initial) << r.name;
-        Set(w, r.name, r.set);
-        EXPECT_EQ(w->GetPropertyTextByName(r.name), r.readBack) << r.name;
-    }
+    proptest::ExpectPropertyRowsRoundTrip(w, rows);
     // The draw offset of the widget is not "OffsetLeft": that one moves the particle cloud.
     EXPECT_EQ(w->mDrawOffsetX, 0.0f);
     EXPECT_EQ(w->GetPropertyText(-1), "");

@@ -8,7 +8,8 @@
 #include "engine/kvNumberText.h"
 #include "engine/kvRope.h"
 #include "platform/WidgetManager.h"
-#include "tests/engine/BitmapTestSupport.h"
+#include "tests/engine/DrawnWidgetTest.h"
+#include "tests/engine/PropertyRowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,8 @@
 
 namespace {
 
-class RopeTest : public ::testing::Test {
+class RopeTest : public DrawnWidgetTest {
 protected:
-    RopeTest() { Clock().AdvanceSeconds(5.0); }
-    Sexy::FakeClock& Clock() { return m_World.m_Engine.m_Clock; }
     kvRope* Make(const char* name = "rope") {
         return dynamic_cast<kvRope*>(gKvManager->CreateWidget("Rope", name, nullptr, ""));
     }
@@ -30,11 +29,6 @@ protected:
             Clock().AdvanceMicros(33334);
             Draw(rope);
         }
-    }
-    void Draw(kvRope* rope) {
-        Sexy::Graphics g(&m_Canvas);
-        g.OffsetOrigin(rope->mX, rope->mY);
-        rope->DrawWidget(&g);
     }
     static float Length(const kvRope* rope) {
         float length = 0.0f;
@@ -49,19 +43,10 @@ protected:
             sag = std::max(sag, std::fabs(n.m_fY - lineY));
         return sag;
     }
-
-    bmtest::PictureWorld m_World;
-    Sexy::MemoryImage m_Canvas{1024, 768};
 };
 
 TEST_F(RopeTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
-    struct Row {
-        const char* name;
-        const char* initial;
-        const char* set;
-        const char* readBack;
-    };
-    const Row rows[] = {
+    const proptest::PropertyRow rows[] = {
         {"Top", "0.000000", "0", "0.000000"},
         {"Left", "-168.000000", "-168", "-168.000000"},
         {"Width", "10000", "500", "10000"},
@@ -91,11 +76,7 @@ TEST_F(RopeTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
     kvRope* rope = Make();
     ASSERT_NE(rope, nullptr);
     ASSERT_EQ(rope->GetPropertyCount(), kvRope::PROPERTY_COUNT);
-    for (const Row& r : rows) {
-        EXPECT_EQ(rope->GetPropertyTextByName(r.name), r.initial) << r.name;
-        Set(rope, r.name, r.set);
-        EXPECT_EQ(rope->GetPropertyTextByName(r.name), r.readBack) << r.name;
-    }
+    proptest::ExpectPropertyRowsRoundTrip(rope, rows);
     EXPECT_EQ(rope->mX, -168.0f);
     EXPECT_EQ(rope->mWidth, 10000);
     EXPECT_EQ(rope->mDrawOffsetX, 0.0f) << "OffsetLeft belongs to the drawing under AnimScale";

@@ -3,6 +3,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvSinus.h"
+#include "tests/engine/PropertyRowTestSupport.h"
 #include "tests/support/EngineWorld.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,7 @@ protected:
 };
 
 TEST_F(SinusTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
-    struct Row {
-        const char* name;
-        const char* initial;
-        const char* set;
-        const char* readBack;
-    };
-    const Row rows[] = {
+    const proptest::PropertyRow rows[] = {
         {"Top", "0.000000", "12", "12.000000"},
         {"Left", "-168.000000", "30", "30.000000"},
         {"Width", "100", "150", "150"},
@@ -60,11 +55,7 @@ TEST_F(SinusTest, PropertyRowsHaveTheirDefaultsAndRoundTrip) {
     kvSinus* wave = Make();
     ASSERT_NE(wave, nullptr);
     ASSERT_EQ(wave->GetPropertyCount(), kvSinus::PROPERTY_COUNT);
-    for (const Row& r : rows) {
-        EXPECT_EQ(wave->GetPropertyTextByName(r.name), r.initial) << r.name;
-        Set(wave, r.name, r.set);
-        EXPECT_EQ(wave->GetPropertyTextByName(r.name), r.readBack) << r.name;
-    }
+    proptest::ExpectPropertyRowsRoundTrip(wave, rows);
     EXPECT_EQ(wave->mWidth, 150);
     EXPECT_FALSE(wave->HitTestPoint(10, 10));
 }

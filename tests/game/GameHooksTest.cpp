@@ -125,7 +125,7 @@ TEST_F(GameHooksTest, PressesReachTheSceneInSceneCoordinatesReleasesAsReceived) 
 
 TEST_F(GameHooksTest, AHeldItemIsDroppedAtAFixedScenePointWhenFocusIsLost) {
     TSceneStandIn* scene = EnterScene(STATE_SCREEN_01);
-    app->m_Cursor.m_pAttachment = FindWidget("Screen");
+    app->m_Cursor.Attach(FindWidget("Screen"), 2, false);
     game.SetActive(false);
     EXPECT_EQ(scene->m_iLastDownX, 1024) << "the same scene point on every canvas width";
     EXPECT_EQ(scene->m_iLastDownY, 100);
@@ -165,7 +165,7 @@ TEST_F(GameHooksTest, PressesDismissTheHintWindow) {
 TEST_F(GameHooksTest, FiveCocoonsBecomeOneOnceNoneIsStillFlying) {
     EnterScene(STATE_SCREEN_03);
     for (int i = 1; i <= 5; ++i)
-        app->m_Inventory.AddItem("", "inventory_silk_cocoon_cnt" + std::to_string(i), false, 0, 0);
+        app->m_Inventory.AddItem("", "inventory_silk_cocoon_cnt" + std::to_string(i), 0, false, 0);
     app->m_Inventory.m_bFlyInRunning = true;
     game.Step();
     EXPECT_FALSE(app->m_Inventory.HasItem("inventory_silk_cocoons"));

@@ -23,6 +23,17 @@ TSceneStandIn* SceneOf(GameApp* app, int state) {
     return FindScene<TSceneStandIn>(app, state);
 }
 
+// How often the HUD stand-ins logged the call since the log was last cleared.
+int Calls(const std::string& call) {
+    int n = 0;
+    for (const std::string& c : HudStandInCalls())
+        n += c == call ? 1 : 0;
+    return n;
+}
+// A scene enters with the cursor's Init and saves (as it is left) the hidden-object list.
+int Enters() { return Calls("TGameCursor::Init"); }
+int SceneSaves() { return Calls("THiddenObjectsList::SaveState"); }
+
 // The music track being faded in, else the current one.
 int IncomingMusic(const GameApp* app) {
     const TrackManager* m = app->m_pMusicTracks;
@@ -50,15 +61,23 @@ TEST_F(GameStatesTest, EverySceneCanBeEnteredAndLeft) {
         const TSceneTableRow& row = table[index];
         TSceneStandIn* scene = SceneOf(app, row.state);
         ASSERT_NE(scene, nullptr) << row.className;
-        EXPECT_EQ(scene->GetStateId(), row.state) << row.className;
+        EXPECT_EQ(scene->GetStateId(), row.kind == SCENE_KIND_MAIN ? row.state : 0) << row.className;
+        EXPECT_EQ(scene->IsSubScene(), row.kind != SCENE_KIND_MAIN) << row.className;
         EXPECT_EQ(scene->GetSaveElementName(), row.saveElement) << row.className;
+        HudStandInCalls().clear();
         app->SetState(row.state);
         EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(scene)) << row.className;
-        EXPECT_EQ(scene->m_iEnters, 1) << row.className;
+        EXPECT_EQ(Enters(), 1) << row.className;
+        const int updates = app->m_HintManager.m_iUpdates;
         game.Step(2);
-        EXPECT_GT(scene->m_iUpdates, 0) << row.className;
+        EXPECT_EQ(app->m_HintManager.m_iUpdates, updates + 2) << "the scene's update runs the hint manager";
         app->SetState(STATE_MAIN_MENU);
-        EXPECT_EQ(scene->m_iLeaves, 1) << row.className;
+        // The player's progress after entering and before leaving, and the scene's own state
+        // as it is left.
+        EXPECT_EQ(SceneSaves(), 3) << row.className;
+        TiXmlElement* outer = app->GetSaveRoot()->FirstChildElement(row.saveElement);
+        ASSERT_NE(outer, nullptr) << row.className;
+        EXPECT_NE(outer->FirstChildElement(row.innerElement), nullptr) << row.className;
         EXPECT_EQ(app->m_pCurScreen, app->m_pMenu) << row.className;
     }
 }
@@ -69,7 +88,7 @@ TEST_F(GameStatesTest, TheTypedLookupFindsEachSceneAsItsClassOnly) {
     EXPECT_STREQ(row->className, "TScreen_05P1");
     EXPECT_STREQ(row->saveElement, "SCREEN_05P1_State");
     EXPECT_EQ(FindScene<TSceneStandIn>(app, STATE_SCREEN_05P1), app->GetSceneForState(STATE_SCREEN_05P1));
-    EXPECT_EQ(FindScene<TSceneStandIn>(app, STATE_SCREEN_05P1)->GetStateId(), STATE_SCREEN_05P1);
+    EXPECT_EQ(FindScene<TSceneStandIn>(app, STATE_SCREEN_05P1)->GetDescription().state, STATE_SCREEN_05P1);
     // Another class than the object's, a state without a scene, or no application: none.
     EXPECT_EQ(FindScene<TMenu>(app, STATE_SCREEN_05P1), nullptr);
     for (int state : std::initializer_list<int>{STATE_MAIN_MENU, STATE_SCREEN_21P1, STATE_SCREEN_23P1, STATE_EXIT, -1, 99}) {
@@ -106,10 +125,10 @@ TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
     const int refreshes = app->m_iVideoRefreshes;
 
     // The same state again: left and entered, with no save and no video refresh.
-    TSceneStandIn* scene = SceneOf(app, STATE_SCREEN_02);
+    HudStandInCalls().clear();
     app->SetState(STATE_SCREEN_02);
-    EXPECT_EQ(scene->m_iLeaves, 1);
-    EXPECT_EQ(scene->m_iEnters, 2);
+    EXPECT_EQ(SceneSaves(), 1) << "left once";
+    EXPECT_EQ(Enters(), 1) << "entered again";
     EXPECT_EQ(game.SaveCount() - saves, 3);
     EXPECT_EQ(app->m_iVideoRefreshes, refreshes);
 
@@ -125,10 +144,11 @@ TEST_F(GameStatesTest, StatesWithoutASceneKeepTheCurrentOne) {
     app->SetState(STATE_SCREEN_24);
     TSceneStandIn* scene = SceneOf(app, STATE_SCREEN_24);
     const int saves = game.SaveCount();
+    HudStandInCalls().clear();
     app->SetState(STATE_SCREEN_21P1);
     EXPECT_EQ(game.State(), STATE_SCREEN_21P1);
     EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(scene));
-    EXPECT_EQ(scene->m_iEnters, 2);
+    EXPECT_EQ(Enters(), 1) << "24 is entered again";
     EXPECT_EQ(game.SaveCount(), saves + 1) << "saved on leaving 24, not in 42";
     app->SaveIfInScene();
     EXPECT_EQ(game.SaveCount(), saves + 1);
@@ -144,9 +164,9 @@ TEST_F(GameStatesTest, RecreatingTheScenesForgetsACurrentSceneButKeepsTheMenu) {
     EXPECT_EQ(app->m_pCurScreen, nullptr) << "it pointed into the deleted scene";
     // Frames and the next change of state reach no freed scene (the sanitizer build sees it).
     game.Step(3);
-    TSceneStandIn* fresh = SceneOf(app, STATE_SCREEN_03);
+    HudStandInCalls().clear();
     app->SetState(STATE_MAIN_MENU);
-    EXPECT_EQ(fresh->m_iLeaves, 0) << "the new scene was never entered";
+    EXPECT_EQ(SceneSaves(), 0) << "the new scene was never entered, so it is not left";
     EXPECT_EQ(app->m_pCurScreen, app->m_pMenu);
 }
 

@@ -311,7 +311,7 @@ TEST(MenuClose, ClosingTheWindowInASceneSavesAndTheNextRunContinuesThere) {
     EXPECT_EQ(menu->GetPlayerName(), "Ann");
     ASSERT_TRUE(game.Click("MENU_play"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_05, 200));
-    EXPECT_EQ(FindScene<TSceneStandIn>(game.App(), STATE_SCREEN_05)->m_iVisits, 2) << "its saved visit came back";
+    EXPECT_EQ(game.LogCount("GameApp: loaded "), 1) << "continued from the save";
 }
 
 } // namespace

@@ -103,29 +103,31 @@ TEST_F(SaveGameTest, TwoSavesInARowLeaveOneElementOfEach) {
     EXPECT_EQ(SavedChildNames(), Then({"Screen_01State"}, kHudElements));
     const TiXmlElement* scene = app->GetSaveRoot()->FirstChildElement("Screen_01State");
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(ChildNames(scene), (std::vector<std::string>{"SceneStandIn", "HiddenObjectsList", "HiddenObjectsListPic",
-                                                           "EffectsManager", "InGameMenu", "HintWindow"}));
+    EXPECT_EQ(ChildNames(scene),
+              (std::vector<std::string>{FindSceneRow(STATE_SCREEN_01)->innerElement, "HiddenObjectsList",
+                                        "HiddenObjectsListPic", "EffectsManager", "InGameMenu", "HintWindow"}));
 }
 
 TEST_F(SaveGameTest, UnvisitedScenesAndUnknownElementsSurviveALoadAndASave) {
+    // Scene 05P1 is a puzzle: its inner element "Screen_05P1" carries the skip meter.
     WriteSave("version=\"18\" state=\"10\" stateStr=\"STATE_SCREEN_03\" m_iDifficulty=\"3\"",
-              "<Screen_01State version=\"1\"><SceneStandIn visits=\"4\"/><Mark a=\"1\"/></Screen_01State>"
-              "<Screen_02State version=\"1\"><SceneStandIn visits=\"2\"/></Screen_02State>"
+              "<SCREEN_05P1_State><Screen_05P1 version=\"1\" m_fSkipPassedTime=\"7\"/><Mark a=\"1\"/>"
+              "</SCREEN_05P1_State>"
+              "<Screen_02State><Screen_02 version=\"1\"/></Screen_02State>"
               "<FutureThing colour=\"red\"><Inner/></FutureThing>"
-              "<Screen_03State version=\"1\"><SceneStandIn visits=\"1\"/></Screen_03State>"
+              "<Screen_03State><Screen_03 version=\"1\"/></Screen_03State>"
               "<taskObjectsFoundList><task name=\"task_a\"/><task/><task name=\"task_b\"/></taskObjectsFoundList>");
     ASSERT_TRUE(app->LoadGame(SavePath()));
     EXPECT_EQ(game.State(), STATE_SCREEN_03);
     EXPECT_EQ(GetDifficulty(), 3);
     EXPECT_EQ(app->m_FoundTasks, (std::vector<std::string>{"task_a", "task_b"})) << "a task without a name is skipped";
-    auto* first = FindScene<TSceneStandIn>(app, STATE_SCREEN_01);
-    EXPECT_TRUE(first->m_bRestored);
-    EXPECT_EQ(first->m_iVisits, 4);
-    EXPECT_FALSE(FindScene<TSceneStandIn>(app, STATE_SCREEN_04)->m_bRestored);
+    auto* puzzle = FindScene<TSceneStandIn>(app, STATE_SCREEN_05P1);
+    ASSERT_NE(puzzle, nullptr);
+    EXPECT_FLOAT_EQ(puzzle->m_fSkipPassedTime, 7.0f) << "every scene restores itself, visited or not";
 
     app->SetState(STATE_SCREEN_04);   // leaves 03 (saved), enters 04 (saved)
     const std::vector<std::string> names = SavedChildNames();
-    EXPECT_EQ(names, Then({"Screen_01State", "Screen_02State", "FutureThing", "Screen_03State", "Screen_04State"},
+    EXPECT_EQ(names, Then({"SCREEN_05P1_State", "Screen_02State", "FutureThing", "Screen_03State", "Screen_04State"},
                           kHudElements));
     TiXmlDocument doc;
     ASSERT_TRUE(LoadXmlDocument(doc, SavePath()));
@@ -133,7 +135,7 @@ TEST_F(SaveGameTest, UnvisitedScenesAndUnknownElementsSurviveALoadAndASave) {
     ASSERT_NE(future, nullptr);
     EXPECT_STREQ(future->Attribute("colour"), "red");
     EXPECT_NE(future->FirstChildElement("Inner"), nullptr);
-    const TiXmlElement* kept = doc.FirstChildElement("GameApp")->FirstChildElement("Screen_01State");
+    const TiXmlElement* kept = doc.FirstChildElement("GameApp")->FirstChildElement("SCREEN_05P1_State");
     EXPECT_NE(kept->FirstChildElement("Mark"), nullptr) << "an unvisited scene's element is carried along untouched";
 }
 

@@ -164,7 +164,7 @@ TEST_F(TrailerTest, AStandaloneCutSceneSwitchesTheStateAtItsEnd) {
     TTrailer trailer(STATE_INTRO2, 91, "screen\\Trailer_90_2", true);
     trailer.StartTrailer(nullptr);
     EXPECT_TRUE(m_Game.HasWidget("T91_skip"));
-    EXPECT_FALSE(m_Game.HasWidget("MAINMENU_play"));   // the other layouts went
+    EXPECT_FALSE(m_Game.HasWidget("MENU_play"));   // the other layouts went
     // Without a fade-out of its own (and no update steps for it), it ends at once.
     ASSERT_TRUE(m_Game.Click("T91_skip"));
     EXPECT_EQ(m_Game.State(), STATE_INTRO2);

@@ -45,6 +45,8 @@ GameHarness::~GameHarness() {
     if (m_pApp != nullptr)
         EndGame(m_pApp);
     m_pApp = nullptr;
+    if (m_SceneFactory)
+        SetSceneFactoryOverride(nullptr);
     Sexy::SetProgramFolder("");
     Sexy::SetUserDataFolder("");
     Sexy::SetClock(nullptr);
@@ -61,6 +63,9 @@ bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& 
             vf::WriteFileReplacing(save, "");
     }
     Sexy::SetProgramFolder(gameFolder);
+    // The application object's constructor makes the scenes.
+    if (m_SceneFactory)
+        SetSceneFactoryOverride(m_SceneFactory);
     GameStartOptions options;
     options.args = args;
     options.gameFolder = gameFolder;

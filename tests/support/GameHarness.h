@@ -39,6 +39,7 @@
 //   std::vector<int16_t> second = game.Heard();   // one second, interleaved stereo
 
 #include "game/EntryPoint.h"
+#include "game/scenes/SceneTable.h"
 #include "game/GameApp.h"
 #include "platform/AudioOffline.h"
 #include "platform/Clock.h"
@@ -65,6 +66,9 @@ public:
     // Starts the game with these arguments (no program path) on a game folder, up to its
     // first state. False when the start failed: ExitCode() then says why.
     bool Boot(const std::vector<std::string>& args = {}, const std::string& gameFolder = VF_GAME_DIR);
+    // A scene factory for the next Boot (asked for every row before the shipping class);
+    // the harness clears it again when it goes.
+    void SetSceneFactory(TSceneFactoryOverride factory) { m_SceneFactory = std::move(factory); }
     // The language the next Boot starts in, in place of the game folder's "game.ini"
     // (a LanguageId; -1, the default, reads "game.ini").
     void SetLanguage(int language) { m_iLanguage = language; }
@@ -157,6 +161,7 @@ private:
     std::shared_ptr<Sexy::OfflineCapture> m_pCapture = std::make_shared<Sexy::OfflineCapture>();
     int m_iLanguage = -1;
     std::string m_strPlayer = "Player";
+    TSceneFactoryOverride m_SceneFactory;
 };
 
 } // namespace vftest

@@ -1,0 +1,55 @@
+#include "game/gameplay/demo/DemoScene.h"
+
+#include "engine/kvWidget.h"
+#include "game/GameApp.h"
+#include "game/scenes/SceneTable.h"
+
+#include <string>
+
+namespace {
+
+TSceneDescription DemoDescription() {
+    TSceneDescription description;
+    description.kind = SCENE_KIND_MAIN;
+    description.state = STATE_SCREEN_01;
+    description.keyNumber = "90";
+    description.outerElement = "Screen_90State";
+    description.innerElement = "Screen_90State";
+    description.layout = TDemoScene::LAYOUT;
+    description.zooms.push_back({TDemoScene::ZOOM_LAYOUT, false, 840, 220});
+    description.musicTrack = MUSIC_SEARCH1;
+    description.ambientTrack = AMB_WOOD_121;
+    return description;
+}
+
+} // namespace
+
+TDemoScene::TDemoScene() : TMainScene(DemoDescription()) {}
+
+void TDemoScene::RegisterSceneObjects() {
+    AddTargetObject("Target_zoom_1", 13);
+    AddTargetObject("Target_exit_left", 7);
+    AddTargetObject("Target_exit_back", 5);
+    AddPickableObject(TObjectWidget("i_lamp"), TItemId("inventory_lamp"), TItemDisplayName("Lamp"),
+                      TSparkleWidget("i_lamp_sparkle"), true, false);
+    AddUsableObject(TObjectWidget("u_rope"), TTargetWidget("Target_post"), true, 14, false, false);
+    AddStencilObject("inventory_rope", "stencil_glow");
+    AddTaskObject("u_letter", "task_demo_letter", true, false);
+    AddHiddenObject("Cup", "i_cup1", 0, "", true, true, false, false);
+    AddHiddenObject("Cup", "i_cup2", 0, "", true, true, false, false);
+    AddHiddenObject("*Feather", "i_feather", 1, "", true, true, false, false);
+    AddHiddenObject("Key", "i_key", 2, "inventory_key", true, true, false, false);
+}
+
+void TDemoScene::OnTargetClick(kvWidget* widget) {
+    if (widget != nullptr && std::string(widget->GetName()) == "Target_zoom_1")
+        SwitchZoom(0, true, true);
+}
+
+void InstallDemoScene() {
+    SetSceneFactoryOverride([](const TSceneTableRow& row) -> THiddenObjectGame* {
+        return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
+    });
+}
+
+void RemoveDemoScene() { SetSceneFactoryOverride(nullptr); }

@@ -1,0 +1,26 @@
+#pragma once
+// The demo scene: a main scene (number 90, "Screen_90State") built only on the scene base,
+// with one of every object kind, shown from "demo\scene\layout.xml" and its close-up. It is
+// never in the shipping table: InstallDemoScene puts it in the slot of the first scene
+// (state 7) through the scene factory, for tools/vf_demo and the tests.
+
+#include "game/gameplay/SceneSkeleton.h"
+
+class TDemoScene : public TMainScene {
+public:
+    TDemoScene();
+
+    // The targets' dispatcher: the zone opens the close-up, the exits are only recorded.
+    void OnTargetClick(kvWidget* widget) override;
+
+    static constexpr const char* LAYOUT = "demo\\scene\\layout.xml";
+    static constexpr const char* ZOOM_LAYOUT = "demo\\scene\\zoom_1\\layout.xml";
+
+protected:
+    void RegisterSceneObjects() override;
+};
+
+// The demo scene takes the first scene's slot in every scene table built from now on.
+void InstallDemoScene();
+// The shipping scenes again from the next scene table on.
+void RemoveDemoScene();
