@@ -23,6 +23,16 @@ constexpr const char* FADEOUT = "screen\\fadeinfadeout\\fadeout_animation.xml";
 
 using SceneFunctor = TkvFunctor<TSceneSkeleton>;
 
+// A fade whose end drives the scene on: played once through the manager's rule for a
+// missing animation, so the end still comes (next update step) when the file is missing.
+void PlayProgressAnimation(const char* path, TkvFunctorBase* onEnd) {
+    if (gAnimationManager == nullptr) {
+        delete onEnd;
+        return;
+    }
+    gAnimationManager->PlayOnce(path, onEnd);
+}
+
 bool IsAnimationPlaying(const char* path) {
     if (gAnimationManager == nullptr)
         return false;
@@ -100,8 +110,6 @@ void TSceneSkeleton::EnterScreen() {
     GameApp* app = gGameApp;
     const TSceneKind kind = m_Description.kind;
     const bool main = kind == SCENE_KIND_MAIN;
-    m_MissingAnimations.Clear();
-
     UnloadAllLayouts();
     app->m_HOListPic.RemoveAll();
     app->m_Cursor.Init();
@@ -185,7 +193,7 @@ void TSceneSkeleton::EnterScreen() {
         for (const std::string& path : m_Description.loopingAnimations)
             if (AnimationContainer* animation = gAnimationManager->GetAnimation(path))
                 animation->PlayTotalRange(nullptr, true);
-    m_MissingAnimations.Play(SCREEN_FADEIN, new SceneFunctor(this, &TSceneSkeleton::OnFadeInEnd), false);
+    PlayProgressAnimation(SCREEN_FADEIN, new SceneFunctor(this, &TSceneSkeleton::OnFadeInEnd));
     if (kind != SCENE_KIND_PUZZLE)
         app->m_InGameMenu.SetFinalAction("", "");
     RefreshScene();
@@ -203,7 +211,6 @@ void TSceneSkeleton::RefreshScene() {
 void TSceneSkeleton::UpdateScreen() {
     UpdateObjects();
     UpdateRandomSounds(&m_RandomSounds);
-    m_MissingAnimations.RunDue();
     if (m_Description.kind != SCENE_KIND_MAIN && m_fLeaveTime != 0 && GetGameTime() > m_fLeaveTime) {
         m_fLeaveTime = 0;
         ChangeScreen(new SceneFunctor(this, &TSceneSkeleton::GoToParentScene), nullptr, false);
@@ -218,7 +225,6 @@ bool TSceneSkeleton::OnMouseDown(int x, int y, int button, int clickCount) {
 }
 
 void TSceneSkeleton::LeaveScreen() {
-    m_MissingAnimations.Clear();
     TGameScreen::LeaveScreen();
 }
 
@@ -382,7 +388,7 @@ void TSceneSkeleton::LoadScreenState(bool stateOnly) {
 // ---- Leaving for the main menu -------------------------------------------------------------
 
 void TSceneSkeleton::OnExitToMainMenu() {
-    m_MissingAnimations.Play(FADEOUT, new SceneFunctor(this, &TSceneSkeleton::OnExitToMenuFadeEnd), false);
+    PlayProgressAnimation(FADEOUT, new SceneFunctor(this, &TSceneSkeleton::OnExitToMenuFadeEnd));
 }
 
 void TSceneSkeleton::OnExitToMenuFadeEnd(void* arg) {

@@ -9,7 +9,6 @@
 
 #include "game/GameScreen.h"
 #include "game/gameplay/HiddenObjectGame.h"
-#include "game/gameplay/MissingAnimationRule.h"
 
 #include <string>
 #include <vector>
@@ -152,7 +151,6 @@ private:
     std::vector<std::string> m_SceneKeys;
     std::vector<TkvFunctorBase*> m_SceneKeyFunctors;
     std::vector<bool> m_SceneKeyRegistered;
-    TEndCallbackFallback m_MissingAnimations;
 };
 
 // A main scene: misclick rule then the inventory for a press, hints from the scene.
