@@ -72,18 +72,9 @@ Sexy::MemoryImage Background() {
     return img;
 }
 
-class MemoryPictures : public Sexy::FileSource {
+class MemoryPictures : public Sexy::MemoryFileSource {
 public:
-    bool Exists(const std::string& name) override { return m_Files.count(name) != 0; }
-    bool ReadAll(const std::string& name, std::vector<uint8_t>* out) override {
-        const auto it = m_Files.find(name);
-        if (it == m_Files.end())
-            return false;
-        out->assign(it->second.begin(), it->second.end());
-        return true;
-    }
-    void Put(const std::string& name, const Sexy::MemoryImage& img) { Sexy::EncodePNG(img, &m_Files[name]); }
-    std::map<std::string, std::string> m_Files;
+    void Put(const std::string& name, const Sexy::MemoryImage& img) { Sexy::EncodePNG(img, &mFiles[name]); }
 };
 
 struct Placement {

@@ -90,4 +90,12 @@ void SetFileSource(FileSource* source) {
 }
 unsigned FileSourceGeneration() { return gSourceGeneration.load(); }
 
+bool MemoryFileSource::ReadAll(const std::string& name, std::vector<uint8_t>* out) {
+    const auto it = mFiles.find(name);
+    if (it == mFiles.end())
+        return false;
+    out->assign(it->second.begin(), it->second.end());
+    return true;
+}
+
 } // namespace Sexy

@@ -4,6 +4,7 @@
 // until then a plain folder does.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ public:
 
 private:
     std::string mFolder;
+};
+
+// Files held in memory by name exactly as given (no folding): what tests, benchmarks and
+// fuzz targets hand the readers.
+class MemoryFileSource : public FileSource {
+public:
+    bool Exists(const std::string& name) override { return mFiles.count(name) != 0; }
+    bool ReadAll(const std::string& name, std::vector<uint8_t>* out) override;
+
+    std::map<std::string, std::string> mFiles;   // bytes by name
 };
 
 // The source the platform readers use; never null (a FolderFileSource over the program

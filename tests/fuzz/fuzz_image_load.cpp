@@ -24,18 +24,6 @@
 
 namespace {
 
-class MemoryFiles : public Sexy::FileSource {
-public:
-    bool Exists(const std::string& name) override { return m_Files.count(name) != 0; }
-    bool ReadAll(const std::string& name, std::vector<uint8_t>* out) override {
-        const auto it = m_Files.find(name);
-        if (it == m_Files.end())
-            return false;
-        out->assign(it->second.begin(), it->second.end());
-        return true;
-    }
-    std::map<std::string, std::string> m_Files;
-};
 
 void PutBigEndian32(std::string* bytes, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -97,10 +85,10 @@ std::string MakeFile(FuzzedDataProvider& in) {
 
 // The first of name, name + ".png", name + ".jpg" that exists (as the loader probes),
 // decoded on its own; null when none exists or it does not decode.
-std::unique_ptr<Sexy::MemoryImage> DecodeFirst(const MemoryFiles& files, const std::string& name) {
+std::unique_ptr<Sexy::MemoryImage> DecodeFirst(const Sexy::MemoryFileSource& files, const std::string& name) {
     for (const char* suffix : {"", ".png", ".jpg"}) {
-        const auto it = files.m_Files.find(name + suffix);
-        if (it != files.m_Files.end())
+        const auto it = files.mFiles.find(name + suffix);
+        if (it != files.mFiles.end())
             return Sexy::DecodeImage(reinterpret_cast<const uint8_t*>(it->second.data()), it->second.size(), "alone");
     }
     return nullptr;
@@ -114,16 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     static const char* const kPictureNames[] = {"scene\\pic", "scene\\pic.png", "scene\\pic.jpg"};
     static const char* const kPartnerNames[] = {"scene\\pic_", "scene\\pic_.png", "scene\\pic_.jpg"};
-    MemoryFiles files;
+    Sexy::MemoryFileSource files;
     const std::string pictureName = kPictureNames[in.ConsumeIntegralInRange(0, 2)];
     const std::string partnerName = kPartnerNames[in.ConsumeIntegralInRange(0, 2)];
     const std::string asked = in.ConsumeBool() ? "scene\\pic" : pictureName;
     std::string picture = MakeFile(in);
     std::string partner = MakeFile(in);
     if (!picture.empty() || in.ConsumeBool())
-        files.m_Files[pictureName] = picture;
+        files.mFiles[pictureName] = picture;
     if (!partner.empty())
-        files.m_Files[partnerName] = partner;
+        files.mFiles[partnerName] = partner;
     // A new source each time: nothing the loader remembers about missing names carries over.
     Sexy::SetFileSource(&files);
 
