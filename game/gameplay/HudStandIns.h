@@ -10,6 +10,7 @@
 // No stand-in keeps a widget pointer: a broken layout unloads every layout mid-scene, so a
 // widget is kept by name and looked up again.
 
+#include "game/gameplay/HiddenObjectsList.h"
 #include "game/gameplay/HudInterfaces.h"
 
 #include <cstdint>
@@ -32,54 +33,6 @@ std::vector<std::string>& HudStandInCalls();
 void RecordHudCall(const std::string& call);
 // Whether the log holds the call.
 bool HudStandInCalled(const std::string& call);
-
-class THiddenObjectsList : public THiddenObjectsListInterface {
-public:
-    void AddItem(const std::string& displayName, int sortOrder, int count, bool hasDependency) override;
-    void SetFoundCount(const std::string& displayName, int numFound) override;
-    void ClearItems() override;
-    void Reset() override;
-    void SetBigMode(bool big) override;
-    void SetHideCounters(bool hide) override;
-    bool IsEmpty() const override { return m_Items.empty(); }
-    void Refresh(THiddenObjectGame* scene) override;
-    void SetDependency(const std::string& displayName, bool hasDependency) override;
-    // The centre of the entry's widget; the stand-in shows none, so (0, 0).
-    void GetItemCenter(const std::string& displayName, int* x, int* y) const;
-    // The "HiddenObjectsList" element under the scene's outer element.
-    void SaveState(TiXmlElement* sceneElement);
-    void LoadState(TiXmlElement* sceneElement);
-
-    struct Item {
-        std::string displayName;
-        int sortOrder, count;
-        bool hasDependency;
-    };
-    std::vector<Item> m_Items;   // in the order added
-    bool m_bBigMode = false, m_bHideCounters = false;
-};
-
-class THiddenObjectsListPic : public THiddenObjectsListInterface {
-public:
-    void AddItem(const std::string& displayName, int sortOrder, int count, bool hasDependency) override;
-    void SetFoundCount(const std::string&, int) override {}
-    void ClearItems() override { m_Items.clear(); }
-    void Reset() override { m_Items.clear(); }
-    void SetBigMode(bool) override {}
-    void SetHideCounters(bool) override {}
-    bool IsEmpty() const override { return m_Items.empty(); }
-    void Refresh(THiddenObjectGame*) override {}
-    void SetDependency(const std::string&, bool) override {}
-    // Empties the picture list.
-    void RemoveAll();
-    // The "HiddenObjectsListPic" element under the scene's outer element.
-    void SaveState(TiXmlElement* sceneElement);
-    void LoadState(TiXmlElement* sceneElement);
-
-    std::vector<std::string> m_Items;
-};
-
-class THiddenObjectsListDummy {};
 
 // Stand-in inventory: a list of held widget names, nothing shown.
 class TInventory : public TInventoryInterface {

@@ -292,12 +292,12 @@ TEST_F(SceneBaseTest, ObjectsAndTheCursorSurviveTheLayoutsGoingMidScene) {
 
 TEST_F(SceneBaseTest, TheSearchFillsTheHudList) {
     EnterDemo();
-    const std::vector<THiddenObjectsList::Item>& items = app->m_HOList.m_Items;
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].displayName, "Cup");
-    EXPECT_EQ(items[0].count, 2);
-    EXPECT_EQ(items[1].displayName, "*Feather");
-    EXPECT_EQ(items[2].sortOrder, 2);
+    const THiddenObjectsList& list = app->m_HOList;
+    ASSERT_EQ(list.GetUsedCount(), 3);
+    EXPECT_EQ(list.GetSlot(1).displayName, "Cup");
+    EXPECT_EQ(list.GetSlot(1).count, 2);
+    EXPECT_EQ(list.GetSlot(2).displayName, "*Feather");
+    EXPECT_EQ(list.GetSlot(3).sortOrder, 2);
 }
 
 // The order in which each kind of scene reaches the HUD as it is entered.
