@@ -219,6 +219,7 @@ void THiddenObjectsList::GetItemCenter(const std::string& displayName, int* x, i
 }
 
 void THiddenObjectsList::SaveState(TiXmlElement* sceneElement) {
+    RecordHudCall("THiddenObjectsList::SaveState");
     if (sceneElement == nullptr)
         return;
     XmlRemoveChild(sceneElement, "HiddenObjectsList");
@@ -239,6 +240,7 @@ void THiddenObjectsList::SaveState(TiXmlElement* sceneElement) {
 }
 
 void THiddenObjectsList::LoadState(TiXmlElement* sceneElement) {
+    RecordHudCall("THiddenObjectsList::LoadState");
     ClearSlots();
     TiXmlElement* element = sceneElement != nullptr ? sceneElement->FirstChildElement("HiddenObjectsList") : nullptr;
     if (element == nullptr)
@@ -351,6 +353,7 @@ void THiddenObjectsListPic::InsertSavedItem(const std::string& displayName, int 
 }
 
 void THiddenObjectsListPic::SaveState(TiXmlElement* sceneElement) {
+    RecordHudCall("THiddenObjectsListPic::SaveState");
     if (sceneElement == nullptr)
         return;
     XmlRemoveChild(sceneElement, "HiddenObjectsListPic");
@@ -375,6 +378,7 @@ void THiddenObjectsListPic::SaveState(TiXmlElement* sceneElement) {
 }
 
 void THiddenObjectsListPic::LoadState(TiXmlElement* sceneElement) {
+    RecordHudCall("THiddenObjectsListPic::LoadState");
     RemoveAll();
     TiXmlElement* element =
         sceneElement != nullptr ? sceneElement->FirstChildElement("HiddenObjectsListPic") : nullptr;
