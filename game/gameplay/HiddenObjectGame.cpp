@@ -4,7 +4,9 @@
 #include "engine/AnimationManager.h"
 #include "engine/kvEngine.h"
 #include "engine/kvCallback.h"
+#include "engine/kvLayout.h"
 #include "engine/kvManager.h"
+#include "engine/kvMath.h"
 #include "engine/kvParticleTails.h"
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
@@ -15,6 +17,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -674,7 +677,40 @@ bool THiddenObjectGame::HintPickableObject() {
 }
 
 bool THiddenObjectGame::MisclickLockout(int x, int y) {
-    (void)x;
-    (void)y;
+    if (gGameApp == nullptr)
+        return false;
+    // Only during a search, and only with the arrow: targets, items and exits never count.
+    if (gGameApp->m_HOList.IsEmpty() && gGameApp->m_HOListPic.IsEmpty())
+        return false;
+    TGameCursor& cursor = gGameApp->m_Cursor;
+    if (cursor.GetKind() != 1)
+        return false;
+    // The press comes in scene coordinates; the widget lookup works in window coordinates.
+    if (Sexy::WidgetManager* manager = gGameApp->GetWidgetManager()) {
+        if (Sexy::Widget* top = manager->FindWidgetAt(x + GetWidescreenOffset(), y)) {
+            const std::string name = top->GetWidgetName();
+            if (name.find("GAMEMENU_") != std::string::npos)
+                return false;
+            std::string layout = FindWidgetLayout(name.c_str());
+            std::transform(layout.begin(), layout.end(), layout.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            if (layout.find("screen\\trailer") != std::string::npos)
+                return false;
+        }
+    }
+    const double now = GetPreciseTime();
+    m_RecentClicks.push_back(now);
+    if (cursor.IsBusy())
+        return true;
+    m_RecentClicks.erase(std::remove_if(m_RecentClicks.begin(), m_RecentClicks.end(),
+                                        [now](double at) { return now - at > 2.0; }),
+                         m_RecentClicks.end());
+    if (m_RecentClicks.size() > 5 && GetDifficulty() != 1)
+        cursor.StartBusy();
     return false;
+}
+
+void THiddenObjectGame::ForgetLastClick() {
+    if (!m_RecentClicks.empty())
+        m_RecentClicks.pop_back();
 }

@@ -228,8 +228,13 @@ public:
     void ChangeScreen(TkvFunctorBase* goToScene, kvWidget* zoomWidget, bool force);
     // A hint at a pickable or usable; the stand-in gives none.
     bool HintPickableObject();
-    // The misclick rule; the stand-in never locks.
+    // The misclick rule for a press at scene x (wide-screen offset removed), y: true when the
+    // busy cursor takes the press; more than five wild presses in 2 s spin the cursor.
     bool MisclickLockout(int x, int y);
+    // Drops the newest press of the recent list (a press that found something is no misclick).
+    void ForgetLastClick();
+    // The presses the misclick rule counts, oldest first.
+    const std::vector<double>& GetRecentClicks() const { return m_RecentClicks; }
 
     // ---- Reading the records ----------------------------------------------------------
     int GetInstanceNumber() const { return m_iInstance; }

@@ -452,3 +452,47 @@ TEST(SceneHudKeysTest, TwoGamesInTurnEachRunTheirOwnHintKey) {
 }
 
 } // namespace
+
+namespace {
+
+// Wild presses in a search: how many within 2 s spin the cursor, by difficulty.
+TEST_F(SceneBaseTest, MoreThanFiveWildPressesInTwoSecondsSpinTheCursorExceptAtTheEasiestDifficulty) {
+    TDemoScene* scene = EnterDemo();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(app->m_HOList.IsEmpty());
+    struct Case {
+        int difficulty, presses, msApart;
+        bool busy;
+    } cases[] = {
+        {2, 5, 100, false}, {2, 6, 100, true}, {3, 6, 100, true}, {1, 6, 100, false},
+        {2, 6, 500, false},   // the first press is more than 2 s old by the sixth
+    };
+    for (const Case& c : cases) {
+        app->m_pMenu->m_Difficulty.m_iDifficulty = c.difficulty;
+        app->m_Cursor.m_fBusyUntil = 0;
+        app->m_Cursor.m_iKind = 1;
+        game.Clock().AdvanceMs(5000);
+        for (int i = 0; i < c.presses; ++i) {
+            EXPECT_FALSE(scene->MisclickLockout(5, 5));
+            game.Clock().AdvanceMs(c.msApart);
+        }
+        EXPECT_EQ(app->m_Cursor.IsBusy(), c.busy) << c.difficulty << " " << c.presses << " " << c.msApart;
+        if (c.busy) {
+            EXPECT_TRUE(scene->MisclickLockout(5, 5)) << "the busy cursor takes the press";
+        }
+    }
+    // A press that found something is forgotten; other kinds and an empty list never count.
+    const size_t before = scene->GetRecentClicks().size();
+    scene->ForgetLastClick();
+    EXPECT_EQ(scene->GetRecentClicks().size(), before - 1);
+    app->m_Cursor.m_fBusyUntil = 0;
+    app->m_Cursor.m_iKind = 2;
+    EXPECT_FALSE(scene->MisclickLockout(5, 5));
+    EXPECT_EQ(scene->GetRecentClicks().size(), before - 1);
+    app->m_Cursor.m_iKind = 1;
+    app->m_HOList.ClearItems();
+    EXPECT_FALSE(scene->MisclickLockout(5, 5));
+    EXPECT_EQ(scene->GetRecentClicks().size(), before - 1);
+}
+
+} // namespace
