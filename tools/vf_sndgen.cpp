@@ -91,7 +91,7 @@ SoundSpec ParseLine(const std::string& line) {
     return spec;
 }
 
-// The Ogg Vorbis stream of the spec's PCM.
+// The Ogg Vorbis stream of one manifest line's tone.
 std::vector<uint8_t> Encode(const SoundSpec& spec) {
     vorbis_info info;
     vorbis_info_init(&info);
