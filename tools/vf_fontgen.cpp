@@ -55,17 +55,17 @@ struct ToolError {
     std::string text;
 };
 
-struct LayerSpec {
+struct LayerEntry {
     std::string name;
     int dx = 0, dy = 0;
     std::string multiply = "FFFFFFFF", add = "00000000";
     int order = -1;
 };
 
-struct FontSpec {
+struct FontEntry {
     std::string name, face;
     int pixels = 0;
-    std::vector<LayerSpec> layers;
+    std::vector<LayerEntry> layers;
     int line = 0;
 };
 
@@ -83,7 +83,7 @@ bool ValidColor(const std::string& c) {
     return c.size() == 8 && c.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
-LayerSpec ParseLayer(const std::string& value) {
+LayerEntry ParseLayer(const std::string& value) {
     std::vector<std::string> parts;
     std::stringstream ss(value);
     std::string part;
@@ -91,7 +91,7 @@ LayerSpec ParseLayer(const std::string& value) {
         parts.push_back(part);
     if (parts.size() < 3 || parts.size() > 5)
         throw ToolError{"layer= needs NAME:DX,DY:MULTIPLY[:ADD[:ORDER]]"};
-    LayerSpec l;
+    LayerEntry l;
     l.name = parts[0];
     if (l.name.empty() || l.name == "main" || std::sscanf(parts[1].c_str(), "%d,%d", &l.dx, &l.dy) != 2)
         throw ToolError{"bad layer name or offset in '" + value + "'"};
@@ -105,11 +105,11 @@ LayerSpec ParseLayer(const std::string& value) {
     return l;
 }
 
-std::vector<FontSpec> ReadFontList(const std::string& path) {
+std::vector<FontEntry> ReadFontList(const std::string& path) {
     std::ifstream in(path);
     if (!in)
         throw ToolError{"cannot read " + path};
-    std::vector<FontSpec> fonts;
+    std::vector<FontEntry> fonts;
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -118,7 +118,7 @@ std::vector<FontSpec> ReadFontList(const std::string& path) {
         if (hash != std::string::npos)
             line.erase(hash);
         std::stringstream ss(line);
-        FontSpec f;
+        FontEntry f;
         if (!(ss >> f.name))
             continue;
         f.line = number;
@@ -303,9 +303,9 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 // Writes one font of one language: its atlas and its descriptor.
-void MakeFont(Faces& faces, const FontSpec& spec, int language, const std::set<unsigned>& extraUnits,
+void MakeFont(Faces& faces, const FontEntry& font, int language, const std::set<unsigned>& extraUnits,
               const std::string& folder) {
-    FT_Face face = faces.Open(FacePath(spec.face), spec.pixels);
+    FT_Face face = faces.Open(FacePath(font.face), font.pixels);
     FT_Face cjk = nullptr;
     std::vector<unsigned> units;
     for (unsigned b = 0x20; b < 0x100; ++b)
@@ -321,7 +321,7 @@ void MakeFont(Faces& faces, const FontSpec& spec, int language, const std::set<u
         bool ok = RenderUnit(face, code, &r);
         if (!ok) {
             if (!cjk)
-                cjk = faces.Open(kCjkFace, spec.pixels);
+                cjk = faces.Open(kCjkFace, font.pixels);
             ok = RenderUnit(cjk, code, &r);
         }
         if (!ok)
@@ -351,15 +351,15 @@ void MakeFont(Faces& faces, const FontSpec& spec, int language, const std::set<u
                 if (a)
                     atlas.SetPixel(r.atlasX + i, r.atlasY + j, a << 24 | 0xFFFFFFu);
             }
-    const std::string atlasName = spec.name + ".png";
+    const std::string atlasName = font.name + ".png";
     if (!Sexy::WritePNG(atlas, folder + "/" + atlasName))
         throw ToolError{"cannot write " + folder + "/" + atlasName};
 
     const int ascent = int((face->size->metrics.ascender + 63) >> 6);
     const int lineHeight = int((face->size->metrics.height + 63) >> 6);
     std::ostringstream d;
-    d << "vfont 1\n# " << spec.name << ": " << spec.face << " " << spec.pixels << " px, language " << language
-      << "\nascent " << ascent << "\nlineheight " << lineHeight << "\npointsize " << spec.pixels << "\nratio 1\n";
+    d << "vfont 1\n# " << font.name << ": " << font.face << " " << font.pixels << " px, language " << language
+      << "\nascent " << ascent << "\nlineheight " << lineHeight << "\npointsize " << font.pixels << "\nratio 1\n";
     if (FT_HAS_KERNING(face) && !IsUtf8Language(language)) {
         for (const Raster& a : rasters)
             for (const Raster& b : rasters) {
@@ -382,10 +382,10 @@ void MakeFont(Faces& faces, const FontSpec& spec, int language, const std::set<u
             d << "glyph " << r.unit << " " << r.atlasX << " " << r.atlasY << " " << r.width << " " << r.height << " "
               << r.advance << " " << r.left << " " << (ascent - r.top) << "\n";
     };
-    for (const LayerSpec& l : spec.layers)
+    for (const LayerEntry& l : font.layers)
         writeLayer(l.name, l.dx, l.dy, l.multiply, l.add, l.order, true);
     writeLayer("main", 0, 0, "FFFFFFFF", "00000000", 0, true);
-    WriteFile(folder + "/" + spec.name + ".txt", d.str());
+    WriteFile(folder + "/" + font.name + ".txt", d.str());
 }
 
 } // namespace
@@ -396,7 +396,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const std::vector<FontSpec> fonts = ReadFontList(argv[1]);
+        const std::vector<FontEntry> fonts = ReadFontList(argv[1]);
         std::set<unsigned> units;
         std::vector<std::string> read;
         CollectUnits(argv[2], &units, &read);
@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
         for (int language = 0; language < LANGUAGE_COUNT; ++language) {
             const std::string folder = std::string(argv[3]) + "/fonts/LANG" + std::to_string(language);
             MakeFolders(folder);
-            for (const FontSpec& f : fonts) {
+            for (const FontEntry& f : fonts) {
                 try {
                     MakeFont(faces, f, language, units, folder);
                 } catch (const ToolError& e) {

@@ -36,7 +36,7 @@ namespace {
 using vftool::LineError;
 using vftool::MakeFolders;
 
-struct SoundSpec {
+struct SoundEntry {
     std::string name;
     double seconds = 0.0;
     double tone = 0.0;
@@ -53,16 +53,16 @@ double ParseNumber(const std::string& text) {
     return v;
 }
 
-SoundSpec ParseLine(const std::string& line) {
+SoundEntry ParseLine(const std::string& line) {
     std::istringstream in(line);
-    SoundSpec spec;
+    SoundEntry sound;
     std::string seconds;
-    if (!(in >> spec.name >> seconds))
+    if (!(in >> sound.name >> seconds))
         throw LineError{"expected NAME SECONDS"};
-    if (spec.name.size() < 5 || spec.name.compare(spec.name.size() - 4, 4, ".ogg") != 0)
+    if (sound.name.size() < 5 || sound.name.compare(sound.name.size() - 4, 4, ".ogg") != 0)
         throw LineError{"the name must end in .ogg"};
-    spec.seconds = ParseNumber(seconds);
-    if (spec.seconds <= 0.0 || spec.seconds > 600.0)
+    sound.seconds = ParseNumber(seconds);
+    if (sound.seconds <= 0.0 || sound.seconds > 600.0)
         throw LineError{"seconds out of range"};
     std::string option;
     while (in >> option) {
@@ -72,30 +72,30 @@ SoundSpec ParseLine(const std::string& line) {
         const std::string key = option.substr(0, eq);
         const double value = ParseNumber(option.substr(eq + 1));
         if (key == "tone")
-            spec.tone = value;
+            sound.tone = value;
         else if (key == "rate")
-            spec.rate = int(value);
+            sound.rate = int(value);
         else if (key == "channels")
-            spec.channels = int(value);
+            sound.channels = int(value);
         else if (key == "amplitude")
-            spec.amplitude = value;
+            sound.amplitude = value;
         else
             throw LineError{"unknown option '" + key + "'"};
     }
-    if (spec.channels != 1 && spec.channels != 2)
+    if (sound.channels != 1 && sound.channels != 2)
         throw LineError{"channels must be 1 or 2"};
-    if (spec.rate < 8000 || spec.rate > 96000)
+    if (sound.rate < 8000 || sound.rate > 96000)
         throw LineError{"rate out of range"};
-    if (spec.amplitude < 0.0 || spec.amplitude > 1.0)
+    if (sound.amplitude < 0.0 || sound.amplitude > 1.0)
         throw LineError{"amplitude out of range"};
-    return spec;
+    return sound;
 }
 
 // The Ogg Vorbis stream of one manifest line's tone.
-std::vector<uint8_t> Encode(const SoundSpec& spec) {
+std::vector<uint8_t> Encode(const SoundEntry& sound) {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, spec.channels, spec.rate, 0.3f) != 0) {
+    if (vorbis_encode_init_vbr(&info, sound.channels, sound.rate, 0.3f) != 0) {
         vorbis_info_clear(&info);
         throw LineError{"the encoder refuses this format"};
     }
@@ -121,7 +121,7 @@ std::vector<uint8_t> Encode(const SoundSpec& spec) {
     while (ogg_stream_flush(&stream, &page) != 0)
         writePage(page);
 
-    const long frames = long(std::lround(spec.seconds * spec.rate));
+    const long frames = long(std::lround(sound.seconds * sound.rate));
     const double pi = 3.14159265358979323846;
     long done = 0;
     bool ended = false;
@@ -130,9 +130,9 @@ std::vector<uint8_t> Encode(const SoundSpec& spec) {
         if (chunk > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, int(chunk));
             for (long i = 0; i < chunk; ++i) {
-                const double t = double(done + i) / spec.rate;
-                const float v = spec.tone > 0.0 ? float(spec.amplitude * std::sin(2.0 * pi * spec.tone * t)) : 0.0f;
-                for (int c = 0; c < spec.channels; ++c)
+                const double t = double(done + i) / sound.rate;
+                const float v = sound.tone > 0.0 ? float(sound.amplitude * std::sin(2.0 * pi * sound.tone * t)) : 0.0f;
+                for (int c = 0; c < sound.channels; ++c)
                     buffer[c][i] = v;
             }
             vorbis_analysis_wrote(&dsp, int(chunk));
@@ -214,19 +214,19 @@ void PutLE(std::vector<uint8_t>* out, uint32_t v, int bytes) {
         out->push_back(uint8_t(v >> (8 * i)));
 }
 
-std::vector<uint8_t> GameFile(const SoundSpec& spec) {
-    const std::vector<uint8_t> ogg = Encode(spec);
+std::vector<uint8_t> GameFile(const SoundEntry& sound) {
+    const std::vector<uint8_t> ogg = Encode(sound);
     const uint32_t dataSize = DecodedSize(ogg);
-    const int blockAlign = spec.channels * 2;
+    const int blockAlign = sound.channels * 2;
     std::vector<uint8_t> out;
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     PutLE(&out, 36 + dataSize, 4);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     PutLE(&out, 16, 4);
     PutLE(&out, 1, 2);
-    PutLE(&out, uint32_t(spec.channels), 2);
-    PutLE(&out, uint32_t(spec.rate), 4);
-    PutLE(&out, uint32_t(spec.rate * blockAlign), 4);
+    PutLE(&out, uint32_t(sound.channels), 2);
+    PutLE(&out, uint32_t(sound.rate), 4);
+    PutLE(&out, uint32_t(sound.rate * blockAlign), 4);
     PutLE(&out, uint32_t(blockAlign), 2);
     PutLE(&out, 16, 2);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
@@ -245,9 +245,9 @@ int main(int argc, char** argv) {
     const std::string folder = argv[2];
     const char* stamp = argc > 3 ? argv[3] : nullptr;
     return vftool::RunManifest("vf_sndgen", argv[1], stamp, "sounds", [&](const std::string& line) {
-        const SoundSpec spec = ParseLine(line);
-        const std::vector<uint8_t> bytes = GameFile(spec);
-        const std::string path = folder + "/" + spec.name;
+        const SoundEntry sound = ParseLine(line);
+        const std::vector<uint8_t> bytes = GameFile(sound);
+        const std::string path = folder + "/" + sound.name;
         MakeFolders(path);
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
