@@ -7,6 +7,7 @@
 // The last line is "widgets_vs_reference: R", the widget frame time over the reference
 // frame time: the median over rounds of the two timed one after the other (bench/BenchTiming.h).
 
+#include "bench/BenchMain.h"
 #include "bench/BenchTiming.h"
 #include "engine/kvBitmapWidget.h"
 #include "engine/kvEngine.h"
@@ -261,11 +262,8 @@ BENCHMARK(BM_FrameReference)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!vfbench::RunRegisteredBenchmarks(&argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     Setup& s = Shared();
     if (const char* dump = std::getenv("VF_BENCH_DUMP")) {
         s.layout.Draw(s.canvas);

@@ -8,6 +8,7 @@
 // It prints "particles_frame_ms: T" (the emitters' frame) and, last, "particles_vs_blits: R",
 // the emitters' frame time over the reference's, best of interleaved rounds.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchTiming.h"
 #include "engine/kvEngine.h"
 #include "engine/kvImageCache.h"
@@ -244,11 +245,8 @@ BENCHMARK(BM_FrameReference)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!vfbench::RunRegisteredBenchmarks(&argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     Setup& s = Shared();
     if (const char* dump = std::getenv("VF_BENCH_DUMP")) {
         s.scene.Frame(&s.canvas);

@@ -11,6 +11,7 @@
 // "text_vs_blits: R" (label frame time over reference frame time, goal R <= 1.5) is the last
 // line.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchTiming.h"
 #include "engine/kvImageCache.h"
 #include "engine/kvTextLabel.h"
@@ -281,12 +282,9 @@ void PrintTextRatio() {
 } // namespace text_bench
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     Sexy::SetDebugSink([](const std::string&) {});
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!vfbench::RunRegisteredBenchmarks(&argc, argv))
+        return 1;
     workbook_bench::PrintWorkbookVsParse();
     text_bench::PrintTextRatio();   // the text ratio stays the last line
     Sexy::SetDebugSink(nullptr);

@@ -7,6 +7,7 @@
 // Prints "video_fps: N" (our frames a second, one core) and last "video_vs_theora: R", our
 // time over libtheora's, best of interleaved rounds.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchTiming.h"
 #include "platform/Image.h"
 #include "services/VideoDecoder.h"
@@ -158,11 +159,8 @@ BENCHMARK(BM_VideoTheoraOnly)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!vfbench::RunRegisteredBenchmarks(&argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     Setup& s = Shared();
     if (!s.ok)
         return 1;
