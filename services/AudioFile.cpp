@@ -1,5 +1,7 @@
 #include "services/AudioFile.h"
 
+#include "services/LittleEndian.h"
+
 #include "platform/Debug.h"
 #include "services/FileTable.h"
 
@@ -12,33 +14,20 @@
 
 namespace {
 
-uint32_t LE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-int LE16(const uint8_t* p) { return int(uint32_t(p[0]) | uint32_t(p[1]) << 8); }
-void PutLE32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-void PutLE16(uint8_t* p, int v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-// A chunk's length with RIFF's pad byte after an odd size (the format chunk's too).
-uint64_t Padded(uint32_t size) { return uint64_t(size) + (size & 1u); }
 // The next chunk after one at `chunk` of `size` bytes.
-uint64_t NextChunk(uint64_t chunk, uint32_t size) { return chunk + 8 + Padded(size); }
+uint64_t NextChunk(uint64_t chunk, uint32_t size) { return chunk + 8 + PaddedChunk(size); }
 
 } // namespace
 
 AudioHeaderInfo ParseAudioHeader(const uint8_t header[kAudioFileHeaderSize]) {
     AudioHeaderInfo info;
-    info.formatTag = LE16(header + 20);
-    info.channels = LE16(header + 22);
-    info.sampleRate = LE32(header + 24);
-    info.byteRate = LE32(header + 28);
-    info.blockAlign = LE16(header + 32);
-    info.bitsPerSample = LE16(header + 34);
-    info.dataSize = LE32(header + 40);
+    info.formatTag = ReadLE16(header + 20);
+    info.channels = ReadLE16(header + 22);
+    info.sampleRate = ReadLE32(header + 24);
+    info.byteRate = ReadLE32(header + 28);
+    info.blockAlign = ReadLE16(header + 32);
+    info.bitsPerSample = ReadLE16(header + 34);
+    info.dataSize = ReadLE32(header + 40);
     return info;
 }
 
@@ -65,7 +54,7 @@ void FindAudioDataChunk(uint8_t header[kAudioFileHeaderSize], const uint8_t* byt
     std::memset(header + 36, 0, 8);
     if (size < 20)
         return;
-    uint64_t chunk = 20 + Padded(LE32(bytes + 16));
+    uint64_t chunk = 20 + PaddedChunk(ReadLE32(bytes + 16));
     for (int read = 0; read < 4; ++read) {
         if (chunk + 8 > size)
             return;   // the walk left the bytes: no data chunk
@@ -75,7 +64,7 @@ void FindAudioDataChunk(uint8_t header[kAudioFileHeaderSize], const uint8_t* byt
             std::memcpy(header + 36, at, 8);
             return;
         }
-        chunk = NextChunk(chunk, LE32(at + 4));
+        chunk = NextChunk(chunk, ReadLE32(at + 4));
     }
 }
 
@@ -84,13 +73,13 @@ bool FindStaticDataChunk(const uint8_t* bytes, size_t size, size_t* offset, size
     *length = 0;
     if (size < 20)
         return false;
-    uint64_t chunk = 20 + Padded(LE32(bytes + 16));
+    uint64_t chunk = 20 + PaddedChunk(ReadLE32(bytes + 16));
     for (int skipped = 0; skipped <= 3; ++skipped) {
         // Gives up when the chunk would start within the last 4 bytes (or past the end).
         if (chunk + 4 >= size || chunk + 8 > size)
             return false;
         const uint8_t* at = bytes + chunk;
-        const uint32_t chunkSize = LE32(at + 4);
+        const uint32_t chunkSize = ReadLE32(at + 4);
         if (std::memcmp(at, "data", 4) == 0) {
             *offset = size_t(chunk + 8);
             *length = size_t(std::min<uint64_t>(chunkSize, size - (chunk + 8)));
@@ -104,11 +93,11 @@ bool FindStaticDataChunk(const uint8_t* bytes, size_t size, size_t* offset, size
 bool WaveDataFitsFile(const uint8_t* bytes, size_t size) {
     if (size < 20)
         return false;
-    uint64_t chunk = 20 + Padded(LE32(bytes + 16));
+    uint64_t chunk = 20 + PaddedChunk(ReadLE32(bytes + 16));
     for (int read = 0; read < 4; ++read) {
         if (chunk + 8 > size)
             return false;
-        const uint32_t chunkSize = LE32(bytes + chunk + 4);
+        const uint32_t chunkSize = ReadLE32(bytes + chunk + 4);
         if (std::memcmp(bytes + chunk, "data", 4) == 0 || read == 3)
             return chunk + 8 + chunkSize <= size;
         chunk = NextChunk(chunk, chunkSize);

@@ -1,5 +1,7 @@
 #include "services/FileTable.h"
 
+#include "services/LittleEndian.h"
+
 #include "platform/Debug.h"
 #include "platform/FileSource.h"
 #include "platform/Folders.h"
@@ -213,10 +215,6 @@ void FreeLocked() {
     ++gTable.generation;
 }
 
-uint32_t ReadLE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-// A RIFF chunk of odd length is followed by one pad byte that its length does not count.
-uint64_t PaddedChunk(uint32_t length) { return uint64_t(length) + (length & 1u); }
 
 // Fills an entry (new or refreshed in place) from a loose file opened just now. Streams open
 // on a refreshed entry keep their own handle; the next open reads the new file.

@@ -1,5 +1,7 @@
 #include "services/GroupFile.h"
 
+#include "services/LittleEndian.h"
+
 #include "platform/Debug.h"
 #include "platform/DiskFiles.h"
 #include "services/FileKey.h"
@@ -29,8 +31,6 @@ constexpr uint32_t kScrambleSeedAddend = 0x5A17;
 constexpr uint32_t kScrambleSeedModulus = 65521;
 constexpr uint32_t kScrambleByteModulus = 251;
 
-uint16_t ReadLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t ReadLE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 void AppendLE16(std::string* out, uint16_t v) {
     out->push_back(char(v & 0xFF));
     out->push_back(char(v >> 8));
