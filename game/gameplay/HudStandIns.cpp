@@ -37,7 +37,6 @@ const char* WidgetNameOf(kvWidget* widget) { return widget != nullptr ? widget->
 void TInventory::SaveState() { ReplaceChild(gGameApp->GetSaveRoot(), "Inventory"); }
 void TGameCursor::SaveCursorState() { ReplaceChild(gGameApp->GetSaveRoot(), "Cursor"); }
 void THintManager::SaveState() { ReplaceChild(gGameApp->GetSaveRoot(), "HintManager"); }
-void TTutorialWindow::SaveState(TiXmlElement* root) { ReplaceChild(root, "TutorialWindow"); }
 
 std::vector<std::string>& HudStandInCalls() {
     static std::vector<std::string> calls;
@@ -162,6 +161,9 @@ void TGameCursor::UpdateRelease() {
         m_iReleaseFrame = -1;
     }
 }
+
+int TGameCursor::CursorMouseX() const { return gKvManager != nullptr ? GetMouseX() : 0; }
+int TGameCursor::CursorMouseY() const { return gKvManager != nullptr ? GetMouseY() : 0; }
 
 void TGameCursor::StartBusy() { m_fBusyUntil = GetPreciseTime() + 3.0; }
 
@@ -322,55 +324,6 @@ void THOFoundWindow::Show(TkvFunctorBase* onClose, const std::vector<std::pair<s
         delete onClose;
     }
 }
-
-void TTutorialWindow::Show(const std::string& text, const std::string& targetWidget, TkvFunctorBase* onClose) {
-    RecordHudCall("TTutorialWindow::Show " + targetWidget);
-    m_strShownText = text;
-    m_strShownTarget = targetWidget;
-    delete onClose;
-}
-
-// ---- Zoom frames ---------------------------------------------------------------------------
-
-void TZoomScreenFrame::SetEffectFiles(const char* hoverIn, const char* hoverOut, const char* frame,
-                                      const char* completion) {
-    m_strHoverIn = hoverIn != nullptr ? hoverIn : "";
-    m_strHoverOut = hoverOut != nullptr ? hoverOut : "";
-    m_strFrame = frame != nullptr ? frame : "";
-    m_strCompletion = completion != nullptr ? completion : "";
-}
-
-void TZoomScreenFrame::LoadFrameLayout() { RecordHudCall("TZoomScreenFrame::LoadFrameLayout " + m_strFrameWidget); }
-
-void TZoomScreenFrame::SetClipLayer(int layer) {
-    m_iClipLayer = layer;
-    RecordHudCall("TZoomScreenFrame::SetClipLayer " + m_strFrameWidget + " " + std::to_string(layer));
-}
-
-namespace {
-// The stand-in frame has no animation: the close-up's widgets show or hide at once.
-void ShowContent(const std::string& layout, bool shown) {
-    if (gKvManager == nullptr || layout.empty())
-        return;
-    if (kvLayoutGroup* group = GetLayoutGroup(layout.c_str()))
-        SetGroupProperty(group, "Visible", shown ? "1" : "0");
-}
-} // namespace
-
-void TZoomScreenFrame::PlayAppearAnimation() {
-    RecordHudCall("TZoomScreenFrame::PlayAppearAnimation " + m_strFrameWidget);
-    m_bShown = true;
-    ShowContent(m_strContent, true);
-}
-
-void TZoomScreenFrame::PlayDisappearAnimation() {
-    RecordHudCall("TZoomScreenFrame::PlayDisappearAnimation " + m_strFrameWidget);
-    m_bShown = false;
-    ShowContent(m_strContent, false);
-}
-
-void TZoomScreenFrame::Show() { m_bShown = true; }
-void TZoomScreenFrame::Hide() { m_bShown = false; }
 
 void DrawObjectDebugOverlay(Sexy::Graphics* g, THiddenObjectGame* scene) {
     (void)g;

@@ -100,6 +100,9 @@ public:
     void StartBusy();
     bool IsBusy() const;
     void ResetKind() { m_iKind = 1; }
+    // The mouse in scene coordinates.
+    int CursorMouseX() const;
+    int CursorMouseY() const;
     // Replaces "Cursor" under the save root.
     void SaveCursorState();
     void LoadCursorState() {}
@@ -233,65 +236,8 @@ public:
     bool m_bVisible = false;
 };
 
-class TTutorialWindow {
-public:
-    void UpdateFrame() {}
-    // Replaces "TutorialWindow" under the root.
-    void SaveState(TiXmlElement* root);
-    void LoadState(TiXmlElement* root) { (void)root; }
-    void EnableTutorials() { m_bDisabled = false; }
-    bool IsEnabled() const { return !m_bDisabled; }
-    void SetEnabled(bool enabled) { m_bDisabled = !enabled; }
-    // Shows one step pointing at the widget; the stand-in keeps the text and target and
-    // frees the close callback.
-    void Show(const std::string& text, const std::string& targetWidget, TkvFunctorBase* onClose);
-    void Close() { m_strShownText.clear(); RecordHudCall("TTutorialWindow::Close"); }
-    bool m_bDisabled = false;
-    std::string m_strShownText, m_strShownTarget;
-};
-
-class TMap {
-public:
-    bool IsOpen() const { return false; }
-};
-
-struct TZoomRect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-class TZoomScreenFrame {
-public:
-    TZoomScreenFrame(const char* layoutPath, const char* closeField, const char* closeButton, const char* frameWidget)
-        : m_strLayout(layoutPath), m_strCloseField(closeField), m_strCloseButton(closeButton),
-          m_strFrameWidget(frameWidget) {}
-    void SetEffectFiles(const char* hoverIn, const char* hoverOut, const char* frame, const char* completion);
-    void SetRect(const TZoomRect& rect) { m_Rect = rect; }
-    void CancelAnimation() { ++m_iCancels; }
-    void UpdateLayerClip() {}
-    bool IsCompletionEffectPlaying() const { return m_bCompletionPlaying; }
-    // The frame's layout (its widgets hidden until a zoom opens).
-    void LoadFrameLayout();
-    // The layer whose clip follows the zoom animation.
-    void SetClipLayer(int layer);
-    void SetScalePoint(int x, int y) { m_iScaleX = x; m_iScaleY = y; }
-    void SetContentLayout(const std::string& path) { m_strContent = path; }
-    // Opens or closes with the animation; the stand-in has none, so it shows or hides.
-    void PlayAppearAnimation();
-    void PlayDisappearAnimation();
-    void Show();
-    void Hide();
-    void SetCloseCallback(const std::string& key) { m_strCloseKey = key; }
-    bool IsAnimating() const { return m_bAnimating; }
-    void PlayCompletion() { RecordHudCall("TZoomScreenFrame::PlayCompletion"); }
-
-    std::string m_strLayout, m_strCloseField, m_strCloseButton, m_strFrameWidget;
-    std::string m_strHoverIn, m_strHoverOut, m_strFrame, m_strCompletion;
-    std::string m_strContent, m_strCloseKey;
-    TZoomRect m_Rect;
-    int m_iClipLayer = 0, m_iScaleX = 0, m_iScaleY = 0;
-    int m_iCancels = 0;
-    bool m_bShown = false, m_bAnimating = false;
-    bool m_bCompletionPlaying = false;
-};
+#include "game/gameplay/TutorialWindow.h"
+#include "game/gameplay/Map.h"
+#include "game/gameplay/ZoomScreenFrame.h"
 
 void DrawObjectDebugOverlay(Sexy::Graphics* g, THiddenObjectGame* scene);

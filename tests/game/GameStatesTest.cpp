@@ -117,7 +117,6 @@ TEST_F(GameStatesTest, TheOldPlayKeyStillEntersTheFirstScene) {
 TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
     app->m_pMenu->m_Login.SetPlayerName("Ann");
     const int saves = game.SaveCount();
-    const int cancels = app->m_pZoomFrame->m_iCancels;
     app->SetState(STATE_SCREEN_01);
     EXPECT_EQ(game.SaveCount() - saves, 1) << "saved after entering the new scene";
     app->SetState(STATE_SCREEN_02);
@@ -136,7 +135,22 @@ TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
     app->SetState(STATE_SCREEN_03, true);
     EXPECT_EQ(game.SaveCount() - saves, 4);
     EXPECT_EQ(app->m_iVideoRefreshes, refreshes);
-    EXPECT_EQ(app->m_pZoomFrame->m_iCancels, cancels + 3) << "cancelled on each change of state";
+}
+
+TEST_F(GameStatesTest, EveryChangeOfStateEndsARunningZoomAnimation) {
+    app->m_pMenu->m_Login.SetPlayerName("Ann");
+    // Every change of state, the same state again included, ends a zoom animation that runs.
+    TZoomScreenFrame* frame = app->m_pZoomFrame;
+    auto zoomEndsWith = [&](int state, bool force) {
+        frame->PlayAppearAnimation();
+        EXPECT_TRUE(frame->IsAnimating());
+        app->SetState(state, force);
+        return !frame->IsAnimating() && frame->GetZoomAnimation() == nullptr;
+    };
+    EXPECT_TRUE(zoomEndsWith(STATE_SCREEN_04, false));
+    EXPECT_TRUE(zoomEndsWith(STATE_SCREEN_04, false));
+    EXPECT_TRUE(zoomEndsWith(STATE_SCREEN_03, true));
+    EXPECT_TRUE(zoomEndsWith(STATE_MAIN_MENU, false));
 }
 
 TEST_F(GameStatesTest, StatesWithoutASceneKeepTheCurrentOne) {

@@ -305,8 +305,7 @@ TEST_F(SceneBaseTest, EachKindEntersInItsOwnOrder) {
     const std::vector<std::string> watched = {
         "THiddenObjectsListPic::RemoveAll", "TGameCursor::Init", "LoadGameMenuLayout", "TInGameMenu::SetListener",
         "THintWindow::LoadWindowLayout", "THiddenObjectsList::ClearItems", "THintManager::BindMessageWidgets",
-        "TInventory::OnScreenEnter", "TZoomScreenFrame::LoadFrameLayout", "TZoomScreenFrame::SetClipLayer",
-        "TEffectsManager::LoadEffects", "TInventory::SetListener", "THintManager::SetHintMaker",
+        "TInventory::OnScreenEnter", "TEffectsManager::LoadEffects", "TInventory::SetListener", "THintManager::SetHintMaker",
         "THiddenObjectsList::SetBigMode", "THintManager::StartSkipMode", "TInGameMenu::SetFinalAction"};
     const std::vector<std::string> head = {"THiddenObjectsListPic::RemoveAll", "TGameCursor::Init",
                                            "LoadGameMenuLayout", "TInGameMenu::SetListener",
@@ -319,23 +318,24 @@ TEST_F(SceneBaseTest, EachKindEntersInItsOwnOrder) {
         expected.insert(expected.end(), tail.begin(), tail.end());
         EXPECT_EQ(CallsAmong(watched), expected) << GetStateName(state);
     };
-    expectOrder(STATE_SCREEN_04, {"TZoomScreenFrame::LoadFrameLayout global_minizoom_frame",
-                                  "TZoomScreenFrame::LoadFrameLayout global_zoom_frame2",
-                                  "TZoomScreenFrame::SetClipLayer global_zoom_frame2 10",
-                                  "TZoomScreenFrame::SetClipLayer global_minizoom_frame 11",
-                                  "TEffectsManager::LoadEffects", "TInventory::SetListener",
+    // The zoom frames show what the scene gave them: their layouts loaded (hidden) and their
+    // clip layers, 10 for the big one in a main scene and 11 in a hidden-object variant.
+    auto expectFrames = [&](int big, int mini) {
+        EXPECT_EQ(app->m_pZoomFrame->GetClipLayer(), big);
+        EXPECT_EQ(app->m_pMiniZoomFrame->GetClipLayer(), mini);
+        EXPECT_EQ(game.Property("global_zoom_frame2", "Visible"), "0");
+        EXPECT_EQ(game.Property("global_minizoom_frame", "Visible"), "0");
+    };
+    expectOrder(STATE_SCREEN_04, {"TEffectsManager::LoadEffects", "TInventory::SetListener",
                                   "THintManager::SetHintMaker", "THiddenObjectsList::SetBigMode 0",
                                   "THiddenObjectsList::SetBigMode 0", "TInGameMenu::SetFinalAction "});
+    expectFrames(10, 11);
     expectOrder(STATE_SCREEN_05P1, {"TEffectsManager::LoadEffects", "TInventory::SetListener",
                                     "THintManager::SetHintMaker", "THiddenObjectsList::SetBigMode 0",
                                     "THintManager::StartSkipMode s_05P1_skip", "TInGameMenu::SetFinalAction "});
-    expectOrder(STATE_SCREEN_03H1, {"TEffectsManager::LoadEffects",
-                                    "TZoomScreenFrame::LoadFrameLayout global_minizoom_frame",
-                                    "TZoomScreenFrame::LoadFrameLayout global_zoom_frame2",
-                                    "TZoomScreenFrame::SetClipLayer global_minizoom_frame 10",
-                                    "TZoomScreenFrame::SetClipLayer global_zoom_frame2 11",
-                                    "TInventory::SetListener", "THintManager::SetHintMaker",
+    expectOrder(STATE_SCREEN_03H1, {"TEffectsManager::LoadEffects", "TInventory::SetListener", "THintManager::SetHintMaker",
                                     "THiddenObjectsList::SetBigMode 0", "TInGameMenu::SetFinalAction "});
+    expectFrames(11, 10);
     // A variant's first target is the way back.
     TSceneSkeleton* puzzle = SkeletonOf(app, STATE_SCREEN_03H1);
     ASSERT_FALSE(puzzle->GetTargets().empty());
@@ -368,7 +368,7 @@ TEST_F(SceneBaseTest, APuzzleSavesItsSkipTimeAsWholeSecondsInItsElements) {
 TEST_F(SceneBaseTest, TheDemoSceneIsPlayedByItsWidgetsAndComesBackAsItWasLeft) {
     TDemoScene* scene = EnterDemo();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->GetSceneKeys(), std::vector<std::string>{"S90_ZOOM1_CLOSE"});
+    EXPECT_EQ(scene->GetSceneKeys(), (std::vector<std::string>{"S90_ZOOM1_CLOSE", "S90_ZOOM2_CLOSE"}));
     for (const char* widget : {"i_cup1", "i_key", "i_lamp", "u_rope", "u_letter", "Target_exit_left"})
         ASSERT_TRUE(game.Click(widget));
     const std::vector<std::string> expected = {
@@ -383,7 +383,7 @@ TEST_F(SceneBaseTest, TheDemoSceneIsPlayedByItsWidgetsAndComesBackAsItWasLeft) {
     // The zone opens the close-up; the frame runs the close key.
     ASSERT_TRUE(game.Click("Target_zoom_1"));
     EXPECT_TRUE(scene->IsZoomOpen(0));
-    EXPECT_EQ(app->m_pZoomFrame->m_strCloseKey, "S90_ZOOM1_CLOSE");
+    EXPECT_EQ(app->m_pZoomFrame->GetCloseCallback(), "S90_ZOOM1_CLOSE");
     EXPECT_EQ(game.Property("z1_box", "Visible"), "1");
 
     // Left with the zoom open, entered again: the zoom is open again and the objects are back.
@@ -396,8 +396,9 @@ TEST_F(SceneBaseTest, TheDemoSceneIsPlayedByItsWidgetsAndComesBackAsItWasLeft) {
     EXPECT_EQ(game.Property("i_cup1", "Visible"), "1");
     kvRegisterCallback::Run("S90_ZOOM1_CLOSE", nullptr);
     EXPECT_FALSE(scene->IsZoomOpen(0));
+    ASSERT_TRUE(game.RunUntil([&] { return !app->m_pZoomFrame->IsAnimating(); }, "the zoom's close"));
     EXPECT_EQ(game.Property("z1_box", "Visible"), "0");
-    EXPECT_EQ(app->m_pZoomFrame->m_strCloseKey, "");
+    EXPECT_EQ(app->m_pZoomFrame->GetCloseCallback(), "");
     // The fade-in ends and tells the inventory.
     HudStandInCalls().clear();
     game.Step(60);

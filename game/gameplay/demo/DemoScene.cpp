@@ -1,8 +1,13 @@
 #include "game/gameplay/demo/DemoScene.h"
 
+#include "engine/kvManager.h"
 #include "engine/kvWidget.h"
+#include "engine/kvXml.h"
+#include "services/LocTable.h"
 #include "game/GameApp.h"
 #include "game/scenes/SceneTable.h"
+
+#include <tinyxml.h>
 
 #include <string>
 
@@ -17,6 +22,8 @@ TSceneDescription DemoDescription() {
     description.innerElement = "Screen_90State";
     description.layout = TDemoScene::LAYOUT;
     description.zooms.push_back({TDemoScene::ZOOM_LAYOUT, false, 840, 220});
+    // Zoom frames: the small close-up, solved by taking its gem.
+    description.zooms.push_back({TDemoScene::ZOOM2_LAYOUT, true, 260, 210});
     description.musicTrack = MUSIC_SEARCH1;
     description.ambientTrack = AMB_WOOD_121;
     return description;
@@ -24,12 +31,19 @@ TSceneDescription DemoDescription() {
 
 } // namespace
 
-TDemoScene::TDemoScene() : TMainScene(DemoDescription()) {}
+TDemoScene::TDemoScene() : TMainScene(DemoDescription()) {
+    // Zoom frames: one tutorial step, pointing at the zone of the big close-up until it opens.
+    m_TutorialSteps.push_back({"Target_zoom_1", LOC_GET_STRING("Click the zone to look closer.")});
+    m_iTutorialStep = 0;
+}
 
 void TDemoScene::RegisterSceneObjects() {
     AddTargetObject("Target_zoom_1", 13);
     AddTargetObject("Target_exit_left", 7);
     AddTargetObject("Target_exit_back", 5);
+    // Zoom frames: the small close-up's zone and its gem.
+    AddTargetObject("Target_zoom_2", 13);
+    AddTargetObject("z2_gem", 14);
     AddPickableObject(TObjectWidget("i_lamp"), TItemId("inventory_lamp"), TItemDisplayName("Lamp"),
                       TSparkleWidget("i_lamp_sparkle"), true, false);
     AddUsableObject(TObjectWidget("u_rope"), TTargetWidget("Target_post"), true, 14, false, false);
@@ -42,8 +56,41 @@ void TDemoScene::RegisterSceneObjects() {
 }
 
 void TDemoScene::OnTargetClick(kvWidget* widget) {
-    if (widget != nullptr && std::string(widget->GetName()) == "Target_zoom_1")
+    const std::string name = widget != nullptr ? widget->GetName() : "";
+    if (name == "Target_zoom_1")
         SwitchZoom(0, true, true);
+    // Zoom frames: the small close-up opens from its zone; taking the gem solves it, and the
+    // frame's completion effect closes it by the zoom's close key.
+    if (name == "Target_zoom_2")
+        SwitchZoom(1, true, true);
+    if (name == "z2_gem" && IsZoomOpen(1) && !m_bGemTaken && !gGameApp->m_pMiniZoomFrame->IsAnimating()) {
+        m_bGemTaken = true;
+        UpdateSceneWidgets();
+        gGameApp->m_pMiniZoomFrame->PlayCompletion();
+    }
+}
+
+// ---- Zoom frames ------------------------------------------------------------------------
+
+void TDemoScene::OnZoomSwitched(int zoom, bool open) {
+    if (zoom == 0 && open && m_iTutorialStep == 0) {
+        m_iTutorialStep = -1;
+        gGameApp->m_TutorialWindow.Close();
+    }
+}
+
+void TDemoScene::UpdateSceneWidgets() {
+    if (kvWidget* gem = FindWidget("z2_gem"))
+        gem->SetPropertyTextByName("Visible", m_bGemTaken ? "0" : (IsZoomOpen(1) ? "1" : "0"), 0);
+    if (kvWidget* zone = FindWidget("Target_zoom_2"))
+        zone->SetPropertyTextByName("Visible", m_bGemTaken ? "0" : "1", 0);
+}
+
+void TDemoScene::SaveSceneState(TiXmlElement* inner) { inner->SetAttribute("m_bGemTaken", m_bGemTaken ? 1 : 0); }
+
+void TDemoScene::LoadSceneState(TiXmlElement* inner) {
+    if (XmlHasAttribute(inner, "m_bGemTaken"))
+        XmlGetBoolAttribute(inner, "m_bGemTaken", &m_bGemTaken);
 }
 
 void InstallDemoScene() {

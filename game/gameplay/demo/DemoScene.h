@@ -15,9 +15,18 @@ public:
 
     static constexpr const char* LAYOUT = "demo\\scene\\layout.xml";
     static constexpr const char* ZOOM_LAYOUT = "demo\\scene\\zoom_1\\layout.xml";
+    // Zoom frames: the small close-up, solved by taking its gem.
+    static constexpr const char* ZOOM2_LAYOUT = "demo\\scene\\zoom_2\\layout.xml";
+    bool m_bGemTaken = false;
 
 protected:
     void RegisterSceneObjects() override;
+    // Zoom frames: the tutorial step ends when the big close-up opens; the gem's widgets
+    // follow m_bGemTaken, which the scene's element keeps.
+    void OnZoomSwitched(int zoom, bool open) override;
+    void UpdateSceneWidgets() override;
+    void SaveSceneState(TiXmlElement* inner) override;
+    void LoadSceneState(TiXmlElement* inner) override;
 };
 
 // The demo scene takes the first scene's slot in every scene table built from now on.
