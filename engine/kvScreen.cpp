@@ -152,6 +152,12 @@ void kvScreen::SetTop(float) {
     m_fTop = 0.0f;
 }
 
+void kvScreen::GetScreenTransform(float* x, float* y, float* scale) const {
+    *x = mX;
+    *y = mY;
+    *scale = 1.0f;
+}
+
 void kvScreen::UpdatePosition() {
     MoveTo(0, 0);
 }

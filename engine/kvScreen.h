@@ -40,6 +40,9 @@ public:
     float GetLayerScrollX() override { return 0.0f; }
     float GetLayerOffsetY() override { return 0.0f; }
     void UpdatePosition() override;
+    // The screen holds the layers and is not zoomed itself: its layer-0 children each zoom
+    // about the scale point, and a zoomed container would move every layer along with them.
+    void GetScreenTransform(float* x, float* y, float* scale) const override;
 
     // Width of layer i (0 for 10-13 and outside the range).
     int GetLayerWidthValue(int i) const;
