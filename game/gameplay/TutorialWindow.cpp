@@ -129,6 +129,10 @@ void TTutorialWindow::Close() {
 
 void TTutorialWindow::OnEndAnimationDone(void* arg) {
     (void)arg;
+    // A step shown since the close owns the layout now: this end is an earlier step's (one
+    // whose disappear animation was missing, so its end was already queued).
+    if (m_bTutorialVisible)
+        return;
     if (gKvManager != nullptr)
         UnloadLayout(LAYOUT);
     RunOnce(&m_pOnClose);
