@@ -284,11 +284,17 @@ TEST_F(ZoomFramesTest, BothZoomsOpenAndCloseByTheMouseAndOneIsSolved) {
     game.Step(60);
     scene = FindScene<TDemoScene>(app, STATE_SCREEN_01);
 
-    // The small close-up, solved by its gem.
+    // The small close-up: opened and closed by its button, then opened again and solved by its gem.
     ASSERT_TRUE(game.Click("Target_zoom_2"));
     ASSERT_TRUE(WaitForFrames());
     game.Step();
     Shot("4_small_zoom_open");
+    ASSERT_TRUE(game.Click("global_minizoom_close_button"));
+    EXPECT_FALSE(scene->IsZoomOpen(1));
+    ASSERT_TRUE(WaitForFrames());
+    EXPECT_EQ(game.Property("z2_gem", "Visible"), "0");
+    ASSERT_TRUE(game.Click("Target_zoom_2"));
+    ASSERT_TRUE(WaitForFrames());
     ASSERT_TRUE(game.Click("z2_gem"));
     game.Step(10);
     Shot("5_small_zoom_solved");
