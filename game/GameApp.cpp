@@ -229,6 +229,8 @@ void GameApp::ForgetScenesInHud() {
     m_Inventory.SetListener(nullptr);
     m_HintManager.SetHintMaker(nullptr);
     m_InGameMenu.SetListener(nullptr);
+    // Scene 02's object installs the journal's observer again when it is made.
+    m_InGameMenu.SetJournalObserver(nullptr);
 }
 
 void GameApp::CreateScreens() {

@@ -255,51 +255,6 @@ void TEffectsManager::LoadEffectStates(TiXmlElement* sceneElement) {
     RecordHudCall("TEffectsManager::LoadEffectStates");
 }
 
-void LoadGameMenuLayout() {
-    RecordHudCall("LoadGameMenuLayout");
-    if (gKvManager == nullptr)
-        return;
-    const char* path = "screen\\GameMenu\\layout.xml";
-    if (!LoadLayout(path, true)) {
-        Sexy::OutputDebugFormat("LoadGameMenuLayout: %s is missing\n", path);
-        return;
-    }
-    // The HUD sits on layer 12, over the scene and its close-ups.
-    if (kvLayoutGroup* group = GetLayoutGroup(path))
-        SetGroupProperty(group, "Layer", "12");
-}
-
-void TInGameMenu::SetListener(TInGameMenuListener* listener) {
-    RecordHudCall("TInGameMenu::SetListener");
-    m_pListener = listener;
-}
-
-void TInGameMenu::SetFinalAction(const std::string& action, const std::string& actionFull) {
-    RecordHudCall("TInGameMenu::SetFinalAction " + action);
-    m_strAction = action;
-    m_strActionFull = actionFull;
-    if (gKvManager != nullptr)
-        if (kvWidget* label = FindWidget("GameMenuAction"))
-            label->SetPropertyTextByName("Text", action, 1);
-}
-
-void TInGameMenu::SaveState(TiXmlElement* sceneElement) {
-    RecordHudCall("TInGameMenu::SaveState");
-    ReplaceChild(sceneElement, "InGameMenu");
-}
-
-void TInGameMenu::LoadState(TiXmlElement* sceneElement) {
-    (void)sceneElement;
-    RecordHudCall("TInGameMenu::LoadState");
-}
-
-void PlayJournalBookAnimation() {
-    if (gAnimationManager == nullptr)
-        return;
-    if (AnimationContainer* book = gAnimationManager->GetAnimation("screen\\GameMenu\\animations\\book.xml"))
-        book->PlayTotalRange(nullptr, false);
-}
-
 void THintWindow::ShowMessage(const std::string& text) {
     m_strMessage = text;
     m_fMessageTime = text.empty() ? 0.0f : GetGameTime();

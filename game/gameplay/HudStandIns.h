@@ -136,6 +136,9 @@ public:
     void FoundEffectAtPoint(int x, int y, int layer) override;
     void UpdateFrame() override { ++m_iUpdates; }
     void RestartHintRecharge() override { RecordHudCall("THintManager::RestartHintRecharge"); }
+    // The meter full and glowing when the hint has recharged; the in-game menu calls it
+    // after loading its layout.
+    void RefreshHintButton() { RecordHudCall("THintManager::RefreshHintButton"); }
 
     // Registers "OnGameMenuGetHint", the hint button's key (once loading is done).
     void RegisterCallbacks();
@@ -176,35 +179,7 @@ public:
     int m_iStops = 0;
 };
 
-// Loads the HUD layout "screen\GameMenu\layout.xml" on its layer; a missing file is logged.
-void LoadGameMenuLayout();
-
-class TInGameMenu {
-public:
-    void UpdateFrame() {}
-    void SetListener(TInGameMenuListener* listener);
-    TInGameMenuListener* GetListener() const { return m_pListener; }
-    // The action text: the first is shown in "GameMenuAction", the second only kept.
-    void SetFinalAction(const std::string& action, const std::string& actionFull);
-    const std::string& GetFinalAction() const { return m_strAction; }
-    // The "InGameMenu" element under the scene's outer element.
-    void SaveState(TiXmlElement* sceneElement);
-    void LoadState(TiXmlElement* sceneElement);
-    bool IsJournalOpen() const { return m_bJournalOpen; }
-    void OpenJournal() { m_bJournalOpen = true; }
-    // The real menu counts as open once its opening animation ends; the stand-in at once.
-    void OpenFastMenu() { m_bFastMenuOpen = 1; ++m_iFastMenuOpens; }
-    void MarkJournalClosed() { m_bJournalOpen = false; ++m_iJournalCloses; }
-
-    std::string m_strAction, m_strActionFull;
-    bool m_bJournalOpen = false;
-    uint8_t m_bFastMenuOpen = 0;
-    int m_iFastMenuOpens = 0, m_iJournalCloses = 0;
-
-private:
-    TInGameMenuListener* m_pListener = nullptr;
-};
-void PlayJournalBookAnimation();
+#include "game/gameplay/InGameMenu.h"
 
 class THintWindow {
 public:

@@ -530,6 +530,7 @@ TEST_F(DialogsTest, OkOfOptionsOpenedFromTheFastMenuResumesTheClock) {
     app->SetState(STATE_SCREEN_05);
     game.Step();
     game.SetActive(false);
+    ASSERT_TRUE(game.RunUntil([&] { return app->m_InGameMenu.m_bFastMenuOpen != 0; }, "the fast menu's opening"));
     game.SetActive(true);
     game.Step();
     ASSERT_TRUE(IsGamePaused());

@@ -45,34 +45,20 @@ TEST_F(GameHooksTest, LosingFocusInTheMainMenuPausesTheGameClockUntilItReturns) 
     EXPECT_FALSE(IsGamePaused());
     game.Step(50);
     EXPECT_NEAR(GetGameTime(), stopped + 0.5f, 0.02f);
-    EXPECT_EQ(app->m_InGameMenu.m_iFastMenuOpens, 0);
+    EXPECT_FALSE(game.LogContains("the fast menu does not open")) << "nothing tried to open it";
 }
 
-TEST_F(GameHooksTest, LosingFocusInASceneOpensTheFastMenuWhichKeepsTheClockPaused) {
+// The fast menu with its layout: tests/game/InGameMenuTest.cpp.
+TEST_F(GameHooksTest, LosingFocusInASceneWithoutTheFastMenuLayoutNeverHoldsTheClock) {
     EnterScene(STATE_SCREEN_05);
     game.SetActive(false);
-    EXPECT_EQ(app->m_InGameMenu.m_iFastMenuOpens, 1);
-    game.Step();
-    EXPECT_TRUE(IsGamePaused());
-    game.SetActive(true);
-    game.Step();
-    EXPECT_TRUE(IsGamePaused()) << "the fast menu is still open";
-}
-
-TEST_F(GameHooksTest, OptionsClosedFromThePausedFastMenuResumePlay) {
-    EnterScene(STATE_SCREEN_05);
-    game.SetActive(false);
-    game.SetActive(true);
-    game.Step();
-    ASSERT_TRUE(IsGamePaused());
-    TOptions& options = app->m_pMenu->m_Options;
-    options.Show();
-    EXPECT_TRUE(options.IsOpen());
-    options.OnOkClick();
-    EXPECT_FALSE(options.IsOpen());
+    EXPECT_TRUE(game.LogContains("the fast menu does not open"));
     EXPECT_EQ(app->m_InGameMenu.m_bFastMenuOpen, 0);
+    game.Step(20);
+    EXPECT_FALSE(IsGamePaused()) << "no Resume button could end the pause";
+    game.SetActive(true);
     game.Step();
-    EXPECT_FALSE(IsGamePaused()) << "the fast menu no longer holds the clock";
+    EXPECT_FALSE(IsGamePaused());
 }
 
 // The yes/no box needs its layout: this one boots the game folder.

@@ -303,13 +303,11 @@ TEST_F(SceneBaseTest, TheSearchFillsTheHudList) {
 // The order in which each kind of scene reaches the HUD as it is entered.
 TEST_F(SceneBaseTest, EachKindEntersInItsOwnOrder) {
     const std::vector<std::string> watched = {
-        "THiddenObjectsListPic::RemoveAll", "TGameCursor::Init", "LoadGameMenuLayout", "TInGameMenu::SetListener",
-        "THintWindow::LoadWindowLayout", "THiddenObjectsList::ClearItems", "THintManager::BindMessageWidgets",
+        "THiddenObjectsListPic::RemoveAll", "TGameCursor::Init", "THintWindow::LoadWindowLayout", "THiddenObjectsList::ClearItems", "THintManager::BindMessageWidgets",
         "TInventory::OnScreenEnter", "TZoomScreenFrame::LoadFrameLayout", "TZoomScreenFrame::SetClipLayer",
         "TEffectsManager::LoadEffects", "TInventory::SetListener", "THintManager::SetHintMaker",
-        "THiddenObjectsList::SetBigMode", "THintManager::StartSkipMode", "TInGameMenu::SetFinalAction"};
+        "THiddenObjectsList::SetBigMode", "THintManager::StartSkipMode"};
     const std::vector<std::string> head = {"THiddenObjectsListPic::RemoveAll", "TGameCursor::Init",
-                                           "LoadGameMenuLayout", "TInGameMenu::SetListener",
                                            "THintWindow::LoadWindowLayout", "THiddenObjectsList::ClearItems",
                                            "THintManager::BindMessageWidgets", "TInventory::OnScreenEnter"};
     auto expectOrder = [&](int state, std::vector<std::string> tail) {
@@ -318,6 +316,10 @@ TEST_F(SceneBaseTest, EachKindEntersInItsOwnOrder) {
         std::vector<std::string> expected = head;
         expected.insert(expected.end(), tail.begin(), tail.end());
         EXPECT_EQ(CallsAmong(watched), expected) << GetStateName(state);
+        // The in-game menu is the real one: its effects instead of log lines.
+        EXPECT_EQ(app->m_InGameMenu.GetListener(), static_cast<TInGameMenuListener*>(SkeletonOf(app, state)));
+        EXPECT_EQ(app->m_InGameMenu.GetFinalAction(), "");
+        EXPECT_TRUE(game.HasWidget("GAMEMENU_menu_button")) << "the HUD is loaded";
     };
     expectOrder(STATE_SCREEN_04, {"TZoomScreenFrame::LoadFrameLayout global_minizoom_frame",
                                   "TZoomScreenFrame::LoadFrameLayout global_zoom_frame2",
@@ -325,17 +327,17 @@ TEST_F(SceneBaseTest, EachKindEntersInItsOwnOrder) {
                                   "TZoomScreenFrame::SetClipLayer global_minizoom_frame 11",
                                   "TEffectsManager::LoadEffects", "TInventory::SetListener",
                                   "THintManager::SetHintMaker", "THiddenObjectsList::SetBigMode 0",
-                                  "THiddenObjectsList::SetBigMode 0", "TInGameMenu::SetFinalAction "});
+                                  "THiddenObjectsList::SetBigMode 0"});
     expectOrder(STATE_SCREEN_05P1, {"TEffectsManager::LoadEffects", "TInventory::SetListener",
                                     "THintManager::SetHintMaker", "THiddenObjectsList::SetBigMode 0",
-                                    "THintManager::StartSkipMode s_05P1_skip", "TInGameMenu::SetFinalAction "});
+                                    "THintManager::StartSkipMode s_05P1_skip"});
     expectOrder(STATE_SCREEN_03H1, {"TEffectsManager::LoadEffects",
                                     "TZoomScreenFrame::LoadFrameLayout global_minizoom_frame",
                                     "TZoomScreenFrame::LoadFrameLayout global_zoom_frame2",
                                     "TZoomScreenFrame::SetClipLayer global_minizoom_frame 10",
                                     "TZoomScreenFrame::SetClipLayer global_zoom_frame2 11",
                                     "TInventory::SetListener", "THintManager::SetHintMaker",
-                                    "THiddenObjectsList::SetBigMode 0", "TInGameMenu::SetFinalAction "});
+                                    "THiddenObjectsList::SetBigMode 0"});
     // A variant's first target is the way back.
     TSceneSkeleton* puzzle = SkeletonOf(app, STATE_SCREEN_03H1);
     ASSERT_FALSE(puzzle->GetTargets().empty());

@@ -35,6 +35,9 @@ void TDemoScene::RegisterSceneObjects() {
     AddUsableObject(TObjectWidget("u_rope"), TTargetWidget("Target_post"), true, 14, false, false);
     AddStencilObject("inventory_rope", "stencil_glow");
     AddTaskObject("u_letter", "task_demo_letter", true, false);
+    // In-game menu and journal: a task found in two parts, one journal page.
+    AddTaskObject("u_map_left", "task_demo_map_p1", true, false);
+    AddTaskObject("u_map_right", "task_demo_map_p2", true, false);
     AddHiddenObject("Cup", "i_cup1", 0, "", true, true, false, false);
     AddHiddenObject("Cup", "i_cup2", 0, "", true, true, false, false);
     AddHiddenObject("*Feather", "i_feather", 1, "", true, true, false, false);
