@@ -364,9 +364,12 @@ void TInGameMenu::OnFastMenuExit(void* arg) {
     m_bFastMenuOpen = 0;
     SetGamePaused(false);
     PlayMenuClick();
-    // The fast menu's layout goes with the scene change.
+    // With a listener the fast menu's layout stays over the scene's fade-out (its shade takes
+    // the clicks) and goes with the scene change; without one, Exit only closes the menu.
     if (m_pMenuListener != nullptr)
         m_pMenuListener->OnExitToMainMenu();
+    else if (gKvManager != nullptr)
+        UnloadLayout(FASTMENU_LAYOUT);
 }
 
 // ---- The other keys ------------------------------------------------------------------------
