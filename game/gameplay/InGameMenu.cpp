@@ -51,7 +51,7 @@ void PlayMenuClick() {
         gGameApp->m_SoundEffects.PlaySound("SE_CLICK_MENU", false);
 }
 
-} // namespace
+}   // namespace
 
 std::string StripJournalPageSuffix(const std::string& name) {
     if (name.size() >= 3 && (name.find("_p1") != std::string::npos || name.find("_p2") != std::string::npos))
@@ -312,7 +312,9 @@ void TInGameMenu::OnFastMenuShown(void* arg) {
         m_bFastMenuOpen = 1;
 }
 
-bool TInGameMenu::IsFastMenuShown() const { return gKvManager != nullptr && GetLayoutGroup(FASTMENU_LAYOUT) != nullptr; }
+bool TInGameMenu::IsFastMenuShown() const {
+    return gKvManager != nullptr && GetLayoutGroup(FASTMENU_LAYOUT) != nullptr;
+}
 
 void TInGameMenu::CloseFastMenu() {
     if (gAnimationManager != nullptr)

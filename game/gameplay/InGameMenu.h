@@ -128,7 +128,7 @@ public:
     TInGameMenuListener* m_pMenuListener = nullptr;   // not owned
     int m_iJournalPage = 0;                           // index into the page list
     bool m_bJournalOpen = false;
-    std::string m_strJournalPage;                     // the shown page, without its part ending
+    std::string m_strJournalPage;   // the shown page, without its part ending
 
 private:
     // The journal's pages now (found tasks without the "_p2" entries).

@@ -4,14 +4,14 @@
 // Resume during the opening, Options holding the pause, Credits, Exit, focus loss), the
 // "InGameMenu" element in UTF-8, and the journal and fast menu played by their widgets.
 
+#include "game/gameplay/InGameMenu.h"
+#include "engine/AnimationManager.h"
 #include "engine/kvCallback.h"
 #include "engine/kvEngine.h"
-#include "engine/AnimationManager.h"
 #include "engine/kvLayout.h"
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
-#include "game/gameplay/InGameMenu.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/GameHarness.h"
@@ -37,17 +37,20 @@ TEST(JournalPageNamesTest, PartsStripToTheirTaskAndOnlyTaskNamesMakeAPath) {
         const char* name;
         const char* page;
     } strips[] = {
-        {"task_loc_1_11", "task_loc_1_11"}, {"task_map_p1", "task_map"}, {"task_map_p2", "task_map"},
+        {"task_loc_1_11", "task_loc_1_11"},
+        {"task_map_p1", "task_map"},
+        {"task_map_p2", "task_map"},
         {"task_p1_extra", "task_p1_ex"},   // "_p1" anywhere: the last three characters go
-        {"_p1", ""},                      {"", ""},
+        {"_p1", ""},
+        {"", ""},
     };
     for (const Strip& s : strips)
         EXPECT_EQ(StripJournalPageSuffix(s.name), s.page) << s.name;
 
     EXPECT_EQ(JournalPageLayoutPath("task_loc_1_11"), "screen\\Journal\\loc_1_11\\layout.xml");
     EXPECT_EQ(JournalPageLayoutPath("task__"), "screen\\Journal\\_\\layout.xml");
-    for (const char* rejected : {"task_", "", "Task_a", "task", "xtask_a", "task_..\\..\\game", "task_a/b",
-                                 "task_a b", "task_a.", "task_\xe9t\xe9", "task_a\\"})
+    for (const char* rejected : {"task_", "", "Task_a", "task", "xtask_a", "task_..\\..\\game", "task_a/b", "task_a b",
+                                 "task_a.", "task_\xe9t\xe9", "task_a\\"})
         EXPECT_EQ(JournalPageLayoutPath(rejected), "") << rejected;
 }
 
@@ -284,9 +287,9 @@ TEST_F(InGameMenuTest, TheBackdropsFollowTheJournalTheActionTextAndTheLists) {
 
     Run("OnMenuBookButtonClick");
     game.Step();
-    for (const char* name : {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow",
-                             "GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2", "GAMEMENU_hint_button",
-                             "GAMEMENU_hinttext", "GAMEMENU_skiptext"})
+    for (const char* name :
+         {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow", "GAMEMENU_coulisse_clear",
+          "GAMEMENU_xxx1", "GAMEMENU_xxx2", "GAMEMENU_hint_button", "GAMEMENU_hinttext", "GAMEMENU_skiptext"})
         EXPECT_FALSE(Shown(name)) << name;
     EXPECT_TRUE(Shown("GAMEMENU_hint_text")) << "the hint button's own label is left alone";
 }
@@ -505,4 +508,4 @@ TEST(InGameMenuKeysTest, TwoGamesInTurnEachRunTheirOwnMenuKeys) {
     EXPECT_FALSE(kvRegisterCallback::IsRegistered("FastMenuResume")) << "the keys went with the last game";
 }
 
-} // namespace
+}   // namespace
