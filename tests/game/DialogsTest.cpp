@@ -534,8 +534,9 @@ TEST_F(DialogsTest, OkOfOptionsOpenedFromTheFastMenuResumesTheClock) {
     game.SetActive(true);
     game.Step();
     ASSERT_TRUE(IsGamePaused());
-    menu->m_Options.Show();
+    ASSERT_TRUE(game.Click("fastmenu_options"));
     game.Step();
+    ASSERT_TRUE(menu->m_Options.IsOpen());
     ASSERT_TRUE(game.Click("options_button_ok"));
     EXPECT_EQ(app->m_InGameMenu.m_bFastMenuOpen, 0);
     const float before = GetGameTime();

@@ -49,16 +49,16 @@ TEST_F(GameHooksTest, LosingFocusInTheMainMenuPausesTheGameClockUntilItReturns) 
 }
 
 // The fast menu with its layout: tests/game/InGameMenuTest.cpp.
-TEST_F(GameHooksTest, LosingFocusInASceneWithoutTheFastMenuLayoutNeverHoldsTheClock) {
+TEST_F(GameHooksTest, LosingFocusInASceneWithoutTheFastMenuLayoutPausesOnlyUntilTheFocusReturns) {
     EnterScene(STATE_SCREEN_05);
     game.SetActive(false);
     EXPECT_TRUE(game.LogContains("the fast menu does not open"));
     EXPECT_EQ(app->m_InGameMenu.m_bFastMenuOpen, 0);
     game.Step(20);
-    EXPECT_FALSE(IsGamePaused()) << "no Resume button could end the pause";
+    EXPECT_TRUE(IsGamePaused());
     game.SetActive(true);
     game.Step();
-    EXPECT_FALSE(IsGamePaused());
+    EXPECT_FALSE(IsGamePaused()) << "no Resume button could end a held pause";
 }
 
 // The yes/no box needs its layout: this one boots the game folder.
