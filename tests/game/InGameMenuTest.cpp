@@ -14,6 +14,7 @@
 #include "engine/kvWidget.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
+#include "platform/DiskFiles.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GoldenImage.h"
 
@@ -460,13 +461,22 @@ TEST_F(InGameMenuTest, TheActionTextsGoToTheSceneElementInUtf8AndComeBack) {
     TiXmlElement bare("Screen_90State");
     menu().LoadState(&bare);
     EXPECT_EQ(menu().GetFinalAction(), "Caf\xe9");
+    // Leaving the scene writes the player's file with the text in UTF-8.
+    app->SetState(STATE_MAIN_MENU);
+    std::string file;
+    ASSERT_TRUE(vf::ReadDiskFile(app->m_pMenu->GetSaveFilePath(), &file));
+    EXPECT_NE(file.find("<InGameMenu version=\"1\" m_strFinalAction=\"Caf\xc3\xa9\" m_strFinalActionFull=\"\" />"),
+              std::string::npos);
 }
 
 // ---- Played by the widgets ------------------------------------------------------------------
 
 TEST_F(InGameMenuTest, TheJournalAndTheFastMenuPlayedByTheirWidgets) {
-    // The objects' clicks add found tasks through the same call.
+    // The objects' clicks add found tasks through the same call; a new page flashes the book.
     Found({LETTER, std::string(MAP) + "_p1"});
+    AnimationContainer* book = gAnimationManager->FindAnimation(GAMEMENU_BOOK_ANIMATION);
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(book->IsPlaying());
     game.Step(60);
     Screenshot("1_scene");
     ASSERT_TRUE(game.Click("GAMEMENU_book_button"));
