@@ -75,9 +75,11 @@ public:
 
     // Stores the action text (shown in the HUD) and the second text (only kept and saved).
     void SetFinalAction(const std::string& action, const std::string& actionFull);
+    // A copy of the action text (the bar and the back area ask it), and the second text.
     std::string GetFinalAction() const { return m_strFinalAction; }
     const std::string& GetFinalActionFull() const { return m_strFinalActionFull; }
 
+    // Whether the journal is open (the bar then stays out, the hint button is blocked).
     bool IsJournalOpen() const { return m_bJournalOpen; }
     // Opens the journal on its last page (the flag alone when there are no pages).
     void OpenJournal();
@@ -89,6 +91,7 @@ public:
     void RefreshJournalPage();
     // The next (1) or previous (-1) page, skipping the other part of the same task.
     void TurnJournalPage(int direction);
+    // The shown page's index and its name without the part ending.
     int GetJournalPage() const { return m_iJournalPage; }
     const std::string& GetJournalPageName() const { return m_strJournalPage; }
 
@@ -97,6 +100,7 @@ public:
     void OpenFastMenu();
     // End of the fast menu's opening: from now on the application holds the clock paused.
     void OnFastMenuShown(void* arg);
+    // Whether the fast menu's layout is on show.
     bool IsFastMenuShown() const;
 
     // Appends the "InGameMenu" element (version, both texts in UTF-8) to the scene element.
@@ -104,19 +108,30 @@ public:
     // Reads the texts back from the scene element and rebuilds the HUD.
     void LoadState(TiXmlElement* sceneElement);
 
-    // ---- The keys -------------------------------------------------------------------------
+    // ---- The keys, registered under their names ------------------------------------------
+    // "OnExitToMenuButtonClick": the fast menu, unless the found-object window shows.
     void OnExitToMenuButtonClick(void* arg);
+    // "game_menu_map_click": nothing.
     void OnMapClick(void* arg);
+    // "FastMenuResume": the fast menu closes and play goes on.
     void OnFastMenuResume(void* arg);
+    // "FastMenuOptions": the options dialog in place of the fast menu, the clock still held.
     void OnFastMenuOptions(void* arg);
+    // "FastMenuCredits": the fast menu closes and the credits show.
     void OnFastMenuCredits(void* arg);
+    // "FastMenuExit": the clock runs again and the scene leaves for the main menu.
     void OnFastMenuExit(void* arg);
+    // "JOURNAL_RIGHT" / "JOURNAL_LEFT": the next or previous page.
     void OnJournalRight(void* arg);
     void OnJournalLeft(void* arg);
+    // "OnMenuBookButtonClick": the journal closes when open, else opens.
     void OnMenuBookButtonClick(void* arg);
+    // "OnMenuBookButtonRealEnter" / "OnMenuBookButtonRealLeave": the book's highlight shows or hides.
     void OnMenuBookButtonRealEnter(void* arg);
     void OnMenuBookButtonRealLeave(void* arg);
+    // "OnMenuBookButtonCloseClick": the journal closes.
     void OnMenuBookButtonCloseClick(void* arg);
+    // "OnMenuBookButtonEnter" / "OnMenuBookButtonExit": cursor kind 5, and back to 1.
     void OnMenuBookButtonEnter(void* arg);
     void OnMenuBookButtonExit(void* arg);
 
