@@ -216,6 +216,9 @@ public:
         for (auto& c : mCursors)
             if (c.second != nullptr)
                 SDL_FreeCursor(c.second);
+        for (auto& c : mImageCursors)
+            if (c.second != nullptr)
+                SDL_FreeCursor(c.second);
         if (mVideoReady)
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         // The last one out lets SDL release what it keeps for the whole process.
@@ -416,6 +419,15 @@ public:
 
     void HideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
 
+    void SetImageCursor(int resourceId, const MemoryImage& picture, int hotX, int hotY) override {
+        auto it = mImageCursors.find(resourceId);
+        if (it == mImageCursors.end())
+            it = mImageCursors.emplace(resourceId, CreateColorCursor(picture, hotX, hotY)).first;
+        if (it->second != nullptr)
+            SDL_SetCursor(it->second);
+        SDL_ShowCursor(it->second != nullptr ? SDL_ENABLE : SDL_DISABLE);
+    }
+
     std::string GetClipboardText() override {
         char* utf8 = mVideoReady ? SDL_GetClipboardText() : nullptr;
         if (utf8 == nullptr)
@@ -464,6 +476,22 @@ private:
         }
         SDL_SetWindowIcon(mWindow, surface);
         SDL_FreeSurface(surface);
+    }
+
+    // Null (logged) when SDL refuses the picture; the pixels are copied by SDL.
+    static SDL_Cursor* CreateColorCursor(const MemoryImage& picture, int hotX, int hotY) {
+        if (picture.GetBits() == nullptr)
+            return nullptr;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(picture.GetBits()), picture.GetWidth(), picture.GetHeight(), 32,
+            picture.GetWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Cursor* cursor = surface != nullptr ? SDL_CreateColorCursor(surface, hotX, hotY) : nullptr;
+        if (cursor == nullptr)
+            OutputDebugFormat("SDL: unable to make a cursor of a %dx%d picture: %s\n", picture.GetWidth(),
+                              picture.GetHeight(), SDL_GetError());
+        if (surface != nullptr)
+            SDL_FreeSurface(surface);
+        return cursor;
     }
 
     static SDL_SystemCursor SystemCursorId(const std::string& name) {
@@ -530,6 +558,7 @@ private:
     kvBliter mBliter;
     Uint32 mLastPresentTicks = 0;
     std::map<std::string, SDL_Cursor*> mCursors;
+    std::map<int, SDL_Cursor*> mImageCursors;   // resource cursors by number
 };
 
 } // namespace
