@@ -213,7 +213,7 @@ public:
     // The framework's cursor number. Our framework knows two looks: kCursorNone (no system
     // cursor over the window, for a game that draws its own) and every other number the arrow.
     int mCursorNum = 0;
-    static const int kCursorNone = 11;
+    static constexpr int kCursorNone = 11;
 
     static const int kStepMs = 10;
     static const int kMaxBacklogMs = 200;
