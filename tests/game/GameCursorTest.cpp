@@ -415,6 +415,30 @@ TEST_F(GameCursorTest, ItsWidgetPointersOutliveAnUnload) {
     EXPECT_EQ(ShownKindWidgets(), std::vector<std::string>{"cursor_arrow"});
 }
 
+// No part of the game drags yet; the cursor centres a dragged widget and says when it is let go.
+TEST_F(GameCursorTest, ADraggedWidgetFollowsTheMouseUntilTheButtonIsUp) {
+    struct Released : TkvFunctorBase {
+        int runs = 0;
+        void Invoke(void* arg) override {
+            EXPECT_EQ(arg, nullptr);
+            ++runs;
+        }
+    } released;
+    game.MoveTo(EmptyX(), kEmptyY);
+    app->InputMousePress(EmptyX(), kEmptyY, 0, 1);
+    cursor->DragWidget(FindWidget("u_letter"), &released);
+    game.MoveTo(EmptyX() + 100, kEmptyY + 50);
+    game.Step();
+    EXPECT_EQ(Int("u_letter", "Left"), 300 + 100 - 72 / 2);
+    EXPECT_EQ(Int("u_letter", "Top"), kEmptyY + 50 - 48 / 2);
+    EXPECT_EQ(ShownKindWidgets(), std::vector<std::string>{}) << "the kind widget hides while dragging";
+    EXPECT_EQ(released.runs, 0);
+    app->InputMouseRelease(EmptyX() + 100, kEmptyY + 50, 0);
+    game.Step(3);
+    EXPECT_EQ(released.runs, 1);
+    EXPECT_EQ(ShownKindWidgets(), std::vector<std::string>{"cursor_arrow"});
+}
+
 // ---- Played in the demo scene --------------------------------------------------------------
 
 TEST_F(GameCursorTest, MovingOverEachObjectShowsItsKind) {
