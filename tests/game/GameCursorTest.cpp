@@ -60,7 +60,9 @@ protected:
                 shown.push_back(CursorKindWidgetName(kind));
         return shown;
     }
-    int Int(const char* widget, const char* property) const { return FindWidget(widget)->GetPropertyIntByName(property); }
+    int Int(const char* widget, const char* property) const {
+        return FindWidget(widget)->GetPropertyIntByName(property);
+    }
     // A point of the backdrop that no object covers (canvas coordinates).
     int EmptyX() const { return 300 + GetWidescreenOffset(); }
     static constexpr int kEmptyY = 100;
@@ -272,7 +274,8 @@ TEST_F(GameCursorTest, AReleasedUsableObjectFliesHomeOnAnArcAndGetsItsShadowBack
     EXPECT_EQ(left.m_Keys.rbegin()->second.m_strValue, std::to_string(homeLeft));
     // 40 x 120 scaled to fit 100 pixels: 33 x 100, so the length is measured to half that
     // above and left of home.
-    EXPECT_EQ(frames, int(std::max(100.0, double(std::hypot(homeLeft - 16 - startLeft, homeTop - 50 - startTop))) / 30));
+    const double length = std::hypot(homeLeft - 16 - startLeft, homeTop - 50 - startTop);
+    EXPECT_EQ(frames, int(std::max(100.0, length) / 30));
     // Every key of the path lies above the straight line from the start to home.
     const Track& top = flight->GetTracks().at("u_rope|Top");
     for (const auto& key : top.m_Keys) {
