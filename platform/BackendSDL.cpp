@@ -412,20 +412,17 @@ public:
         auto it = mCursors.find(key);
         if (it == mCursors.end())
             it = mCursors.emplace(key, SDL_CreateSystemCursor(SystemCursorId(key))).first;
-        if (it->second != nullptr)
-            SDL_SetCursor(it->second);
-        SDL_ShowCursor(SDL_ENABLE);
+        // Without that system cursor the current one shows.
+        ShowCursor(it->second, true);
     }
 
-    void HideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
+    void HideCursor() override { ShowCursor(nullptr, false); }
 
     void SetImageCursor(int resourceId, const MemoryImage& picture, int hotX, int hotY) override {
         auto it = mImageCursors.find(resourceId);
         if (it == mImageCursors.end())
             it = mImageCursors.emplace(resourceId, CreateColorCursor(picture, hotX, hotY)).first;
-        if (it->second != nullptr)
-            SDL_SetCursor(it->second);
-        SDL_ShowCursor(it->second != nullptr ? SDL_ENABLE : SDL_DISABLE);
+        ShowCursor(it->second, it->second != nullptr);
     }
 
     std::string GetClipboardText() override {
@@ -476,6 +473,16 @@ private:
         }
         SDL_SetWindowIcon(mWindow, surface);
         SDL_FreeSurface(surface);
+    }
+
+    // Makes the cursor (when there is one) current and shows or hides the mouse cursor. The
+    // game cursor asks for its system cursor every frame, so only a change reaches the system.
+    static void ShowCursor(SDL_Cursor* cursor, bool show) {
+        if (cursor != nullptr && cursor != SDL_GetCursor())
+            SDL_SetCursor(cursor);
+        const int wanted = show ? SDL_ENABLE : SDL_DISABLE;
+        if (SDL_ShowCursor(SDL_QUERY) != wanted)
+            SDL_ShowCursor(wanted);
     }
 
     // Null (logged) when SDL refuses the picture; the pixels are copied by SDL.
