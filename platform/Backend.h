@@ -121,7 +121,6 @@ public:
     std::string mCursor = "arrow";   // "" when hidden, "#111" for the cursor resource 111
     int mCursorHotX = 0, mCursorHotY = 0;          // the hot spot of a resource cursor
     int mCursorWidth = 0, mCursorHeight = 0;       // and the size of its picture
-    int mCursorChanges = 0;                        // how often the current cursor changed
     std::string mClipboard;
     std::vector<std::string> mFatalErrors;
 };

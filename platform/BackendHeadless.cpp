@@ -31,24 +31,12 @@ bool HeadlessBackend::Present(const MemoryImage& drawBuffer, const DisplayLayout
     return mHasWindow;
 }
 
-void HeadlessBackend::SetSystemCursor(const char* name) {
-    const std::string cursor = name != nullptr ? name : "arrow";
-    if (cursor != mCursor)
-        ++mCursorChanges;
-    mCursor = cursor;
-}
+void HeadlessBackend::SetSystemCursor(const char* name) { mCursor = name != nullptr ? name : "arrow"; }
 
-void HeadlessBackend::HideCursor() {
-    if (!mCursor.empty())
-        ++mCursorChanges;
-    mCursor.clear();
-}
+void HeadlessBackend::HideCursor() { mCursor.clear(); }
 
 void HeadlessBackend::SetImageCursor(int resourceId, const MemoryImage& picture, int hotX, int hotY) {
-    const std::string cursor = "#" + std::to_string(resourceId);
-    if (cursor != mCursor)
-        ++mCursorChanges;
-    mCursor = cursor;
+    mCursor = "#" + std::to_string(resourceId);
     mCursorHotX = hotX;
     mCursorHotY = hotY;
     mCursorWidth = picture.GetWidth();
