@@ -14,6 +14,7 @@
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "platform/Backend.h"
+#include "services/LocTable.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,9 @@ TEST_F(GameCursorTest, TheItemOnTheCursorGoesInTheFourthOnFrameAfterThePress) {
         {"over the bar", 640, false, false},
         {"just after another message", kEmptyY, true, false},
     };
+    // The refusal lives in the message sheet named after the cursor's source file.
+    EXPECT_EQ(LocSourceBaseName("game/gameplay/GameCursor.cpp") + "_msg", "gamecursor_msg");
+    EXPECT_NE(FindLocRow("It doesn't work here...", "gamecursor_msg"), nullptr);
     app->m_Inventory.m_Items.push_back("i_key");
     for (const Case& c : cases) {
         app->m_HintWindow.ShowMessage("");
