@@ -222,7 +222,7 @@ void GameApp::InitGame(bool editorMode, int startLocation) {
 
     if (editorMode)
         return;
-    SetCustomCursor(m_bCustomCursor && TGameCursor::DrawsItself());
+    SetCustomCursor(m_bCustomCursor);
 }
 
 void GameApp::ForgetScenesInHud() {

@@ -185,8 +185,7 @@ void GameApp::OnActivateApp(int active) {
     if (m_bEditorMode || !active)
         SetCustomCursor(false);
     else
-        SetCustomCursor(Sexy::IniReadInt(m_pMenu->m_Login.GetSettingsFilePath(), "Game", "CustomCursor", 1) != 0 &&
-                        TGameCursor::DrawsItself());
+        SetCustomCursor(Sexy::IniReadInt(m_pMenu->m_Login.GetSettingsFilePath(), "Game", "CustomCursor", 1) != 0);
 
     if (active) {
         if (!m_InGameMenu.m_bFastMenuOpen)

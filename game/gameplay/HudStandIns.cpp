@@ -35,7 +35,6 @@ const char* WidgetNameOf(kvWidget* widget) { return widget != nullptr ? widget->
 // The HUD objects' own elements under the save root, in the order a save writes them; each
 // stand-in writes an empty element of version 1 under the name the real object will use.
 void TInventory::SaveState() { ReplaceChild(gGameApp->GetSaveRoot(), "Inventory"); }
-void TGameCursor::SaveCursorState() { ReplaceChild(gGameApp->GetSaveRoot(), "Cursor"); }
 void THintManager::SaveState() { ReplaceChild(gGameApp->GetSaveRoot(), "HintManager"); }
 void TTutorialWindow::SaveState(TiXmlElement* root) { ReplaceChild(root, "TutorialWindow"); }
 
@@ -109,65 +108,6 @@ void TInventory::FlyIntoInventory(kvWidget* sceneWidget, kvWidget* itemWidget) {
 void TInventory::FlyBackToInventory(kvWidget* itemWidget) {
     RecordHudCall(std::string("TInventory::FlyBackToInventory ") + WidgetNameOf(itemWidget));
 }
-
-// ---- Cursor --------------------------------------------------------------------------------
-
-TGameCursor::~TGameCursor() { delete m_pOnRelease; }
-
-void TGameCursor::Init() {
-    ++m_iInits;
-    m_iKind = 1;
-    RecordHudCall("TGameCursor::Init");
-}
-
-void TGameCursor::Attach(kvWidget* widget, int behaviour, bool resize) {
-    (void)behaviour;
-    (void)resize;
-    m_strAttachment = WidgetNameOf(widget);
-    m_iReleaseFrame = -1;
-    RecordHudCall("TGameCursor::Attach " + m_strAttachment);
-}
-
-void TGameCursor::Detach() {
-    m_strAttachment.clear();
-    m_iReleaseFrame = -1;
-}
-
-void TGameCursor::DragWidget(kvWidget* widget, TkvFunctorBase* onRelease) {
-    delete m_pOnRelease;
-    m_pOnRelease = onRelease;
-    m_strAttachment = WidgetNameOf(widget);
-    RecordHudCall("TGameCursor::DragWidget " + m_strAttachment);
-}
-
-void TGameCursor::SetKind(int kind) {
-    m_iKind = kind;
-    RecordHudCall("TGameCursor::SetKind " + std::to_string(kind));
-}
-
-kvWidget* TGameCursor::GetAttachment() const {
-    if (m_strAttachment.empty() || gKvManager == nullptr)
-        return nullptr;
-    return FindWidget(m_strAttachment);
-}
-
-void TGameCursor::ScheduleRelease() {
-    if (!m_strAttachment.empty())
-        m_iReleaseFrame = GetFrameCount() + 3;
-}
-
-void TGameCursor::UpdateRelease() {
-    if (m_iReleaseFrame >= 0 && GetFrameCount() >= m_iReleaseFrame) {
-        m_strAttachment.clear();
-        m_iReleaseFrame = -1;
-    }
-}
-
-void TGameCursor::StartBusy() { m_fBusyUntil = GetPreciseTime() + 3.0; }
-
-bool TGameCursor::IsBusy() const { return m_fBusyUntil > 0 && GetPreciseTime() < m_fBusyUntil; }
-
-void InstallGameCursor(TGameCursor* cursor) { cursor->m_bInstalled = true; }
 
 // ---- Hints ---------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the HUD objects of the hidden-object gameplay that the application object
-// owns: the lists, the inventory, the cursor, the hint button, the effects, the in-game
+// owns: the lists, the inventory, the hint button, the effects, the in-game
 // menu, the hint window, the found-object and tutorial windows, the map and the zoom
 // frames. Each implements its interface (game/gameplay/HudInterfaces.h) and the operations
 // the scenes call, does the least that keeps those calls meaningful, and writes every call
@@ -76,45 +76,8 @@ private:
     TInventoryListener* m_pListener = nullptr;
 };
 
-// Stand-in cursor: an attachment (kept by name) that a scheduled release drops three
-// frames later, and the kind it was last given.
-class TGameCursor : public TCursorInterface {
-public:
-    // Whether the game draws its own cursor, so that the system one may be hidden; the
-    // stand-in draws nothing, so the system arrow stays.
-    static bool DrawsItself() { return false; }
-    ~TGameCursor() override;
-    void Init() override;
-    void Attach(kvWidget* widget, int behaviour, bool resize) override;
-    void Detach() override;
-    void DragWidget(kvWidget* widget, TkvFunctorBase* onRelease) override;
-    void SetKind(int kind) override;
-    int GetKind() const override { return m_iKind; }
-    kvWidget* GetAttachment() const override;
-    void UpdateRelease() override;
-    void ScheduleRelease() override;
-    void ApplyKind() override { ++m_iKindApplied; }
-    // A pending release is dropped.
-    void CancelRelease() { m_iReleaseFrame = -1; }
-    // The busy spinner: 3 s of the precise clock.
-    void StartBusy();
-    bool IsBusy() const;
-    void ResetKind() { m_iKind = 1; }
-    // Replaces "Cursor" under the save root.
-    void SaveCursorState();
-    void LoadCursorState() {}
-
-    std::string m_strAttachment;   // the carried widget's name, "" for none
-    int m_iReleaseFrame = -1;      // frame count at which the attachment goes; -1 none
-    int m_iKind = 1;
-    double m_fBusyUntil = 0;
-    int m_iInits = 0, m_iKindApplied = 0;
-    bool m_bInstalled = false;
-
-private:
-    TkvFunctorBase* m_pOnRelease = nullptr;   // owned
-};
-void InstallGameCursor(TGameCursor* cursor);
+// The cursor is real now.
+#include "game/gameplay/GameCursor.h"
 
 // Stand-in hint and skip manager: it registers the hint button's key, keeps the hint maker
 // and the skip mode, and records the hints asked of it.

@@ -111,7 +111,9 @@ TEST_F(GameHooksTest, PressesReachTheSceneInSceneCoordinatesReleasesAsReceived) 
 
 TEST_F(GameHooksTest, AHeldItemIsDroppedAtAFixedScenePointWhenFocusIsLost) {
     TSceneStandIn* scene = EnterScene(STATE_SCREEN_01);
-    app->m_Cursor.Attach(FindWidget("Screen"), 2, false);
+    kvWidget* item = CreateWidget("Bitmap", "test_carried_item", nullptr, "");
+    ASSERT_NE(item, nullptr);
+    app->m_Cursor.Attach(item, 2, false);
     game.SetActive(false);
     EXPECT_EQ(scene->m_iLastDownX, 1024) << "the same scene point on every canvas width";
     EXPECT_EQ(scene->m_iLastDownY, 100);

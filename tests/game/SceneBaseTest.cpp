@@ -471,8 +471,8 @@ TEST_F(SceneBaseTest, MoreThanFiveWildPressesInTwoSecondsSpinTheCursorExceptAtTh
     };
     for (const Case& c : cases) {
         app->m_pMenu->m_Difficulty.m_iDifficulty = c.difficulty;
-        app->m_Cursor.m_fBusyUntil = 0;
-        app->m_Cursor.m_iKind = 1;
+        app->m_Cursor.m_fBusyStart = 0;
+        app->m_Cursor.SetKind(1);
         game.Clock().AdvanceMs(5000);
         for (int i = 0; i < c.presses; ++i) {
             EXPECT_FALSE(scene->MisclickLockout(5, 5));
@@ -487,11 +487,11 @@ TEST_F(SceneBaseTest, MoreThanFiveWildPressesInTwoSecondsSpinTheCursorExceptAtTh
     const size_t before = scene->GetRecentClicks().size();
     scene->ForgetLastClick();
     EXPECT_EQ(scene->GetRecentClicks().size(), before - 1);
-    app->m_Cursor.m_fBusyUntil = 0;
-    app->m_Cursor.m_iKind = 2;
+    app->m_Cursor.m_fBusyStart = 0;
+    app->m_Cursor.SetKind(2);
     EXPECT_FALSE(scene->MisclickLockout(5, 5));
     EXPECT_EQ(scene->GetRecentClicks().size(), before - 1);
-    app->m_Cursor.m_iKind = 1;
+    app->m_Cursor.SetKind(1);
     app->m_HOList.ClearItems();
     EXPECT_FALSE(scene->MisclickLockout(5, 5));
     EXPECT_EQ(scene->GetRecentClicks().size(), before - 1);
