@@ -236,7 +236,8 @@ public:
     // element); running flights go with their instance as "Animation" and "PAnimation".
     void SaveObjects(TiXmlElement* parent);
     // Reads the element back: stateOnly reads "m_iCurState" alone; otherwise every list is
-    // replaced by the saved one and the flights are rebuilt. Damaged data reads as far as it
+    // replaced by the saved one (emptied when parent lacks the element; a null parent
+    // changes nothing) and the flights are rebuilt. Damaged data reads as far as it
     // makes sense and never leaves more than HO_MAX_INSTANCES instances in an entry.
     void LoadObjects(TiXmlElement* parent, bool stateOnly);
     // The scene was left and its animations deleted: every flight pointer of the records

@@ -180,7 +180,10 @@ void THiddenObjectGame::SaveObjects(TiXmlElement* parent) {
 // ---- Reading -------------------------------------------------------------------------------
 
 void THiddenObjectGame::LoadObjects(TiXmlElement* parent, bool stateOnly) {
-    TiXmlElement* element = parent != nullptr ? parent->FirstChildElement("HiddenObjectGame") : nullptr;
+    // Without the scene's inner element nothing was saved: the scene stays as it is.
+    if (parent == nullptr)
+        return;
+    TiXmlElement* element = parent->FirstChildElement("HiddenObjectGame");
     if (stateOnly) {
         if (XmlHasAttribute(element, "m_iCurState"))
             XmlGetIntAttribute(element, "m_iCurState", &m_iCurState);
