@@ -141,18 +141,21 @@ TEST_F(SceneChangeTest, EveryMemberEntersItsStateAndTheTwoPlayedInsideKeepTheSce
         {&THiddenObjectGame::GoToScreen19, 38},   {&THiddenObjectGame::GoToScreen24, 47},
         {&THiddenObjectGame::GoToScreen27, 52},   {&THiddenObjectGame::GoToScreen01, STATE_SCREEN_01},
     };
+    THiddenObjectGame* base = scene;
     for (const Case& c : cases) {
-        (scene->*c.member)(nullptr);
+        // As the fade's end runs it: a functor bound to the scene object.
+        TkvFunctor<THiddenObjectGame> goTo(base, c.member);
+        goTo.Invoke(nullptr);
         EXPECT_EQ(game.State(), c.state);
         EXPECT_EQ(app->m_pCurScreen, dynamic_cast<TGameScreen*>(app->GetSceneForState(c.state)));
     }
     // 21P1 and 23P1 are played inside the scene that leads there.
     app->SetState(STATE_SCREEN_21);
-    scene->GoToScreen21P1(nullptr);
+    base->GoToScreen21P1(nullptr);
     EXPECT_EQ(game.State(), STATE_SCREEN_21P1);
     EXPECT_EQ(app->m_pCurScreen, dynamic_cast<TGameScreen*>(app->GetSceneForState(STATE_SCREEN_21)));
     app->SetState(STATE_SCREEN_23);
-    scene->GoToScreen23P1(nullptr);
+    base->GoToScreen23P1(nullptr);
     EXPECT_EQ(app->m_pCurScreen, dynamic_cast<TGameScreen*>(app->GetSceneForState(STATE_SCREEN_23)));
 }
 
