@@ -266,8 +266,3 @@ void TZoomScreenFrame::PlayDisappearAnimation() {
 
 void TZoomScreenFrame::Show() { m_bShown = true; }
 void TZoomScreenFrame::Hide() { m_bShown = false; }
-
-void DrawObjectDebugOverlay(Sexy::Graphics* g, THiddenObjectGame* scene) {
-    (void)g;
-    (void)scene;
-}

@@ -232,4 +232,5 @@ public:
     bool m_bCompletionPlaying = false;
 };
 
-void DrawObjectDebugOverlay(Sexy::Graphics* g, THiddenObjectGame* scene);
+// DrawObjectDebugOverlay, the developer overlay, is the scene base's own now.
+#include "game/gameplay/HiddenObjectGame.h"

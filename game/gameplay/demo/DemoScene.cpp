@@ -1,5 +1,8 @@
 #include "game/gameplay/demo/DemoScene.h"
 
+#include "engine/kvCallback.h"
+#include "game/gameplay/demo/DemoPuzzle.h"
+
 #include "engine/kvWidget.h"
 #include "game/GameApp.h"
 #include "game/scenes/SceneTable.h"
@@ -12,6 +15,7 @@ TSceneDescription DemoDescription() {
     TSceneDescription description;
     description.kind = SCENE_KIND_MAIN;
     description.state = STATE_SCREEN_01;
+    description.locationId = 190;
     description.keyNumber = "90";
     description.outerElement = "Screen_90State";
     description.innerElement = "Screen_90State";
@@ -42,16 +46,30 @@ void TDemoScene::RegisterSceneObjects() {
     AddHiddenObject("Cup", "i_cup2", 0, "", true, true, false, false);
     AddHiddenObject("*Feather", "i_feather", 1, "", true, true, false, false);
     AddHiddenObject("Key", "i_key", 2, "inventory_key", true, true, false, false);
+    // scene change (demo puzzle): the walk to the demo puzzle
+    AddTargetObject("Target_Screen_90P1", 6);
+    // end of scene change (demo puzzle)
 }
 
 void TDemoScene::OnTargetClick(kvWidget* widget) {
     if (widget != nullptr && std::string(widget->GetName()) == "Target_zoom_1")
         SwitchZoom(0, true, true);
+    // scene change (demo puzzle): the exit zooms toward itself while the scene fades
+    if (widget != nullptr && std::string(widget->GetName()) == "Target_Screen_90P1")
+        ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1),
+                     "Target_Screen_90P1", false);
+    // end of scene change (demo puzzle)
 }
 
 void InstallDemoScene() {
     SetSceneFactoryOverride([](const TSceneTableRow& row) -> THiddenObjectGame* {
-        return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
+        if (row.state == STATE_SCREEN_01)
+            return new TDemoScene();
+        // scene change (demo puzzle): the demo puzzle in the first puzzle's slot
+        if (row.state == STATE_SCREEN_01P1)
+            return new TDemoPuzzle();
+        // end of scene change (demo puzzle)
+        return nullptr;
     });
 }
 
