@@ -1,8 +1,10 @@
 #include "game/gameplay/demo/DemoScene.h"
 
+#include "engine/kvCallback.h"
 #include "engine/kvWidget.h"
 #include "game/GameApp.h"
 #include "game/scenes/SceneTable.h"
+#include "services/LocTable.h"
 
 #include <string>
 
@@ -45,6 +47,22 @@ void TDemoScene::OnTargetClick(kvWidget* widget) {
     if (widget != nullptr && std::string(widget->GetName()) == "Target_zoom_1")
         SwitchZoom(0, true, true);
 }
+
+// ---- Found-object window (effects area) ----
+
+void TDemoScene::OnAllHiddenObjectsFound() {
+    TMainScene::OnAllHiddenObjectsFound();
+    gGameApp->m_HOFoundWindow.Show(new TkvFunctor<TDemoScene>(this, &TDemoScene::OnMedalWindowClosed),
+                                   {{"inventory_medal", GetInventoryString("Medal")}});
+}
+
+void TDemoScene::OnMedalWindowClosed(void* arg) {
+    (void)arg;
+    ++m_iMedalWindowCloses;
+    gGameApp->m_Inventory.AddItem(GetInventoryString("Medal"), "inventory_medal", 0, false, 0);
+}
+
+// ---- end of the found-object window ----
 
 void InstallDemoScene() {
     SetSceneFactoryOverride([](const TSceneTableRow& row) -> THiddenObjectGame* {
