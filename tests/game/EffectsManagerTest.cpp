@@ -22,8 +22,6 @@ namespace {
 using vftest::GameHarness;
 
 constexpr const char* kFoundAnimation = "Screen\\Particles\\found\\found.xml";
-// An emitter's own x is its layout x plus 168 (its widget always sits at -168).
-constexpr int kEmitterShift = 168;
 
 class EffectsManagerTest : public ::testing::Test {
 protected:
@@ -72,14 +70,15 @@ TEST_F(EffectsManagerTest, EveryEffectIsLoadedHiddenWithTheSceneAndTheHintFileAn
 TEST_F(EffectsManagerTest, ASecondFoundEffectRecentresTheSameWidgetsAndTheLayoutHidesOnceAtItsEnd) {
     effects->PlayEffect(TEffectsManager::EFFECT_FOUND, 300, 200, 128, 12);
     EXPECT_TRUE(FoundShows());
-    EXPECT_EQ(game.Property("found_sparks", "SourceX"), std::to_string(300 + kEmitterShift));
+    EXPECT_EQ(game.Property("found_sparks", "SourceX"), "300");
     EXPECT_EQ(game.Property("found_sparks", "SourceY"), "200");
     EXPECT_EQ(game.Property("found_flash", "zOrder"), "128");
     EXPECT_EQ(game.Property("found_flash", "Layer"), "12");
 
     game.Step(30);   // 0.3 s into the 1.2 s burst
+    ASSERT_TRUE(game.SaveScreen(VF_BINARY_DIR "/test-output/effects/found_effect.png"));
     effects->PlayEffect(TEffectsManager::EFFECT_FOUND, 500, 400, 140, 11);
-    EXPECT_EQ(game.Property("found_sparks", "SourceX"), std::to_string(500 + kEmitterShift))
+    EXPECT_EQ(game.Property("found_sparks", "SourceX"), "500")
         << "centred on the new point, not moved on from the old one";
     EXPECT_EQ(game.Property("found_flash", "SourceY"), "400");
     EXPECT_EQ(game.Property("found_flash", "Layer"), "11");

@@ -125,7 +125,12 @@ TEST_F(HOFoundWindowTest, TheDemoSceneShowsItsRewardWhenTheListIsComplete) {
     scene->OnAllHiddenObjectsFound();
     EXPECT_TRUE(window->IsVisible());
     EXPECT_EQ(game.Property("sof_item_text", "Text"), "Medal");
-    game.Step(5);
+    app->m_HintWindow.ShowMessage("A medal for a sharp eye");
+    app->m_EffectsManager.PlayEffect(TEffectsManager::EFFECT_FOUND, 200, 300, 128, 12);
+    game.Step(60);   // past the scene's fade-in
+    // The OK button's face, left of its caption (the canvas is 1280 wide: the scene starts at 128).
+    EXPECT_TRUE(game.PixelIs(128 + 442, 528, 0xff406038, 2));
+    ASSERT_TRUE(game.SaveScreen(VF_BINARY_DIR "/test-output/effects/found_window.png"));
     ASSERT_TRUE(game.Click("sof_ok"));
     EXPECT_EQ(scene->m_iMedalWindowCloses, 1);
     EXPECT_TRUE(app->m_Inventory.HasItem("inventory_medal"));

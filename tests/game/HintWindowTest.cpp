@@ -5,6 +5,7 @@
 #include "engine/AnimationManager.h"
 #include "engine/kvCallback.h"
 #include "engine/kvEngine.h"
+#include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "game/gameplay/HintWindow.h"
 #include "tests/support/GameHarness.h"
@@ -90,6 +91,17 @@ TEST_F(HintWindowTest, AnEmptyMessageHidesTheTextButSlidesInAndKeepsTheOldTime) 
     EXPECT_NE(window->GetMessageTime(), 0.0f) << "the stored time stays";
     game.Step(1001);
     EXPECT_EQ(window->GetMessageTime(), 0.0f) << "and still runs out";
+}
+
+TEST_F(HintWindowTest, InEditorModeAMessageNeverTimesOut) {
+    window->ShowMessage("Stays while the layout is worked on");
+    gKvManager->m_bEditing = true;
+    game.Step(1200);
+    EXPECT_NE(window->GetMessageTime(), 0.0f);
+    EXPECT_TRUE(StripShows());
+    gKvManager->m_bEditing = false;
+    game.Step();
+    EXPECT_EQ(window->GetMessageTime(), 0.0f);
 }
 
 TEST_F(HintWindowTest, TheMapButtonTurnsTheClockIntoTheTurningGlobe) {
