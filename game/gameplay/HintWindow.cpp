@@ -38,9 +38,11 @@ AnimationContainer* FindOrLoad(const char* path) {
     return gAnimationManager != nullptr ? gAnimationManager->GetAnimation(path) : nullptr;
 }
 
+// What was never loaded is not playing.
 void StopIfLoaded(const char* path) {
-    if (AnimationContainer* animation = FindOrLoad(path))
-        animation->Stop();
+    if (gAnimationManager != nullptr)
+        if (AnimationContainer* animation = gAnimationManager->FindAnimation(path))
+            animation->Stop();
 }
 
 // Plays once; a missing file still runs the callback on the next update (the animation
