@@ -56,7 +56,9 @@ public:
     void FlyBackToInventory(kvWidget* itemWidget);
     // Makes the item's widget from the inventory template when it does not exist; the
     // stand-in has no template.
-    void EnsureItemWidget(const std::string& widgetName) { RecordHudCall("TInventory::EnsureItemWidget " + widgetName); }
+    void EnsureItemWidget(const std::string& widgetName) {
+        RecordHudCall("TInventory::EnsureItemWidget " + widgetName);
+    }
     void ShowHud() { m_bHudHidden = false; }
     void HideHud() { m_bHudHidden = true; }
     bool IsHudHidden() const { return m_bHudHidden; }

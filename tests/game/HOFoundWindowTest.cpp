@@ -65,7 +65,8 @@ TEST_F(HOFoundWindowTest, ShowWithTwoPairsShowsTheFirstAndOkClosesIntoTheInvento
     MakeItem("inventory_umbrella", "demo\\scene\\lamp");
     MakeItem("inventory_tentpeg", "demo\\scene\\key");
     int runs = 0, deletions = 0;
-    window->Show(new CountingClose(&runs, &deletions), Pairs{{"inventory_umbrella", "Umbrella"}, {"inventory_tentpeg", "Tentpeg"}});
+    window->Show(new CountingClose(&runs, &deletions),
+                 Pairs{{"inventory_umbrella", "Umbrella"}, {"inventory_tentpeg", "Tentpeg"}});
     EXPECT_TRUE(window->IsVisible());
     EXPECT_EQ(game.Property("sof_item1", "Image"), "demo\\scene\\lamp");
     EXPECT_EQ(game.Property("sof_item1", "Visible"), "1");
