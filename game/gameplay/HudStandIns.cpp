@@ -183,40 +183,7 @@ void THintManager::StopSkipMode() {
     m_bSkipMode = false;
 }
 
-// ---- Effects, menu, windows ----------------------------------------------------------------
-
-void TEffectsManager::SaveEffectStates(TiXmlElement* sceneElement) {
-    RecordHudCall("TEffectsManager::SaveEffectStates");
-    ReplaceChild(sceneElement, "EffectsManager");
-}
-
-void TEffectsManager::LoadEffectStates(TiXmlElement* sceneElement) {
-    (void)sceneElement;
-    RecordHudCall("TEffectsManager::LoadEffectStates");
-}
-
-void THintWindow::ShowMessage(const std::string& text) {
-    m_strMessage = text;
-    m_fMessageTime = text.empty() ? 0.0f : GetGameTime();
-}
-
-void THintWindow::SaveState(TiXmlElement* sceneElement) {
-    RecordHudCall("THintWindow::SaveState");
-    ReplaceChild(sceneElement, "HintWindow");
-}
-
-void THintWindow::LoadState(TiXmlElement* sceneElement) {
-    (void)sceneElement;
-    RecordHudCall("THintWindow::LoadState");
-}
-
-void THOFoundWindow::Show(TkvFunctorBase* onClose, const std::vector<std::pair<std::string, std::string>>& items) {
-    RecordHudCall("THOFoundWindow::Show " + (items.empty() ? std::string() : items.front().first));
-    if (onClose != nullptr) {
-        onClose->Invoke(nullptr);
-        delete onClose;
-    }
-}
+// ---- Tutorial window ----------------------------------------------------------------------
 
 void TTutorialWindow::Show(const std::string& text, const std::string& targetWidget, TkvFunctorBase* onClose) {
     RecordHudCall("TTutorialWindow::Show " + targetWidget);

@@ -54,6 +54,11 @@ public:
     bool IsWidgetFlying(kvWidget* widget) const { (void)widget; return false; }
     bool IsFlyInRunning() const { return m_bFlyInRunning; }
     void FlyBackToInventory(kvWidget* itemWidget);
+    // Makes the item's widget from the inventory template when it does not exist; the
+    // stand-in has no template.
+    void EnsureItemWidget(const std::string& widgetName) {
+        RecordHudCall("TInventory::EnsureItemWidget " + widgetName);
+    }
     void ShowHud() { m_bHudHidden = false; }
     void HideHud() { m_bHudHidden = true; }
     bool IsHudHidden() const { return m_bHudHidden; }
@@ -131,45 +136,12 @@ private:
     TkvFunctorBase* m_pHintKey = nullptr;   // owned, registered under "OnGameMenuGetHint"
 };
 
-class TEffectsManager {
-public:
-    // Loads the effect layouts and hides them; the stand-in has none.
-    void LoadEffects() { RecordHudCall("TEffectsManager::LoadEffects"); }
-    void StopAllEffects() { ++m_iStops; }
-    // The "EffectsManager" element under the scene's outer element.
-    void SaveEffectStates(TiXmlElement* sceneElement);
-    void LoadEffectStates(TiXmlElement* sceneElement);
-    int m_iStops = 0;
-};
+#include "game/gameplay/EffectsManager.h"
 
 #include "game/gameplay/InGameMenu.h"
 
-class THintWindow {
-public:
-    void UpdateFrame() {}
-    void DismissOnClick() { ++m_iDismissals; }
-    // Shows an already localised text; an empty text hides it.
-    void ShowMessage(const std::string& text);
-    void LoadWindowLayout() { RecordHudCall("THintWindow::LoadWindowLayout"); }
-    // The game-clock time the shown message came, 0 when none shows.
-    float GetMessageTime() const { return m_fMessageTime; }
-    // The "HintWindow" element under the scene's outer element.
-    void SaveState(TiXmlElement* sceneElement);
-    void LoadState(TiXmlElement* sceneElement);
-
-    std::string m_strMessage;
-    float m_fMessageTime = 0;
-    int m_iDismissals = 0;
-};
-
-class THOFoundWindow {
-public:
-    // Shows the first pair (item widget name, display text); the stand-in shows nothing and
-    // runs the close callback at once (it owns it).
-    void Show(TkvFunctorBase* onClose, const std::vector<std::pair<std::string, std::string>>& items);
-    bool IsVisible() const { return m_bVisible; }
-    bool m_bVisible = false;
-};
+#include "game/gameplay/HintWindow.h"
+#include "game/gameplay/HOFoundWindow.h"
 
 class TTutorialWindow {
 public:

@@ -271,7 +271,7 @@ TEST_F(DialogsTest, ANewPlayerNamedLikeAProfileInOtherCaseIsRefusedWithTheMessag
     EXPECT_EQ(game.Property("Login_newplayer_text", "Visible"), "1");
     Retype("pLAYER");
     ASSERT_TRUE(game.Click("Login_button_ok"));
-    EXPECT_EQ(app->m_HintWindow.m_strMessage, "Such profile already exists...");
+    EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), "Such profile already exists...");
     EXPECT_TRUE(menu->m_Login.IsOpen());
     EXPECT_FALSE(Exists("pLAYER.xml"));
     EXPECT_EQ(StoredPlayer(), "Player");

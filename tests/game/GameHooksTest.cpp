@@ -145,9 +145,13 @@ TEST_F(GameHooksTest, DeveloperKeysNeedAnExactDeveloperName) {
 }
 
 TEST_F(GameHooksTest, PressesDismissTheHintWindow) {
-    game.ClickAt(10, 10, 0);
-    game.ClickAt(10, 10, 1);
-    EXPECT_EQ(app->m_HintWindow.m_iDismissals, 2);
+    for (int button : {0, 1}) {
+        app->m_HintWindow.ShowMessage("A word from the hero");
+        game.Step(20);   // past the tenth of a second in which a press leaves it
+        ASSERT_NE(app->m_HintWindow.GetMessageTime(), 0.0f) << "button " << button;
+        game.ClickAt(10, 10, button);
+        EXPECT_EQ(app->m_HintWindow.GetMessageTime(), 0.0f) << "button " << button;
+    }
 }
 
 TEST_F(GameHooksTest, FiveCocoonsBecomeOneOnceNoneIsStillFlying) {

@@ -1,11 +1,11 @@
 #include "game/gameplay/demo/DemoScene.h"
 
 #include "engine/kvCallback.h"
-#include "game/gameplay/demo/DemoPuzzle.h"
-
 #include "engine/kvWidget.h"
 #include "game/GameApp.h"
+#include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/scenes/SceneTable.h"
+#include "services/LocTable.h"
 
 #include <string>
 
@@ -60,6 +60,22 @@ void TDemoScene::OnTargetClick(kvWidget* widget) {
                      "Target_Screen_90P1", false);
     // end of scene change (demo puzzle)
 }
+
+// ---- Found-object window (effects area) ----
+
+void TDemoScene::OnAllHiddenObjectsFound() {
+    TMainScene::OnAllHiddenObjectsFound();
+    gGameApp->m_HOFoundWindow.Show(new TkvFunctor<TDemoScene>(this, &TDemoScene::OnMedalWindowClosed),
+                                   {{"inventory_medal", GetInventoryString("Medal")}});
+}
+
+void TDemoScene::OnMedalWindowClosed(void* arg) {
+    (void)arg;
+    ++m_iMedalWindowCloses;
+    gGameApp->m_Inventory.AddItem(GetInventoryString("Medal"), "inventory_medal", 0, false, 0);
+}
+
+// ---- end of the found-object window ----
 
 void InstallDemoScene() {
     SetSceneFactoryOverride([](const TSceneTableRow& row) -> THiddenObjectGame* {
