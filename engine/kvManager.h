@@ -96,6 +96,9 @@ public:
     // kvWidget::UpdateVideoFrame on every widget.
     void UpdateAllVideoFrames();
     const WidgetMap& GetWidgets() const { return m_Widgets; }
+    // Changes with every creation, deletion and rename: whoever keeps widget pointers looks
+    // them up again by name once it has moved on.
+    uint64_t GetWidgetVersion() const { return m_iWidgetVersion; }
     // Called by a widget being destroyed: drops any registration still pointing at it.
     void ForgetWidget(kvWidget* widget);
 

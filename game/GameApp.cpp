@@ -222,13 +222,15 @@ void GameApp::InitGame(bool editorMode, int startLocation) {
 
     if (editorMode)
         return;
-    SetCustomCursor(m_bCustomCursor && TGameCursor::DrawsItself());
+    SetCustomCursor(m_bCustomCursor);
 }
 
 void GameApp::ForgetScenesInHud() {
     m_Inventory.SetListener(nullptr);
     m_HintManager.SetHintMaker(nullptr);
     m_InGameMenu.SetListener(nullptr);
+    // Scene 02's object installs the journal's observer again when it is made.
+    m_InGameMenu.SetJournalObserver(nullptr);
 }
 
 void GameApp::CreateScreens() {

@@ -185,8 +185,7 @@ void GameApp::OnActivateApp(int active) {
     if (m_bEditorMode || !active)
         SetCustomCursor(false);
     else
-        SetCustomCursor(Sexy::IniReadInt(m_pMenu->m_Login.GetSettingsFilePath(), "Game", "CustomCursor", 1) != 0 &&
-                        TGameCursor::DrawsItself());
+        SetCustomCursor(Sexy::IniReadInt(m_pMenu->m_Login.GetSettingsFilePath(), "Game", "CustomCursor", 1) != 0);
 
     if (active) {
         if (!m_InGameMenu.m_bFastMenuOpen)
@@ -210,8 +209,13 @@ void GameApp::OnActivateApp(int active) {
     else if (m_Inventory.IsHudHidden() || m_HOFoundWindow.IsVisible() || m_pMenu->m_Options.IsOpen() ||
              m_iState == STATE_MAIN_MENU)
         SetGamePaused(true);
-    else
+    else {
         m_InGameMenu.OpenFastMenu();
+        // A fast menu without its layout does not open: the clock then stops as it does
+        // outside a scene, and the focus's return starts it again.
+        if (!m_InGameMenu.IsFastMenuShown())
+            SetGamePaused(true);
+    }
 }
 
 void GameApp::OnToggleFullscreenKey() {

@@ -83,12 +83,11 @@ void TOptions::SetCursorSetting(bool custom) {
     m_bCustomCursor = custom;
     if (gGameApp == nullptr)
         return;
-    const bool hideSystem = custom && TGameCursor::DrawsItself();
     // Before the framework starts there is no window whose cursor could change.
     if (gGameApp->HasBackend())
-        gGameApp->SetCustomCursor(hideSystem);
+        gGameApp->SetCustomCursor(custom);
     else
-        gGameApp->m_bCustomCursor = hideSystem;
+        gGameApp->m_bCustomCursor = custom;
 }
 
 void TOptions::SetWindowed(bool windowed) {

@@ -65,8 +65,8 @@ public:
 
 private:
     void SetMute(bool mute);
-    // The player's choice; the framework hides the system cursor only while the game
-    // cursor draws itself.
+    // The player's choice: on, the framework hides the system cursor and the game cursor
+    // draws itself; off, the system cursor shows the game cursor's kind.
     void SetCursorSetting(bool custom);
     void SetWindowed(bool windowed);
 

@@ -273,9 +273,15 @@ void TSoundEffectTable::LoadSounds() {
 }
 
 void TSoundEffectTable::PlaySound(const std::string& id, bool loop) {
+    ++m_PlayCounts[id];
     auto it = m_Effects.find(id);
     if (it != m_Effects.end())
         it->second->StartSound(loop);
+}
+
+int TSoundEffectTable::GetPlayCount(const std::string& id) const {
+    auto it = m_PlayCounts.find(id);
+    return it == m_PlayCounts.end() ? 0 : it->second;
 }
 
 void TSoundEffectTable::StopSound(const std::string& id) {

@@ -51,7 +51,11 @@ public:
     // The entry of an id, or null.
     const SoundEffect* Find(const std::string& id) const;
     size_t Size() const { return m_Effects.size(); }
+    // How often the id was asked to play since the table was built (a restart is heard
+    // once per request, which the mixed sound alone cannot tell).
+    int GetPlayCount(const std::string& id) const;
 
 private:
     std::map<std::string, std::unique_ptr<SoundEffect>> m_Effects;
+    std::map<std::string, int> m_PlayCounts;
 };

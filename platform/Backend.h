@@ -61,6 +61,9 @@ public:
     // game draws its own).
     virtual void SetSystemCursor(const char* name) = 0;
     virtual void HideCursor() = 0;
+    // A colour cursor made from the picture (ARGB) with its hot spot, and made current. It is
+    // kept under its resource number: the first call converts the picture, later ones reuse it.
+    virtual void SetImageCursor(int resourceId, const MemoryImage& picture, int hotX, int hotY) = 0;
     // The system clipboard as an 8-bit text of the game (characters beyond 255 are dropped,
     // as typed text drops them); "" when it holds no text.
     virtual std::string GetClipboardText() = 0;
@@ -95,6 +98,7 @@ public:
     void WaitForFrame(int frameTimeMs) override { (void)frameTimeMs; }
     void SetSystemCursor(const char* name) override;
     void HideCursor() override;
+    void SetImageCursor(int resourceId, const MemoryImage& picture, int hotX, int hotY) override;
     // The clipboard is mClipboard, for tests to read and fill.
     std::string GetClipboardText() override { return mClipboard; }
     void SetClipboardText(const std::string& text) override { mClipboard = text; }
@@ -114,7 +118,9 @@ public:
     WindowSpec mWindow;
     DisplayLayout mLayout;
     int mPresentCount = 0;
-    std::string mCursor = "arrow";   // "" when hidden
+    std::string mCursor = "arrow";   // "" when hidden, "#111" for the cursor resource 111
+    int mCursorHotX = 0, mCursorHotY = 0;          // the hot spot of a resource cursor
+    int mCursorWidth = 0, mCursorHeight = 0;       // and the size of its picture
     std::string mClipboard;
     std::vector<std::string> mFatalErrors;
 };

@@ -35,4 +35,12 @@ void HeadlessBackend::SetSystemCursor(const char* name) { mCursor = name != null
 
 void HeadlessBackend::HideCursor() { mCursor.clear(); }
 
+void HeadlessBackend::SetImageCursor(int resourceId, const MemoryImage& picture, int hotX, int hotY) {
+    mCursor = "#" + std::to_string(resourceId);
+    mCursorHotX = hotX;
+    mCursorHotY = hotY;
+    mCursorWidth = picture.GetWidth();
+    mCursorHeight = picture.GetHeight();
+}
+
 } // namespace Sexy

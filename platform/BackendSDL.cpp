@@ -216,6 +216,9 @@ public:
         for (auto& c : mCursors)
             if (c.second != nullptr)
                 SDL_FreeCursor(c.second);
+        for (auto& c : mImageCursors)
+            if (c.second != nullptr)
+                SDL_FreeCursor(c.second);
         if (mVideoReady)
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         // The last one out lets SDL release what it keeps for the whole process.
@@ -409,12 +412,18 @@ public:
         auto it = mCursors.find(key);
         if (it == mCursors.end())
             it = mCursors.emplace(key, SDL_CreateSystemCursor(SystemCursorId(key))).first;
-        if (it->second != nullptr)
-            SDL_SetCursor(it->second);
-        SDL_ShowCursor(SDL_ENABLE);
+        // Without that system cursor the current one shows.
+        ShowCursor(it->second, true);
     }
 
-    void HideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
+    void HideCursor() override { ShowCursor(nullptr, false); }
+
+    void SetImageCursor(int resourceId, const MemoryImage& picture, int hotX, int hotY) override {
+        auto it = mImageCursors.find(resourceId);
+        if (it == mImageCursors.end())
+            it = mImageCursors.emplace(resourceId, CreateColorCursor(picture, hotX, hotY)).first;
+        ShowCursor(it->second, it->second != nullptr);
+    }
 
     std::string GetClipboardText() override {
         char* utf8 = mVideoReady ? SDL_GetClipboardText() : nullptr;
@@ -464,6 +473,32 @@ private:
         }
         SDL_SetWindowIcon(mWindow, surface);
         SDL_FreeSurface(surface);
+    }
+
+    // Makes the cursor (when there is one) current and shows or hides the mouse cursor. The
+    // game cursor asks for its system cursor every frame, so only a change reaches the system.
+    static void ShowCursor(SDL_Cursor* cursor, bool show) {
+        if (cursor != nullptr && cursor != SDL_GetCursor())
+            SDL_SetCursor(cursor);
+        const int wanted = show ? SDL_ENABLE : SDL_DISABLE;
+        if (SDL_ShowCursor(SDL_QUERY) != wanted)
+            SDL_ShowCursor(wanted);
+    }
+
+    // Null (logged) when SDL refuses the picture; the pixels are copied by SDL.
+    static SDL_Cursor* CreateColorCursor(const MemoryImage& picture, int hotX, int hotY) {
+        if (picture.GetBits() == nullptr)
+            return nullptr;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(picture.GetBits()), picture.GetWidth(), picture.GetHeight(), 32,
+            picture.GetWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Cursor* cursor = surface != nullptr ? SDL_CreateColorCursor(surface, hotX, hotY) : nullptr;
+        if (cursor == nullptr)
+            OutputDebugFormat("SDL: unable to make a cursor of a %dx%d picture: %s\n", picture.GetWidth(),
+                              picture.GetHeight(), SDL_GetError());
+        if (surface != nullptr)
+            SDL_FreeSurface(surface);
+        return cursor;
     }
 
     static SDL_SystemCursor SystemCursorId(const std::string& name) {
@@ -530,6 +565,7 @@ private:
     kvBliter mBliter;
     Uint32 mLastPresentTicks = 0;
     std::map<std::string, SDL_Cursor*> mCursors;
+    std::map<int, SDL_Cursor*> mImageCursors;   // resource cursors by number
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
+#include "platform/CursorResources.h"
 #include "platform/Debug.h"
 #include "platform/ImageLoader.h"
 #include "platform/SoundHooks.h"
@@ -408,10 +409,46 @@ void SexyAppBase::ApplyCursor() {
 
 void SexyAppBase::SelectSystemCursor(const char* name) { GetBackend()->SetSystemCursor(name); }
 
-void LoadAndSetCursor(const char* name) {
-    // There are no cursor resources in the program; the system cursor of that name serves.
+void SexyAppBase::RefreshCursor() {
+    if (mCursorNum == kCursorNone)
+        GetBackend()->HideCursor();
+    else
+        GetBackend()->SetSystemCursor("arrow");
+}
+
+void SexyAppBase::ShowCursorResource(int resourceId) {
+    Backend* backend = GetBackend();
+    if (resourceId == kArrowCursorResource) {
+        backend->SetSystemCursor("arrow");
+        return;
+    }
+    const CursorResource* resource = FindCursorResource(resourceId);
+    if (resource == nullptr) {
+        backend->HideCursor();
+        return;
+    }
+    auto it = mCursorPictures.find(resourceId);
+    if (it == mCursorPictures.end()) {
+        // Loaded once: the game cursor asks for its system cursor every frame.
+        it = mCursorPictures.emplace(resourceId, LoadImage(CursorPictureName(resourceId))).first;
+        if (it->second == nullptr)
+            OutputDebugFormat("Cursor resource %d: picture %s is missing; no cursor shows\n", resourceId,
+                              CursorPictureName(resourceId).c_str());
+    }
+    if (it->second == nullptr)
+        backend->HideCursor();
+    else
+        backend->SetImageCursor(resourceId, *it->second, resource->mHotX, resource->mHotY);
+}
+
+void LoadAndSetCursor(int resourceId) {
     if (gSexyAppBase != nullptr)
-        gSexyAppBase->GetBackend()->SetSystemCursor(name);
+        gSexyAppBase->ShowCursorResource(resourceId);
+}
+
+void HideSystemCursor() {
+    if (gSexyAppBase != nullptr)
+        gSexyAppBase->GetBackend()->HideCursor();
 }
 
 void SexyAppBase::OnToggleFullscreenKey() {

@@ -22,6 +22,7 @@
 #include "platform/Image.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,13 @@ public:
     virtual void SetWindowedMode(bool windowed);
     virtual void ResetKeyStates();
     virtual void SetCustomCursor(bool custom);
+    // Applies the cursor number mCursorNum to the system cursor: kCursorNone hides it, any
+    // other number shows the arrow.
+    virtual void RefreshCursor();
+    // Makes the cursor resource with that number current (see platform/CursorResources.h):
+    // its picture, the system arrow for 32512, and no cursor at all for any other number
+    // or a picture that is missing (logged once per number).
+    void ShowCursorResource(int resourceId);
     virtual void HandleCmdLineOption(const std::string& option, const std::string& value);
 
     // One fixed step and the per-frame update; the game overrides the application virtuals.
@@ -202,6 +210,10 @@ public:
     bool m_bForce16x10 = false;
     bool m_bForce4x3 = false;
     bool m_bCustomCursor = true;
+    // The framework's cursor number. Our framework knows two looks: kCursorNone (no system
+    // cursor over the window, for a game that draws its own) and every other number the arrow.
+    int mCursorNum = 0;
+    static constexpr int kCursorNone = 11;
 
     static const int kStepMs = 10;
     static const int kMaxBacklogMs = 200;
@@ -224,6 +236,7 @@ private:
 
     std::unique_ptr<Backend> mBackend;
     std::unique_ptr<MemoryImage> mWindowIcon;
+    std::map<int, std::unique_ptr<MemoryImage>> mCursorPictures;   // by resource number; null when missing
     int mWindowIconId = 0;
     std::vector<std::string> mArgs;
     DisplayLayout mLayout;
@@ -241,7 +254,9 @@ extern SexyAppBase* gSexyAppBase;
 // (probed as .png, then .jpg) for the icon 107.
 std::string WindowIconPictureName(int iconId);
 
-// Makes the named cursor current ("arrow", "hand", ...); the game cursor uses it.
-void LoadAndSetCursor(const char* name);
+// The game cursor's system cursors, on the application object: the cursor resource with
+// that number (SexyAppBase::ShowCursorResource), or none at all.
+void LoadAndSetCursor(int resourceId);
+void HideSystemCursor();
 
 } // namespace Sexy

@@ -637,39 +637,10 @@ void THiddenObjectGame::HideAllHiddenObjects() {
     ApplyObjectState();
 }
 
-void THiddenObjectGame::SaveObjects(TiXmlElement* parent) {
-    if (parent == nullptr)
-        return;
-    TiXmlElement* element = new TiXmlElement("HiddenObjectGame");
-    element->SetAttribute("flyOut_x", flyOut_x);
-    element->SetAttribute("flyOut_y", flyOut_y);
-    element->SetAttribute("inventory_flyOut_x", inventory_flyOut_x);
-    element->SetAttribute("inventory_flyOut_y", inventory_flyOut_y);
-    element->SetAttribute("bGameEndCalled", bGameEndCalled ? "1" : "0");
-    element->SetAttribute("m_iCurState", m_iCurState);
-    parent->LinkEndChild(element);
-}
-
-void THiddenObjectGame::LoadObjects(TiXmlElement* parent, bool stateOnly) {
-    (void)stateOnly;
-    TiXmlElement* element = parent != nullptr ? parent->FirstChildElement("HiddenObjectGame") : nullptr;
-    // A missing attribute leaves the field as it is.
-    if (XmlHasAttribute(element, "m_iCurState"))
-        XmlGetIntAttribute(element, "m_iCurState", &m_iCurState);
-}
+// SaveObjects, LoadObjects and LimitHiddenObjects: game/gameplay/HiddenObjectSave.cpp.
+// ChangeScreen, the scene-change members and the developer tools: game/gameplay/SceneChange.cpp.
 
 // ---- Stand-ins -----------------------------------------------------------------------------
-
-void THiddenObjectGame::ChangeScreen(TkvFunctorBase* goToScene, kvWidget* zoomWidget, bool force) {
-    (void)force;
-    RecordObjectCall("ChangeScreen", zoomWidget);
-    if (gGameApp != nullptr)
-        gGameApp->m_SoundEffects.PlaySound("SE_CLICK_CHANGESCREEN", false);
-    if (goToScene != nullptr) {
-        goToScene->Invoke(nullptr);
-        delete goToScene;
-    }
-}
 
 bool THiddenObjectGame::HintPickableObject() {
     m_ObjectCalls.push_back("HintPickableObject");

@@ -11,11 +11,15 @@
 #include "game/gameplay/HudInterfaces.h"
 
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+namespace Sexy {
+class Graphics;
+}
 class AnimationContainer;
 class TiXmlElement;
 class TkvFunctorBase;
@@ -96,6 +100,13 @@ struct TaskObject {
 
 struct StencilObject {
     std::string inventoryWidget, widget;
+};
+
+// The scene changes of one scene object: the end callbacks alive and not run yet, and the
+// number of the newest, which alone may run.
+struct TSceneChangeCount {
+    int pending = 0;
+    int newest = 0;
 };
 
 class THiddenObjectGame : public THintMakerInterface, public TInventoryListener {
@@ -217,15 +228,61 @@ public:
     void StartSearch();
     // Every hidden-object widget becomes a hide object.
     void HideAllHiddenObjects();
-    // The "HiddenObjectGame" element (stand-in: the attributes only, no records yet).
+    // ---- Saving and restoring (game/gameplay/HiddenObjectSave.cpp) ---------------------
+    // Keeps n hidden-object entries, dropping random ones (the shared generator); the
+    // dropped entries' widgets lose their click key and keep their visibility.
+    void LimitHiddenObjects(int n);
+    // Appends the "HiddenObjectGame" element with every record to parent (the scene's inner
+    // element); running flights go with their instance as "Animation" and "PAnimation".
     void SaveObjects(TiXmlElement* parent);
-    // Reads it back (stand-in: "m_iCurState" only, in both modes).
+    // Reads the element back: stateOnly reads "m_iCurState" alone; otherwise every list is
+    // replaced by the saved one (emptied when parent lacks the element; a null parent
+    // changes nothing) and the flights are rebuilt. Damaged data reads as far as it
+    // makes sense and never leaves more than HO_MAX_INSTANCES instances in an entry.
     void LoadObjects(TiXmlElement* parent, bool stateOnly);
+    // The scene was left and its animations deleted: every flight pointer of the records
+    // (hidden objects and tasks) is cleared and the particle tails forgotten, so that no
+    // later reset or refresh touches a freed animation.
+    void ForgetFlights();
+
+    // ---- Fly-outs (object clicks) ----------------------------------------------------
+    // STAND-IN until the object clicks land: a found instance's flight to the list. This
+    // stand-in makes a run-time flight of a few frames that ends as the real one does.
+    void FlyOutHiddenObject(HiddenObject& record, HiddenObjectInstance& instance);
+    // STAND-IN: the end callbacks of the two fly-out animations (the animation's callback
+    // argument): the instance is found, its animations and tail are let go.
+    void OnFlyOutEnd(void* arg);
+    void OnFlyOutParticleEnd(void* arg);
+
+    // ---- Scene change and developer tools (game/gameplay/SceneChange.cpp) --------------
+    // Plays the change sound, then (unless a change already runs and force is false, which
+    // deletes goToScene unrun) shows the loading layout, fades out and zooms the layer
+    // "Screen" toward the named widget; the fade's end runs goToScene (owned from here on).
+    // A missing fade-out still ends, on the next update step.
+    void ChangeScreen(TkvFunctorBase* goToScene, const std::string& zoomWidgetName, bool force);
+    // Whether a scene change of this object waits for its fade-out to end.
+    bool IsScreenChangePending() const;
+    // The name of this object's zoom animation: "HOZOOMANIM" + instance number.
+    std::string GetZoomAnimationName() const;
+    // True when the current player is the second developer profile (never for an empty name).
+    static bool IsDebugProfile();
+    // Gives the developer profile an item at once; nothing for anyone else.
+    void DebugGiveInventoryItem(const std::string& displayName, const std::string& inventoryWidget);
+
+    // The scene-change members: each is an end callback that enters its state (not forced).
+    // 42 and 45 are settled by GameApp::SetState (the player stays in the scene that led
+    // there); no member leads to 37 or 46.
+#define VF_SCENE_CHANGE_MEMBERS(X)                                                                                    \
+    X(01, 7) X(01P1, 8) X(02, 9) X(03, 10) X(03H1, 11) X(03P1, 12) X(04, 13) X(05, 14) X(05P1, 15) X(06, 16)         \
+    X(06H1, 17) X(07, 18) X(07P1, 19) X(08, 20) X(09, 22) X(09H1, 23) X(10, 24) X(10P1, 25) X(11, 26) X(11P1, 27)    \
+    X(12, 28) X(12P1, 29) X(13, 30) X(13P1, 31) X(14, 32) X(15, 33) X(16, 34) X(17, 35) X(18, 36) X(19, 38)          \
+    X(20, 39) X(20P1, 40) X(21, 41) X(21P1, 42) X(22, 43) X(23, 44) X(23P1, 45) X(24, 47) X(24H1, 48) X(25, 49)      \
+    X(25P1, 50) X(26, 51) X(27, 52)
+#define VF_DECLARE_GOTO(number, state) void GoToScreen##number(void* arg);
+    VF_SCENE_CHANGE_MEMBERS(VF_DECLARE_GOTO)
+#undef VF_DECLARE_GOTO
 
     // ---- Stand-ins for the operations later gameplay builds ---------------------------
-    // A scene change to the state of the functor (owned here); the stand-in records it and
-    // runs it at once.
-    void ChangeScreen(TkvFunctorBase* goToScene, kvWidget* zoomWidget, bool force);
     // A hint at a pickable or usable; the stand-in gives none.
     bool HintPickableObject();
     // The misclick rule for a press at scene x (wide-screen offset removed), y: true when the
@@ -303,4 +360,10 @@ private:
 
     std::set<std::string> m_ReportedMissing;
     std::vector<std::string> m_ObjectCalls;
+    // The scene changes under way, shared with their end callbacks (game/gameplay/SceneChange.cpp).
+    std::shared_ptr<TSceneChangeCount> m_pSceneChanges = std::make_shared<TSceneChangeCount>();
 };
+
+// Developer overlay: red outlines (and names, with "fonts\DaisyRegular12.txt") over every
+// visible, clickable object widget of the scene.
+void DrawObjectDebugOverlay(Sexy::Graphics* g, THiddenObjectGame* scene);

@@ -51,7 +51,7 @@ public:
     virtual void Attach(kvWidget* widget, int behaviour, bool resize) = 0;
     // Lets the carried widget go without a flight.
     virtual void Detach() = 0;
-    // Drags the widget until the release, which runs onRelease (owned by the cursor).
+    // Drags the widget until the release, which runs onRelease (the caller keeps it).
     virtual void DragWidget(kvWidget* widget, TkvFunctorBase* onRelease) = 0;
     // The kind shown from the next update (a CursorKind, 0 to 14).
     virtual void SetKind(int kind) = 0;

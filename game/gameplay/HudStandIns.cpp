@@ -35,7 +35,6 @@ const char* WidgetNameOf(kvWidget* widget) { return widget != nullptr ? widget->
 // The HUD objects' own elements under the save root, in the order a save writes them; each
 // stand-in writes an empty element of version 1 under the name the real object will use.
 void TInventory::SaveState() { ReplaceChild(gGameApp->GetSaveRoot(), "Inventory"); }
-void TGameCursor::SaveCursorState() { ReplaceChild(gGameApp->GetSaveRoot(), "Cursor"); }
 void THintManager::SaveState() { ReplaceChild(gGameApp->GetSaveRoot(), "HintManager"); }
 
 std::vector<std::string>& HudStandInCalls() {
@@ -108,68 +107,6 @@ void TInventory::FlyIntoInventory(kvWidget* sceneWidget, kvWidget* itemWidget) {
 void TInventory::FlyBackToInventory(kvWidget* itemWidget) {
     RecordHudCall(std::string("TInventory::FlyBackToInventory ") + WidgetNameOf(itemWidget));
 }
-
-// ---- Cursor --------------------------------------------------------------------------------
-
-TGameCursor::~TGameCursor() { delete m_pOnRelease; }
-
-void TGameCursor::Init() {
-    ++m_iInits;
-    m_iKind = 1;
-    RecordHudCall("TGameCursor::Init");
-}
-
-void TGameCursor::Attach(kvWidget* widget, int behaviour, bool resize) {
-    (void)behaviour;
-    (void)resize;
-    m_strAttachment = WidgetNameOf(widget);
-    m_iReleaseFrame = -1;
-    RecordHudCall("TGameCursor::Attach " + m_strAttachment);
-}
-
-void TGameCursor::Detach() {
-    m_strAttachment.clear();
-    m_iReleaseFrame = -1;
-}
-
-void TGameCursor::DragWidget(kvWidget* widget, TkvFunctorBase* onRelease) {
-    delete m_pOnRelease;
-    m_pOnRelease = onRelease;
-    m_strAttachment = WidgetNameOf(widget);
-    RecordHudCall("TGameCursor::DragWidget " + m_strAttachment);
-}
-
-void TGameCursor::SetKind(int kind) {
-    m_iKind = kind;
-    RecordHudCall("TGameCursor::SetKind " + std::to_string(kind));
-}
-
-kvWidget* TGameCursor::GetAttachment() const {
-    if (m_strAttachment.empty() || gKvManager == nullptr)
-        return nullptr;
-    return FindWidget(m_strAttachment);
-}
-
-void TGameCursor::ScheduleRelease() {
-    if (!m_strAttachment.empty())
-        m_iReleaseFrame = GetFrameCount() + 3;
-}
-
-void TGameCursor::UpdateRelease() {
-    if (m_iReleaseFrame >= 0 && GetFrameCount() >= m_iReleaseFrame) {
-        m_strAttachment.clear();
-        m_iReleaseFrame = -1;
-    }
-}
-
-int TGameCursor::CursorMouseX() const { return gKvManager != nullptr ? GetMouseX() : 0; }
-int TGameCursor::CursorMouseY() const { return gKvManager != nullptr ? GetMouseY() : 0; }
-
-void TGameCursor::StartBusy() { m_fBusyUntil = GetPreciseTime() + 3.0; }
-
-bool TGameCursor::IsBusy() const { return m_fBusyUntil > 0 && GetPreciseTime() < m_fBusyUntil; }
-
-void InstallGameCursor(TGameCursor* cursor) { cursor->m_bInstalled = true; }
 
 // ---- Hints ---------------------------------------------------------------------------------
 
@@ -245,87 +182,3 @@ void THintManager::StopSkipMode() {
     m_bSkipMode = false;
 }
 
-// ---- Effects, menu, windows ----------------------------------------------------------------
-
-void TEffectsManager::SaveEffectStates(TiXmlElement* sceneElement) {
-    RecordHudCall("TEffectsManager::SaveEffectStates");
-    ReplaceChild(sceneElement, "EffectsManager");
-}
-
-void TEffectsManager::LoadEffectStates(TiXmlElement* sceneElement) {
-    (void)sceneElement;
-    RecordHudCall("TEffectsManager::LoadEffectStates");
-}
-
-void LoadGameMenuLayout() {
-    RecordHudCall("LoadGameMenuLayout");
-    if (gKvManager == nullptr)
-        return;
-    const char* path = "screen\\GameMenu\\layout.xml";
-    if (!LoadLayout(path, true)) {
-        Sexy::OutputDebugFormat("LoadGameMenuLayout: %s is missing\n", path);
-        return;
-    }
-    // The HUD sits on layer 12, over the scene and its close-ups.
-    if (kvLayoutGroup* group = GetLayoutGroup(path))
-        SetGroupProperty(group, "Layer", "12");
-}
-
-void TInGameMenu::SetListener(TInGameMenuListener* listener) {
-    RecordHudCall("TInGameMenu::SetListener");
-    m_pListener = listener;
-}
-
-void TInGameMenu::SetFinalAction(const std::string& action, const std::string& actionFull) {
-    RecordHudCall("TInGameMenu::SetFinalAction " + action);
-    m_strAction = action;
-    m_strActionFull = actionFull;
-    if (gKvManager != nullptr)
-        if (kvWidget* label = FindWidget("GameMenuAction"))
-            label->SetPropertyTextByName("Text", action, 1);
-}
-
-void TInGameMenu::SaveState(TiXmlElement* sceneElement) {
-    RecordHudCall("TInGameMenu::SaveState");
-    ReplaceChild(sceneElement, "InGameMenu");
-}
-
-void TInGameMenu::LoadState(TiXmlElement* sceneElement) {
-    (void)sceneElement;
-    RecordHudCall("TInGameMenu::LoadState");
-}
-
-void PlayJournalBookAnimation() {
-    if (gAnimationManager == nullptr)
-        return;
-    if (AnimationContainer* book = gAnimationManager->GetAnimation("screen\\GameMenu\\animations\\book.xml"))
-        book->PlayTotalRange(nullptr, false);
-}
-
-void THintWindow::ShowMessage(const std::string& text) {
-    m_strMessage = text;
-    m_fMessageTime = text.empty() ? 0.0f : GetGameTime();
-}
-
-void THintWindow::SaveState(TiXmlElement* sceneElement) {
-    RecordHudCall("THintWindow::SaveState");
-    ReplaceChild(sceneElement, "HintWindow");
-}
-
-void THintWindow::LoadState(TiXmlElement* sceneElement) {
-    (void)sceneElement;
-    RecordHudCall("THintWindow::LoadState");
-}
-
-void THOFoundWindow::Show(TkvFunctorBase* onClose, const std::vector<std::pair<std::string, std::string>>& items) {
-    RecordHudCall("THOFoundWindow::Show " + (items.empty() ? std::string() : items.front().first));
-    if (onClose != nullptr) {
-        onClose->Invoke(nullptr);
-        delete onClose;
-    }
-}
-
-void DrawObjectDebugOverlay(Sexy::Graphics* g, THiddenObjectGame* scene) {
-    (void)g;
-    (void)scene;
-}

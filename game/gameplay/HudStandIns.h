@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the HUD objects of the hidden-object gameplay that the application object
-// owns: the lists, the inventory, the cursor, the hint button, the effects, the in-game
+// owns: the lists, the inventory, the hint button, the effects, the in-game
 // menu, the hint window, the found-object and tutorial windows, the map and the zoom
 // frames. Each implements its interface (game/gameplay/HudInterfaces.h) and the operations
 // the scenes call, does the least that keeps those calls meaningful, and writes every call
@@ -54,6 +54,11 @@ public:
     bool IsWidgetFlying(kvWidget* widget) const { (void)widget; return false; }
     bool IsFlyInRunning() const { return m_bFlyInRunning; }
     void FlyBackToInventory(kvWidget* itemWidget);
+    // Makes the item's widget from the inventory template when it does not exist; the
+    // stand-in has no template.
+    void EnsureItemWidget(const std::string& widgetName) {
+        RecordHudCall("TInventory::EnsureItemWidget " + widgetName);
+    }
     void ShowHud() { m_bHudHidden = false; }
     void HideHud() { m_bHudHidden = true; }
     bool IsHudHidden() const { return m_bHudHidden; }
@@ -76,48 +81,8 @@ private:
     TInventoryListener* m_pListener = nullptr;
 };
 
-// Stand-in cursor: an attachment (kept by name) that a scheduled release drops three
-// frames later, and the kind it was last given.
-class TGameCursor : public TCursorInterface {
-public:
-    // Whether the game draws its own cursor, so that the system one may be hidden; the
-    // stand-in draws nothing, so the system arrow stays.
-    static bool DrawsItself() { return false; }
-    ~TGameCursor() override;
-    void Init() override;
-    void Attach(kvWidget* widget, int behaviour, bool resize) override;
-    void Detach() override;
-    void DragWidget(kvWidget* widget, TkvFunctorBase* onRelease) override;
-    void SetKind(int kind) override;
-    int GetKind() const override { return m_iKind; }
-    kvWidget* GetAttachment() const override;
-    void UpdateRelease() override;
-    void ScheduleRelease() override;
-    void ApplyKind() override { ++m_iKindApplied; }
-    // A pending release is dropped.
-    void CancelRelease() { m_iReleaseFrame = -1; }
-    // The busy spinner: 3 s of the precise clock.
-    void StartBusy();
-    bool IsBusy() const;
-    void ResetKind() { m_iKind = 1; }
-    // The mouse in scene coordinates.
-    int CursorMouseX() const;
-    int CursorMouseY() const;
-    // Replaces "Cursor" under the save root.
-    void SaveCursorState();
-    void LoadCursorState() {}
-
-    std::string m_strAttachment;   // the carried widget's name, "" for none
-    int m_iReleaseFrame = -1;      // frame count at which the attachment goes; -1 none
-    int m_iKind = 1;
-    double m_fBusyUntil = 0;
-    int m_iInits = 0, m_iKindApplied = 0;
-    bool m_bInstalled = false;
-
-private:
-    TkvFunctorBase* m_pOnRelease = nullptr;   // owned
-};
-void InstallGameCursor(TGameCursor* cursor);
+// The cursor is real now.
+#include "game/gameplay/GameCursor.h"
 
 // Stand-in hint and skip manager: it registers the hint button's key, keeps the hint maker
 // and the skip mode, and records the hints asked of it.
@@ -139,6 +104,9 @@ public:
     void FoundEffectAtPoint(int x, int y, int layer) override;
     void UpdateFrame() override { ++m_iUpdates; }
     void RestartHintRecharge() override { RecordHudCall("THintManager::RestartHintRecharge"); }
+    // The meter full and glowing when the hint has recharged; the in-game menu calls it
+    // after loading its layout.
+    void RefreshHintButton() { RecordHudCall("THintManager::RefreshHintButton"); }
 
     // Registers "OnGameMenuGetHint", the hint button's key (once loading is done).
     void RegisterCallbacks();
@@ -168,76 +136,16 @@ private:
     TkvFunctorBase* m_pHintKey = nullptr;   // owned, registered under "OnGameMenuGetHint"
 };
 
-class TEffectsManager {
-public:
-    // Loads the effect layouts and hides them; the stand-in has none.
-    void LoadEffects() { RecordHudCall("TEffectsManager::LoadEffects"); }
-    void StopAllEffects() { ++m_iStops; }
-    // The "EffectsManager" element under the scene's outer element.
-    void SaveEffectStates(TiXmlElement* sceneElement);
-    void LoadEffectStates(TiXmlElement* sceneElement);
-    int m_iStops = 0;
-};
+#include "game/gameplay/EffectsManager.h"
 
-// Loads the HUD layout "screen\GameMenu\layout.xml" on its layer; a missing file is logged.
-void LoadGameMenuLayout();
+#include "game/gameplay/InGameMenu.h"
 
-class TInGameMenu {
-public:
-    void UpdateFrame() {}
-    void SetListener(TInGameMenuListener* listener);
-    TInGameMenuListener* GetListener() const { return m_pListener; }
-    // The action text: the first is shown in "GameMenuAction", the second only kept.
-    void SetFinalAction(const std::string& action, const std::string& actionFull);
-    const std::string& GetFinalAction() const { return m_strAction; }
-    // The "InGameMenu" element under the scene's outer element.
-    void SaveState(TiXmlElement* sceneElement);
-    void LoadState(TiXmlElement* sceneElement);
-    bool IsJournalOpen() const { return m_bJournalOpen; }
-    void OpenJournal() { m_bJournalOpen = true; }
-    // The real menu counts as open once its opening animation ends; the stand-in at once.
-    void OpenFastMenu() { m_bFastMenuOpen = 1; ++m_iFastMenuOpens; }
-    void MarkJournalClosed() { m_bJournalOpen = false; ++m_iJournalCloses; }
-
-    std::string m_strAction, m_strActionFull;
-    bool m_bJournalOpen = false;
-    uint8_t m_bFastMenuOpen = 0;
-    int m_iFastMenuOpens = 0, m_iJournalCloses = 0;
-
-private:
-    TInGameMenuListener* m_pListener = nullptr;
-};
-void PlayJournalBookAnimation();
-
-class THintWindow {
-public:
-    void UpdateFrame() {}
-    void DismissOnClick() { ++m_iDismissals; }
-    // Shows an already localised text; an empty text hides it.
-    void ShowMessage(const std::string& text);
-    void LoadWindowLayout() { RecordHudCall("THintWindow::LoadWindowLayout"); }
-    // The game-clock time the shown message came, 0 when none shows.
-    float GetMessageTime() const { return m_fMessageTime; }
-    // The "HintWindow" element under the scene's outer element.
-    void SaveState(TiXmlElement* sceneElement);
-    void LoadState(TiXmlElement* sceneElement);
-
-    std::string m_strMessage;
-    float m_fMessageTime = 0;
-    int m_iDismissals = 0;
-};
-
-class THOFoundWindow {
-public:
-    // Shows the first pair (item widget name, display text); the stand-in shows nothing and
-    // runs the close callback at once (it owns it).
-    void Show(TkvFunctorBase* onClose, const std::vector<std::pair<std::string, std::string>>& items);
-    bool IsVisible() const { return m_bVisible; }
-    bool m_bVisible = false;
-};
+#include "game/gameplay/HintWindow.h"
+#include "game/gameplay/HOFoundWindow.h"
 
 #include "game/gameplay/TutorialWindow.h"
 #include "game/gameplay/Map.h"
 #include "game/gameplay/ZoomScreenFrame.h"
 
-void DrawObjectDebugOverlay(Sexy::Graphics* g, THiddenObjectGame* scene);
+// DrawObjectDebugOverlay, the developer overlay, is the scene base's own now.
+#include "game/gameplay/HiddenObjectGame.h"

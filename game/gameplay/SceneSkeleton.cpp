@@ -213,7 +213,7 @@ void TSceneSkeleton::UpdateScreen() {
     UpdateRandomSounds(&m_RandomSounds);
     if (m_Description.kind != SCENE_KIND_MAIN && m_fLeaveTime != 0 && GetGameTime() > m_fLeaveTime) {
         m_fLeaveTime = 0;
-        ChangeScreen(new SceneFunctor(this, &TSceneSkeleton::GoToParentScene), nullptr, false);
+        ChangeScreen(new SceneFunctor(this, &TSceneSkeleton::GoToParentScene), "", false);
     }
 }
 
@@ -226,6 +226,8 @@ bool TSceneSkeleton::OnMouseDown(int x, int y, int button, int clickCount) {
 
 void TSceneSkeleton::LeaveScreen() {
     TGameScreen::LeaveScreen();
+    // The save above holds the flights; the animations they pointed at are deleted now.
+    ForgetFlights();
 }
 
 void TSceneSkeleton::GoBack() {
@@ -233,7 +235,7 @@ void TSceneSkeleton::GoBack() {
         return;
     // ChangeScreen plays the same sound once more: the click is heard twice, as it always was.
     gGameApp->m_SoundEffects.PlaySound("SE_CLICK_CHANGESCREEN", false);
-    ChangeScreen(new SceneFunctor(this, &TSceneSkeleton::GoToParentScene), nullptr, false);
+    ChangeScreen(new SceneFunctor(this, &TSceneSkeleton::GoToParentScene), "", false);
 }
 
 void TSceneSkeleton::GoToParentScene(void* arg) {

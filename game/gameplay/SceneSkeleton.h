@@ -45,6 +45,7 @@ struct TSceneZoom {
 struct TSceneDescription {
     TSceneKind kind = SCENE_KIND_MAIN;
     int state = 0;                  // its GameState
+    int locationId = 0;             // its LocationId ("-screen" names it; hints ask by it)
     std::string keyNumber;          // "04", "05P1", "27": the number in its keys
     std::string outerElement;       // its element under the save root
     std::string innerElement;       // its element inside that one
@@ -97,6 +98,8 @@ public:
     bool IsZoomOpen(int zoom) const { return m_ZoomOpen[size_t(zoom)]; }
 
     const TSceneDescription& GetDescription() const { return m_Description; }
+    // The number the scene reports for itself: 100 + NN, 1000 + 10 x NN + k for variant k.
+    int GetLocationId() const { return m_Description.locationId; }
     // The zoom-close keys ("S04_ZOOM1_CLOSE" ...) or the skip key ("s_05P1_skip").
     const std::vector<std::string>& GetSceneKeys() const { return m_SceneKeys; }
 

@@ -8,6 +8,7 @@ TSceneDescription DescribeSceneRow(const TSceneTableRow& row) {
     TSceneDescription description;
     description.kind = row.kind;
     description.state = row.state;
+    description.locationId = row.locationId;
     const std::string className = row.className;   // "TScreen_05P1"
     description.keyNumber = className.substr(std::strlen("TScreen_"));
     description.outerElement = row.saveElement;

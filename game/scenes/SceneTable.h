@@ -21,6 +21,7 @@ using TSceneFactory = THiddenObjectGame* (*)(const TSceneTableRow& row);
 
 struct TSceneTableRow {
     int state;                 // the GameState that selects the scene
+    int locationId;            // the LocationId it reports: 100 + NN, variants 1000 + 10 x NN + k
     const char* className;     // "TScreen_05P1"
     const char* stateName;     // "STATE_SCREEN_05P1"
     const char* saveElement;   // its outer element under the save document's root

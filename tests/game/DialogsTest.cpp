@@ -271,7 +271,7 @@ TEST_F(DialogsTest, ANewPlayerNamedLikeAProfileInOtherCaseIsRefusedWithTheMessag
     EXPECT_EQ(game.Property("Login_newplayer_text", "Visible"), "1");
     Retype("pLAYER");
     ASSERT_TRUE(game.Click("Login_button_ok"));
-    EXPECT_EQ(app->m_HintWindow.m_strMessage, "Such profile already exists...");
+    EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), "Such profile already exists...");
     EXPECT_TRUE(menu->m_Login.IsOpen());
     EXPECT_FALSE(Exists("pLAYER.xml"));
     EXPECT_EQ(StoredPlayer(), "Player");
@@ -530,11 +530,13 @@ TEST_F(DialogsTest, OkOfOptionsOpenedFromTheFastMenuResumesTheClock) {
     app->SetState(STATE_SCREEN_05);
     game.Step();
     game.SetActive(false);
+    ASSERT_TRUE(game.RunUntil([&] { return app->m_InGameMenu.m_bFastMenuOpen != 0; }, "the fast menu's opening"));
     game.SetActive(true);
     game.Step();
     ASSERT_TRUE(IsGamePaused());
-    menu->m_Options.Show();
+    ASSERT_TRUE(game.Click("fastmenu_options"));
     game.Step();
+    ASSERT_TRUE(menu->m_Options.IsOpen());
     ASSERT_TRUE(game.Click("options_button_ok"));
     EXPECT_EQ(app->m_InGameMenu.m_bFastMenuOpen, 0);
     const float before = GetGameTime();

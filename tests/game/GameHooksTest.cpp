@@ -45,34 +45,20 @@ TEST_F(GameHooksTest, LosingFocusInTheMainMenuPausesTheGameClockUntilItReturns) 
     EXPECT_FALSE(IsGamePaused());
     game.Step(50);
     EXPECT_NEAR(GetGameTime(), stopped + 0.5f, 0.02f);
-    EXPECT_EQ(app->m_InGameMenu.m_iFastMenuOpens, 0);
+    EXPECT_FALSE(game.LogContains("the fast menu does not open")) << "nothing tried to open it";
 }
 
-TEST_F(GameHooksTest, LosingFocusInASceneOpensTheFastMenuWhichKeepsTheClockPaused) {
+// The fast menu with its layout: tests/game/InGameMenuTest.cpp.
+TEST_F(GameHooksTest, LosingFocusInASceneWithoutTheFastMenuLayoutPausesOnlyUntilTheFocusReturns) {
     EnterScene(STATE_SCREEN_05);
     game.SetActive(false);
-    EXPECT_EQ(app->m_InGameMenu.m_iFastMenuOpens, 1);
-    game.Step();
+    EXPECT_TRUE(game.LogContains("the fast menu does not open"));
+    EXPECT_EQ(app->m_InGameMenu.m_bFastMenuOpen, 0);
+    game.Step(20);
     EXPECT_TRUE(IsGamePaused());
     game.SetActive(true);
     game.Step();
-    EXPECT_TRUE(IsGamePaused()) << "the fast menu is still open";
-}
-
-TEST_F(GameHooksTest, OptionsClosedFromThePausedFastMenuResumePlay) {
-    EnterScene(STATE_SCREEN_05);
-    game.SetActive(false);
-    game.SetActive(true);
-    game.Step();
-    ASSERT_TRUE(IsGamePaused());
-    TOptions& options = app->m_pMenu->m_Options;
-    options.Show();
-    EXPECT_TRUE(options.IsOpen());
-    options.OnOkClick();
-    EXPECT_FALSE(options.IsOpen());
-    EXPECT_EQ(app->m_InGameMenu.m_bFastMenuOpen, 0);
-    game.Step();
-    EXPECT_FALSE(IsGamePaused()) << "the fast menu no longer holds the clock";
+    EXPECT_FALSE(IsGamePaused()) << "no Resume button could end a held pause";
 }
 
 // The yes/no box needs its layout: this one boots the game folder.
@@ -125,7 +111,9 @@ TEST_F(GameHooksTest, PressesReachTheSceneInSceneCoordinatesReleasesAsReceived) 
 
 TEST_F(GameHooksTest, AHeldItemIsDroppedAtAFixedScenePointWhenFocusIsLost) {
     TSceneStandIn* scene = EnterScene(STATE_SCREEN_01);
-    app->m_Cursor.Attach(FindWidget("Screen"), 2, false);
+    kvWidget* item = CreateWidget("Bitmap", "test_carried_item", nullptr, "");
+    ASSERT_NE(item, nullptr);
+    app->m_Cursor.Attach(item, 2, false);
     game.SetActive(false);
     EXPECT_EQ(scene->m_iLastDownX, 1024) << "the same scene point on every canvas width";
     EXPECT_EQ(scene->m_iLastDownY, 100);
@@ -157,9 +145,13 @@ TEST_F(GameHooksTest, DeveloperKeysNeedAnExactDeveloperName) {
 }
 
 TEST_F(GameHooksTest, PressesDismissTheHintWindow) {
-    game.ClickAt(10, 10, 0);
-    game.ClickAt(10, 10, 1);
-    EXPECT_EQ(app->m_HintWindow.m_iDismissals, 2);
+    for (int button : {0, 1}) {
+        app->m_HintWindow.ShowMessage("A word from the hero");
+        game.Step(20);   // past the tenth of a second in which a press leaves it
+        ASSERT_NE(app->m_HintWindow.GetMessageTime(), 0.0f) << "button " << button;
+        game.ClickAt(10, 10, button);
+        EXPECT_EQ(app->m_HintWindow.GetMessageTime(), 0.0f) << "button " << button;
+    }
 }
 
 TEST_F(GameHooksTest, FiveCocoonsBecomeOneOnceNoneIsStillFlying) {

@@ -120,7 +120,7 @@ TEST(MenuPlay, TheSaveFileDecidesBetweenContinuingTheCorruptedMessageAndANewGame
         case CORRUPTED:
             EXPECT_FALSE(game.HasWidget("difficulty_OK")) << c.name;
             EXPECT_EQ(game.State(), STATE_MAIN_MENU) << c.name;
-            EXPECT_EQ(app->m_HintWindow.m_strMessage, kCorrupted) << c.name;
+            EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), kCorrupted) << c.name;
             break;
         case SCENE:
             EXPECT_EQ(game.State(), c.state) << c.name;

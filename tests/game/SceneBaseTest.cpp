@@ -303,12 +303,11 @@ TEST_F(SceneBaseTest, TheSearchFillsTheHudList) {
 // The order in which each kind of scene reaches the HUD as it is entered.
 TEST_F(SceneBaseTest, EachKindEntersInItsOwnOrder) {
     const std::vector<std::string> watched = {
-        "THiddenObjectsListPic::RemoveAll", "TGameCursor::Init", "LoadGameMenuLayout", "TInGameMenu::SetListener",
-        "THintWindow::LoadWindowLayout", "THiddenObjectsList::ClearItems", "THintManager::BindMessageWidgets",
-        "TInventory::OnScreenEnter", "TEffectsManager::LoadEffects", "TInventory::SetListener", "THintManager::SetHintMaker",
-        "THiddenObjectsList::SetBigMode", "THintManager::StartSkipMode", "TInGameMenu::SetFinalAction"};
+        "THiddenObjectsListPic::RemoveAll", "TGameCursor::Init", "THintWindow::LoadWindowLayout",
+        "THiddenObjectsList::ClearItems", "THintManager::BindMessageWidgets", "TInventory::OnScreenEnter",
+        "TEffectsManager::LoadEffects", "TInventory::SetListener", "THintManager::SetHintMaker",
+        "THiddenObjectsList::SetBigMode", "THintManager::StartSkipMode"};
     const std::vector<std::string> head = {"THiddenObjectsListPic::RemoveAll", "TGameCursor::Init",
-                                           "LoadGameMenuLayout", "TInGameMenu::SetListener",
                                            "THintWindow::LoadWindowLayout", "THiddenObjectsList::ClearItems",
                                            "THintManager::BindMessageWidgets", "TInventory::OnScreenEnter"};
     auto expectOrder = [&](int state, std::vector<std::string> tail) {
@@ -317,6 +316,10 @@ TEST_F(SceneBaseTest, EachKindEntersInItsOwnOrder) {
         std::vector<std::string> expected = head;
         expected.insert(expected.end(), tail.begin(), tail.end());
         EXPECT_EQ(CallsAmong(watched), expected) << GetStateName(state);
+        // The in-game menu is the real one: its effects instead of log lines.
+        EXPECT_EQ(app->m_InGameMenu.GetListener(), static_cast<TInGameMenuListener*>(SkeletonOf(app, state)));
+        EXPECT_EQ(app->m_InGameMenu.GetFinalAction(), "");
+        EXPECT_TRUE(game.HasWidget("GAMEMENU_menu_button")) << "the HUD is loaded";
     };
     // The zoom frames show what the scene gave them: their layouts loaded (hidden) and their
     // clip layers, 10 for the big one in a main scene and 11 in a hidden-object variant.
@@ -328,13 +331,13 @@ TEST_F(SceneBaseTest, EachKindEntersInItsOwnOrder) {
     };
     expectOrder(STATE_SCREEN_04, {"TEffectsManager::LoadEffects", "TInventory::SetListener",
                                   "THintManager::SetHintMaker", "THiddenObjectsList::SetBigMode 0",
-                                  "THiddenObjectsList::SetBigMode 0", "TInGameMenu::SetFinalAction "});
+                                  "THiddenObjectsList::SetBigMode 0"});
     expectFrames(10, 11);
     expectOrder(STATE_SCREEN_05P1, {"TEffectsManager::LoadEffects", "TInventory::SetListener",
                                     "THintManager::SetHintMaker", "THiddenObjectsList::SetBigMode 0",
-                                    "THintManager::StartSkipMode s_05P1_skip", "TInGameMenu::SetFinalAction "});
-    expectOrder(STATE_SCREEN_03H1, {"TEffectsManager::LoadEffects", "TInventory::SetListener", "THintManager::SetHintMaker",
-                                    "THiddenObjectsList::SetBigMode 0", "TInGameMenu::SetFinalAction "});
+                                    "THintManager::StartSkipMode s_05P1_skip"});
+    expectOrder(STATE_SCREEN_03H1, {"TEffectsManager::LoadEffects", "TInventory::SetListener",
+                                    "THintManager::SetHintMaker", "THiddenObjectsList::SetBigMode 0"});
     expectFrames(11, 10);
     // A variant's first target is the way back.
     TSceneSkeleton* puzzle = SkeletonOf(app, STATE_SCREEN_03H1);
@@ -470,8 +473,8 @@ TEST_F(SceneBaseTest, MoreThanFiveWildPressesInTwoSecondsSpinTheCursorExceptAtTh
     };
     for (const Case& c : cases) {
         app->m_pMenu->m_Difficulty.m_iDifficulty = c.difficulty;
-        app->m_Cursor.m_fBusyUntil = 0;
-        app->m_Cursor.m_iKind = 1;
+        app->m_Cursor.m_fBusyStart = 0;
+        app->m_Cursor.SetKind(1);
         game.Clock().AdvanceMs(5000);
         for (int i = 0; i < c.presses; ++i) {
             EXPECT_FALSE(scene->MisclickLockout(5, 5));
@@ -486,11 +489,11 @@ TEST_F(SceneBaseTest, MoreThanFiveWildPressesInTwoSecondsSpinTheCursorExceptAtTh
     const size_t before = scene->GetRecentClicks().size();
     scene->ForgetLastClick();
     EXPECT_EQ(scene->GetRecentClicks().size(), before - 1);
-    app->m_Cursor.m_fBusyUntil = 0;
-    app->m_Cursor.m_iKind = 2;
+    app->m_Cursor.m_fBusyStart = 0;
+    app->m_Cursor.SetKind(2);
     EXPECT_FALSE(scene->MisclickLockout(5, 5));
     EXPECT_EQ(scene->GetRecentClicks().size(), before - 1);
-    app->m_Cursor.m_iKind = 1;
+    app->m_Cursor.SetKind(1);
     app->m_HOList.ClearItems();
     EXPECT_FALSE(scene->MisclickLockout(5, 5));
     EXPECT_EQ(scene->GetRecentClicks().size(), before - 1);

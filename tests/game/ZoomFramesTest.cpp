@@ -168,7 +168,7 @@ TEST_F(ZoomFramesTest, TheCloseFieldShowsTheWayBackOnlyOnceTheZoomIsOpen) {
     EXPECT_EQ(app->m_Cursor.GetKind(), 5) << "the mouse was already over the field when the zoom opened";
     MoveToScene(512, 380);   // inside the frame: the close-up, not the field
     EXPECT_EQ(app->m_Cursor.GetKind(), 1);
-    MoveToScene(60, 700);
+    MoveToScene(960, 380);
     EXPECT_EQ(app->m_Cursor.GetKind(), 5);
 
     // The close button plays its hover animations and closes the zoom.
@@ -275,7 +275,7 @@ TEST_F(ZoomFramesTest, BothZoomsOpenAndCloseByTheMouseAndOneIsSolved) {
     ASSERT_TRUE(game.PixelIs(GetWidescreenOffset() + 190, 300, 0xffc8a060, 8)) << "the frame's border";
     ASSERT_TRUE(game.Click("z1_cup"));   // the close-up takes its own clicks
     EXPECT_TRUE(scene->IsZoomOpen(0));
-    game.ClickAt(GetWidescreenOffset() + 60, 700);
+    game.ClickAt(GetWidescreenOffset() + 960, 380);
     EXPECT_FALSE(scene->IsZoomOpen(0));
     ASSERT_TRUE(WaitForFrames());
 

@@ -1,4 +1,5 @@
 #include "ShellFixtures.h"
+#include "platform/CursorResources.h"
 
 #include "platform/SoundHooks.h"
 
@@ -252,6 +253,36 @@ TEST(AppLoop, TheCursorFollowsTheCustomCursorSwitch) {
     EXPECT_EQ(b->mCursor, "arrow");
     app.SelectSystemCursor("hand");
     EXPECT_EQ(b->mCursor, "hand");
+}
+
+// The framework's cursor number and the cursor resources by number (their pictures live in
+// the game folder, which this program has none of: such a resource shows no cursor).
+TEST(AppLoop, CursorNumbersAndCursorResources) {
+    TestApp app;
+    app.SetCustomCursor(false);
+    app.Init();
+    HeadlessBackend* b = app.GetHeadlessBackend();
+    app.mCursorNum = SexyAppBase::kCursorNone;
+    app.RefreshCursor();
+    EXPECT_EQ(b->mCursor, "");
+    app.mCursorNum = 0;
+    app.RefreshCursor();
+    EXPECT_EQ(b->mCursor, "arrow");
+    struct Case {
+        int resource;
+        const char* shown;
+    } cases[] = {{kArrowCursorResource, "arrow"}, {0, ""}, {108, ""}, {111, ""}, {32512, "arrow"}, {120, ""}};
+    for (const Case& c : cases) {
+        LoadAndSetCursor(c.resource);
+        EXPECT_EQ(b->mCursor, c.shown) << c.resource;
+    }
+    for (int id = 109; id <= 119; ++id)
+        ASSERT_NE(FindCursorResource(id), nullptr) << id;
+    EXPECT_EQ(FindCursorResource(111)->mSize, 48);
+    EXPECT_EQ(FindCursorResource(111)->mHotX, 9);
+    EXPECT_EQ(CursorPictureName(116), "cursors\\116");
+    HideSystemCursor();
+    EXPECT_EQ(b->mCursor, "");
 }
 
 } // namespace

@@ -13,6 +13,14 @@ public:
     // The targets' dispatcher: the zone opens the close-up, the exits are only recorded.
     void OnTargetClick(kvWidget* widget) override;
 
+    // ---- Found-object window (effects area) ----
+    // The list is complete: the found-object window shows the medal the search awards.
+    void OnAllHiddenObjectsFound() override;
+    // The window was closed: the medal goes into the inventory.
+    void OnMedalWindowClosed(void* arg);
+    int m_iMedalWindowCloses = 0;
+    // ---- end of the found-object window ----
+
     static constexpr const char* LAYOUT = "demo\\scene\\layout.xml";
     static constexpr const char* ZOOM_LAYOUT = "demo\\scene\\zoom_1\\layout.xml";
     // Zoom frames: the small close-up, solved by taking its gem.
