@@ -211,9 +211,9 @@ TEST_F(GameCursorTest, TheItemOnTheCursorGoesInTheFourthOnFrameAfterThePress) {
         game.Step();
         EXPECT_EQ(cursor->GetAttachment(), nullptr) << c.name;
         EXPECT_TRUE(HudStandInCalled("TInventory::FlyBackToInventory i_key")) << c.name;
-        const bool said = app->m_HintWindow.IsHintBoxVisible() &&
-                          app->m_HintWindow.GetHintBoxText() == "It doesn't work here...";
-        EXPECT_EQ(said, c.said) << c.name;
+        EXPECT_EQ(app->m_HintWindow.IsHintBoxVisible() && app->m_HintWindow.GetHintBoxText() == "It doesn't work here...",
+                  c.said)
+            << c.name;
         EXPECT_EQ(game.Property("i_key", "IgnoreMouseClicks"), "0") << c.name;
     }
 }
@@ -228,7 +228,7 @@ TEST_F(GameCursorTest, AnInventoryItemUsedUpMeanwhileIsLetGoWithoutAFlightAndSta
     game.Step(4);
     EXPECT_EQ(cursor->GetAttachment(), nullptr);
     EXPECT_FALSE(HudStandInCalled("TInventory::FlyBackToInventory i_key"));
-    EXPECT_FALSE(app->m_HintWindow.IsHintBoxVisible());
+    EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), "");
     EXPECT_EQ(game.Property("i_key", "Visible"), "0");
     EXPECT_EQ(Int("i_key", "Left"), homeLeft);
     game.Step(10);
@@ -244,7 +244,7 @@ TEST_F(GameCursorTest, ATargetThatUsesTheItemCancelsTheRelease) {
     cursor->CancelRelease();
     game.Step(5);
     EXPECT_FALSE(HudStandInCalled("TInventory::FlyBackToInventory i_key"));
-    EXPECT_FALSE(app->m_HintWindow.IsHintBoxVisible());
+    EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), "");
 }
 
 TEST_F(GameCursorTest, ZoomAnimationsDropAReleaseAndTheItemStays) {

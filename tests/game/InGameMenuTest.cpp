@@ -247,8 +247,8 @@ TEST_F(InGameMenuTest, TheBookButtonLightsAndTheCloseButtonShowsTheHand) {
     Run("OnMenuBookButtonExit");
     EXPECT_EQ(app->m_Cursor.GetKind(), 1);
     EXPECT_TRUE(kvRegisterCallback::IsRegistered("game_menu_map_click"));
-    ASSERT_TRUE(game.Click("GAMEMENU_map_button"));
-    EXPECT_FALSE(menu().IsJournalOpen()) << "the map button does nothing";
+    ASSERT_TRUE(game.Click("GAMEMENU_map_clock"));
+    EXPECT_FALSE(menu().IsJournalOpen()) << "the map button only turns its clock";
 }
 
 // ---- The HUD's backdrops --------------------------------------------------------------------
