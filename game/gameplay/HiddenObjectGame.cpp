@@ -208,8 +208,6 @@ void THiddenObjectGame::OnHiddenObjectToInventory(kvWidget* widget, const std::s
     RecordObjectCall("OnHiddenObjectToInventory", widget);
 }
 
-bool THiddenObjectGame::IsWidgetOnScreen(kvWidget* widget) { return widget != nullptr; }
-
 void THiddenObjectGame::OnInventoryItemClick(kvWidget* item) { RecordObjectCall("OnInventoryItemClick", item); }
 
 void THiddenObjectGame::OnTargetObjectClick(kvWidget* widget) {
@@ -641,11 +639,6 @@ void THiddenObjectGame::HideAllHiddenObjects() {
 // ChangeScreen, the scene-change members and the developer tools: game/gameplay/SceneChange.cpp.
 
 // ---- Stand-ins -----------------------------------------------------------------------------
-
-bool THiddenObjectGame::HintPickableObject() {
-    m_ObjectCalls.push_back("HintPickableObject");
-    return false;
-}
 
 bool THiddenObjectGame::MisclickLockout(int x, int y) {
     if (gGameApp == nullptr)

@@ -282,9 +282,22 @@ public:
     VF_SCENE_CHANGE_MEMBERS(VF_DECLARE_GOTO)
 #undef VF_DECLARE_GOTO
 
-    // ---- Stand-ins for the operations later gameplay builds ---------------------------
-    // A hint at a pickable or usable; the stand-in gives none.
+    // ---- Hint targeting (the flights of the hint manager, game/gameplay/HintTargeting.cpp)
+    // A flight to the first hidden object worth a hint; false when there is none.
+    bool HintHiddenObject();
+    // A flight to the first pickable worth a hint; false when there is none.
     bool HintPickableObject();
+    // Flights to the first usable worth a hint and to its target; false when there is none.
+    bool HintUsableObject();
+    // The first hidden-object instance left to find (optional entries never), with a drawn
+    // point on it in scene pixels; null when none.
+    kvWidget* FindHintableHiddenObject(int* x, int* y);
+    // The first pickable worth a hint and a drawn point on it; null when none.
+    kvWidget* FindHintablePickableObject(int* x, int* y);
+    // The first usable worth a hint: points on it and on its target; the target widget, or null.
+    kvWidget* FindHintableUsableObject(int* x, int* y, int* targetX, int* targetY);
+
+    // ---- Stand-ins for the operations later gameplay builds ---------------------------
     // The misclick rule for a press at scene x (wide-screen offset removed), y: true when the
     // busy cursor takes the press; more than five wild presses in 2 s spin the cursor.
     bool MisclickLockout(int x, int y);

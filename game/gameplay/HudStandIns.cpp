@@ -35,7 +35,6 @@ const char* WidgetNameOf(kvWidget* widget) { return widget != nullptr ? widget->
 // The HUD objects' own elements under the save root, in the order a save writes them; each
 // stand-in writes an empty element of version 1 under the name the real object will use.
 void TInventory::SaveState() { ReplaceChild(gGameApp->GetSaveRoot(), "Inventory"); }
-void THintManager::SaveState() { ReplaceChild(gGameApp->GetSaveRoot(), "HintManager"); }
 
 std::vector<std::string>& HudStandInCalls() {
     static std::vector<std::string> calls;
@@ -106,79 +105,5 @@ void TInventory::FlyIntoInventory(kvWidget* sceneWidget, kvWidget* itemWidget) {
 
 void TInventory::FlyBackToInventory(kvWidget* itemWidget) {
     RecordHudCall(std::string("TInventory::FlyBackToInventory ") + WidgetNameOf(itemWidget));
-}
-
-// ---- Hints ---------------------------------------------------------------------------------
-
-THintManager::~THintManager() {
-    // The registry keeps a key's first functor: a later application object in this process
-    // must not find this one's.
-    if (m_pHintKey != nullptr) {
-        kvRegisterCallback::Unregister("OnGameMenuGetHint");
-        delete m_pHintKey;
-    }
-    m_pHintMaker = nullptr;
-}
-
-void THintManager::RegisterCallbacks() {
-    if (m_pHintKey == nullptr) {
-        m_pHintKey = new TkvFunctor<THintManager>(this, &THintManager::OnGameMenuGetHint);
-        if (!kvRegisterCallback::Register("OnGameMenuGetHint", m_pHintKey)) {
-            Sexy::OutputDebugFormat("THintManager: key OnGameMenuGetHint is taken; not registered\n");
-            delete m_pHintKey;
-            m_pHintKey = nullptr;
-        }
-    }
-    m_bCallbacksRegistered = m_pHintKey != nullptr;
-}
-
-void THintManager::OnGameMenuGetHint(void* arg) {
-    (void)arg;
-    ++m_iHintClicks;
-    RecordHudCall("THintManager::OnGameMenuGetHint");
-    if (m_pHintMaker != nullptr)
-        m_pHintMaker->MakeHint();
-}
-
-void THintManager::SetHintMaker(THintMakerInterface* maker) {
-    RecordHudCall("THintManager::SetHintMaker");
-    m_pHintMaker = maker;
-}
-
-void THintManager::BindMessageWidgets() { RecordHudCall("THintManager::BindMessageWidgets"); }
-void THintManager::ShowMessage(const std::string& text) { RecordHudCall("THintManager::ShowMessage " + text); }
-void THintManager::HintAtWidgetName(const std::string& name) { m_Hints.push_back("widget " + name); }
-void THintManager::HintAtWidget(kvWidget* widget) { m_Hints.push_back(std::string("widget ") + WidgetNameOf(widget)); }
-void THintManager::HintAtPoint(int x, int y, int layer) {
-    (void)layer;
-    m_Hints.push_back("point " + std::to_string(x) + "," + std::to_string(y));
-}
-void THintManager::SecondHintAtWidgetName(const std::string& name) { m_Hints.push_back("second widget " + name); }
-void THintManager::SecondHintAtWidget(kvWidget* widget) {
-    m_Hints.push_back(std::string("second widget ") + WidgetNameOf(widget));
-}
-void THintManager::SecondHintAtPoint(int x, int y, int layer) {
-    (void)layer;
-    m_Hints.push_back("second point " + std::to_string(x) + "," + std::to_string(y));
-}
-void THintManager::NicelyEffectAtWidgetName(const std::string& name) {
-    RecordHudCall("THintManager::NicelyEffectAtWidgetName " + name);
-}
-void THintManager::NicelyEffectAtWidget(kvWidget* widget) {
-    RecordHudCall(std::string("THintManager::NicelyEffectAtWidget ") + WidgetNameOf(widget));
-}
-void THintManager::NicelyEffectAtPoint(int, int, int) { RecordHudCall("THintManager::NicelyEffectAtPoint"); }
-void THintManager::FoundEffectAtPoint(int, int, int) { RecordHudCall("THintManager::FoundEffectAtPoint"); }
-
-void THintManager::StartSkipMode(const std::string& skipKey, float elapsed) {
-    RecordHudCall("THintManager::StartSkipMode " + skipKey);
-    m_bSkipMode = true;
-    m_strSkipKey = skipKey;
-    m_fSkipElapsed = elapsed;
-}
-
-void THintManager::StopSkipMode() {
-    ++m_iSkipModeStops;
-    m_bSkipMode = false;
 }
 

@@ -84,57 +84,8 @@ private:
 // The cursor is real now.
 #include "game/gameplay/GameCursor.h"
 
-// Stand-in hint and skip manager: it registers the hint button's key, keeps the hint maker
-// and the skip mode, and records the hints asked of it.
-class THintManager : public THintInterface {
-public:
-    ~THintManager() override;
-    void SetHintMaker(THintMakerInterface* maker) override;
-    void BindMessageWidgets() override;
-    void ShowMessage(const std::string& text) override;
-    void HintAtWidgetName(const std::string& name) override;
-    void HintAtWidget(kvWidget* widget) override;
-    void HintAtPoint(int x, int y, int layer) override;
-    void SecondHintAtWidgetName(const std::string& name) override;
-    void SecondHintAtWidget(kvWidget* widget) override;
-    void SecondHintAtPoint(int x, int y, int layer) override;
-    void NicelyEffectAtWidgetName(const std::string& name) override;
-    void NicelyEffectAtWidget(kvWidget* widget) override;
-    void NicelyEffectAtPoint(int x, int y, int layer) override;
-    void FoundEffectAtPoint(int x, int y, int layer) override;
-    void UpdateFrame() override { ++m_iUpdates; }
-    void RestartHintRecharge() override { RecordHudCall("THintManager::RestartHintRecharge"); }
-    // The meter full and glowing when the hint has recharged; the in-game menu calls it
-    // after loading its layout.
-    void RefreshHintButton() { RecordHudCall("THintManager::RefreshHintButton"); }
-
-    // Registers "OnGameMenuGetHint", the hint button's key (once loading is done).
-    void RegisterCallbacks();
-    // The hint button: asks the hint maker for a hint.
-    void OnGameMenuGetHint(void* arg);
-    void ShowNothingToDo() { RecordHudCall("THintManager::ShowNothingToDo"); }
-    void StartSkipMode(const std::string& skipKey, float elapsed);
-    void StopSkipMode();
-    float GetSkipElapsed() const { return m_fSkipElapsed; }
-    THintMakerInterface* GetHintMaker() const { return m_pHintMaker; }
-    void ResetState() {}
-    void ForceHint() { ++m_iForcedHints; }
-    void ForceSkip() { ++m_iForcedSkips; }
-    // Replaces "HintManager" under the save root.
-    void SaveState();
-    void LoadState() {}
-
-    bool m_bCallbacksRegistered = false;
-    bool m_bSkipMode = false;
-    std::string m_strSkipKey;
-    float m_fSkipElapsed = 0;
-    std::vector<std::string> m_Hints;   // what each hint aimed at, as "widget NAME" or "point X,Y"
-    int m_iForcedHints = 0, m_iForcedSkips = 0, m_iSkipModeStops = 0, m_iUpdates = 0, m_iHintClicks = 0;
-
-private:
-    THintMakerInterface* m_pHintMaker = nullptr;
-    TkvFunctorBase* m_pHintKey = nullptr;   // owned, registered under "OnGameMenuGetHint"
-};
+// The hint and skip manager is real now.
+#include "game/gameplay/HintManager.h"
 
 #include "game/gameplay/EffectsManager.h"
 

@@ -74,11 +74,16 @@ TSceneSkeleton::TSceneSkeleton(const TSceneDescription& description)
             RegisterSceneKey("S" + m_Description.keyNumber + "_ZOOM" + std::to_string(i + 1) + "_CLOSE",
                              new TZoomCloseKey(this, int(i)));
     } else if (m_Description.kind == SCENE_KIND_PUZZLE) {
-        RegisterSceneKey("s_" + m_Description.keyNumber + "_skip", new SceneFunctor(this, &TSceneSkeleton::OnSkipKey));
+        const std::string skipKey = "s_" + m_Description.keyNumber + "_skip";
+        RegisterSceneKey(skipKey, new SceneFunctor(this, &TSceneSkeleton::OnSkipKey));
+        // The skip button runs only the keys of puzzles that exist.
+        THintManager::RegisterSkipKey(skipKey);
     }
 }
 
 TSceneSkeleton::~TSceneSkeleton() {
+    if (m_Description.kind == SCENE_KIND_PUZZLE)
+        THintManager::UnregisterSkipKey("s_" + m_Description.keyNumber + "_skip");
     for (size_t i = 0; i < m_SceneKeys.size(); ++i) {
         if (m_SceneKeyRegistered[i])
             kvRegisterCallback::Unregister(m_SceneKeys[i]);

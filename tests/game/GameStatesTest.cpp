@@ -68,9 +68,9 @@ TEST_F(GameStatesTest, EverySceneCanBeEnteredAndLeft) {
         app->SetState(row.state);
         EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(scene)) << row.className;
         EXPECT_EQ(Enters(), 1) << row.className;
-        const int updates = app->m_HintManager.m_iUpdates;
+        const int updates = app->m_HintManager.m_iFrameUpdates;
         game.Step(2);
-        EXPECT_EQ(app->m_HintManager.m_iUpdates, updates + 2) << "the scene's update runs the hint manager";
+        EXPECT_EQ(app->m_HintManager.m_iFrameUpdates, updates + 2) << "the scene's update runs the hint manager";
         app->SetState(STATE_MAIN_MENU);
         // The player's progress after entering and before leaving, and the scene's own state
         // as it is left.

@@ -348,7 +348,7 @@ TEST_F(SceneBaseTest, EachKindEntersInItsOwnOrder) {
 
 TEST_F(SceneBaseTest, APuzzleSavesItsSkipTimeAsWholeSecondsInItsElements) {
     app->SetState(STATE_SCREEN_05P1);
-    app->m_HintManager.m_fSkipElapsed = 37.9f;
+    app->m_HintManager.StartSkipMode("s_05P1_skip", 37.9f);
     app->SetState(STATE_MAIN_MENU);
     TiXmlElement* outer = app->GetSaveRoot()->FirstChildElement("SCREEN_05P1_State");
     ASSERT_NE(outer, nullptr);
@@ -449,9 +449,21 @@ TEST(SceneHudKeysTest, TwoGamesInTurnEachRunTheirOwnHintKey) {
         GameHarness game;
         ASSERT_TRUE(game.Boot());
         ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+        // A skip button that is ready runs its key: this game's manager took the click.
+        int skips = 0;
+        struct CountKey : TkvFunctorBase {
+            explicit CountKey(int* n) : count(n) {}
+            void Invoke(void*) override { ++*count; }
+            int* count;
+        } key(&skips);
+        ASSERT_TRUE(kvRegisterCallback::Register("s_test_skip", &key));
+        THintManager::RegisterSkipKey("s_test_skip");
+        game.App()->m_HintManager.StartSkipMode("s_test_skip", 1000.0f);
         FindWidget("MENU_play")->SetPropertyTextByName("OnClickCallback", "OnGameMenuGetHint", 0);
         ASSERT_TRUE(game.Click("MENU_play")) << "round " << round;
-        EXPECT_EQ(game.App()->m_HintManager.m_iHintClicks, 1) << "round " << round;
+        EXPECT_EQ(skips, 1) << "round " << round;
+        THintManager::UnregisterSkipKey("s_test_skip");
+        kvRegisterCallback::Unregister("s_test_skip");
     }
 }
 
