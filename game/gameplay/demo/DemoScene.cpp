@@ -123,6 +123,17 @@ void TDemoScene::OnMedalWindowClosed(void* arg) {
 
 // ---- end of the found-object window ----
 
+
+// ---- Hints (hint manager area) ------------------------------------------------------------
+
+bool TDemoScene::MakeHint() {
+    if (HintPickableObject() || HintUsableObject() || HintHiddenObject())
+        return true;
+    if (gGameApp != nullptr)
+        gGameApp->m_HintManager.ShowNothingToDo();
+    return false;
+}
+
 void InstallDemoScene() {
     SetSceneFactoryOverride([](const TSceneTableRow& row) -> THiddenObjectGame* {
         if (row.state == STATE_SCREEN_01)

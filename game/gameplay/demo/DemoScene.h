@@ -21,6 +21,11 @@ public:
     int m_iMedalWindowCloses = 0;
     // ---- end of the found-object window ----
 
+    // ---- Hints (hint manager area) ----------------------------------------------------
+    // The demo's hint order: the pickable, the usable with its target, a hidden object;
+    // otherwise the hint manager's "nothing to do".
+    bool MakeHint() override;
+
     static constexpr const char* LAYOUT = "demo\\scene\\layout.xml";
     static constexpr const char* ZOOM_LAYOUT = "demo\\scene\\zoom_1\\layout.xml";
     // Zoom frames: the small close-up, solved by taking its gem.
