@@ -455,19 +455,24 @@ void THintManager::LoadState() {
     if (XmlHasAttribute(element, "m_fLastHintUse")) {
         int seconds = 0;
         XmlGetIntAttribute(element, "m_fLastHintUse", &seconds);
-        m_fLastHintUse = now - float(seconds);
+        // Seconds ago are never negative; a broken file must not hold the meter back for days.
+        m_fLastHintUse = now - float(std::max(seconds, 0));
         m_bHintCharged = false;
     } else {
         m_bHintCharged = true;
         SetMeterFrame(100);
     }
     XmlGetBoolAttribute(element, "m_bHintAvailable", &m_bHintAvailable);
+    // The game writes a full meter only with its hint available; a file saying otherwise
+    // would leave a full meter that never gives a hint and never recharges.
+    if (m_bHintCharged)
+        m_bHintAvailable = true;
     bool skipMode = false;
     XmlGetBoolAttribute(element, "m_bSkipMode", &skipMode);
     int skipSeconds = 0;
     XmlGetIntAttribute(element, "m_fSkipStartTime", &skipSeconds);
     m_bSkipMeterFull = skipSeconds == 0;
-    m_fSkipStartTime = m_bSkipMeterFull ? 0.0f : now - float(skipSeconds);
+    m_fSkipStartTime = m_bSkipMeterFull ? 0.0f : now - float(std::max(skipSeconds, 0));
     XmlGetIntAttribute(element, "m_iCoinsCount", &m_iCoinsCount);
     XmlGetStringAttribute(element, &m_CallBackName, "m_CallBackName");
     // A save names the key the skip button runs: only a puzzle's own skip key may turn it on.

@@ -13,56 +13,77 @@
 
 namespace {
 
-bool IsDrawn(const uint32_t* pixels, int width, int x, int y) {
-    return (pixels[size_t(y) * size_t(width) + size_t(x)] >> 24) >= HINT_OPAQUE_ALPHA;
-}
+// One pixel looked at, counted.
+struct TPixelReader {
+    const uint32_t* pixels;
+    int width;
+    long reads;
+    bool IsDrawn(int x, int y) {
+        ++reads;
+        return (pixels[size_t(y) * size_t(width) + size_t(x)] >> 24) >= HINT_OPAQUE_ALPHA;
+    }
+};
 
-bool Inside(int width, int height, int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; }
+bool Inside(int64_t width, int64_t height, int64_t x, int64_t y) { return x >= 0 && y >= 0 && x < width && y < height; }
+
+// The start pixel, then the rings around it; (x, y) becomes the first drawn pixel. Columns
+// and rows outside the picture are skipped without a look, and the walk ends once a ring
+// lies wholly around the picture: no later ring can meet a pixel of it. 64-bit coordinates,
+// since the start and the ring limit come from layout values.
+bool SearchRings(TPixelReader* reader, int64_t width, int64_t height, int64_t ringLimit, int* x, int* y) {
+    const int64_t x0 = *x, y0 = *y;
+    auto found = [&](int64_t fx, int64_t fy) {
+        *x = int(fx);
+        *y = int(fy);
+        return true;
+    };
+    if (Inside(width, height, x0, y0) && reader->IsDrawn(int(x0), int(y0)))
+        return true;
+    // Rings nearer than the picture's nearest pixel (in the larger of the two axis
+    // distances) touch none of it.
+    const int64_t dx = x0 < 0 ? -x0 : (x0 >= width ? x0 - width + 1 : 0);
+    const int64_t dy = y0 < 0 ? -y0 : (y0 >= height ? y0 - height + 1 : 0);
+    for (int64_t j = std::max(std::max(dx, dy), int64_t(1)); j < ringLimit; ++j) {
+        if (x0 - j < 0 && x0 + j >= width && y0 - j < 0 && y0 + j >= height)
+            break;
+        // The top and bottom sides; a column whose upper pixel lies outside is left out.
+        if (Inside(width, height, 0, y0 - j)) {
+            for (int64_t c = std::max(x0 - j, int64_t(0)); c <= std::min(x0 + j, width - 1); ++c) {
+                if (reader->IsDrawn(int(c), int(y0 - j)))
+                    return found(c, y0 - j);
+                if (Inside(width, height, c, y0 + j) && reader->IsDrawn(int(c), int(y0 + j)))
+                    return found(c, y0 + j);
+            }
+        }
+        // The left and right sides; a row whose left pixel lies outside is left out.
+        if (Inside(width, height, x0 - j, 0)) {
+            for (int64_t r = std::max(y0 - j, int64_t(0)); r <= std::min(y0 + j, height - 1); ++r) {
+                if (reader->IsDrawn(int(x0 - j), int(r)))
+                    return found(x0 - j, r);
+                if (Inside(width, height, x0 + j, r) && reader->IsDrawn(int(x0 + j), int(r)))
+                    return found(x0 + j, r);
+            }
+        }
+    }
+    return false;
+}
 
 // A "Visible" or "IgnoreMouseClicks" row read as the flag it holds.
 bool Flag(kvWidget* widget, const char* property) { return widget->GetPropertyIntByName(property) != 0; }
 
 } // namespace
 
-bool FindOpaquePoint(const uint32_t* pixels, int width, int height, int ringLimit, int* x, int* y) {
+bool FindOpaquePoint(const uint32_t* pixels, int width, int height, int ringLimit, int* x, int* y,
+                     long* pixelsRead) {
+    if (pixelsRead != nullptr)
+        *pixelsRead = 0;
     if (pixels == nullptr || width <= 0 || height <= 0)
         return false;
-    const int x0 = *x, y0 = *y;
-    if (Inside(width, height, x0, y0) && IsDrawn(pixels, width, x0, y0))
-        return true;
-    for (int j = 1; j < ringLimit; ++j) {
-        // The top and bottom sides; a column whose upper pixel lies outside is left out.
-        for (int c = x0 - j; c <= x0 + j; ++c) {
-            if (!Inside(width, height, c, y0 - j))
-                continue;
-            if (IsDrawn(pixels, width, c, y0 - j)) {
-                *x = c;
-                *y = y0 - j;
-                return true;
-            }
-            if (Inside(width, height, c, y0 + j) && IsDrawn(pixels, width, c, y0 + j)) {
-                *x = c;
-                *y = y0 + j;
-                return true;
-            }
-        }
-        // The left and right sides; a row whose left pixel lies outside is left out.
-        for (int r = y0 - j; r <= y0 + j; ++r) {
-            if (!Inside(width, height, x0 - j, r))
-                continue;
-            if (IsDrawn(pixels, width, x0 - j, r)) {
-                *x = x0 - j;
-                *y = r;
-                return true;
-            }
-            if (Inside(width, height, x0 + j, r) && IsDrawn(pixels, width, x0 + j, r)) {
-                *x = x0 + j;
-                *y = r;
-                return true;
-            }
-        }
-    }
-    return false;
+    TPixelReader reader{pixels, width, 0};
+    const bool found = SearchRings(&reader, width, height, ringLimit, x, y);
+    if (pixelsRead != nullptr)
+        *pixelsRead = reader.reads;
+    return found;
 }
 
 void FindHintPoint(kvWidget* widget, int* x, int* y) {

@@ -16,7 +16,9 @@ constexpr uint32_t HINT_OPAQUE_ALPHA = 0xB0;
 // by row), searched in square rings of radius 1 to below ringLimit: each ring's columns
 // left to right (upper pixel, then lower), then its rows top to bottom (left, then right).
 // False, with x and y unchanged, when the start pixel is not drawn and no ring finds one.
-bool FindOpaquePoint(const uint32_t* pixels, int width, int height, int ringLimit, int* x, int* y);
+// pixelsRead, when given, counts the pixels looked at (at most (2 x ringLimit)^2).
+bool FindOpaquePoint(const uint32_t* pixels, int width, int height, int ringLimit, int* x, int* y,
+                     long* pixelsRead = nullptr);
 
 // Refines (x, y), in the widget's own pixels, to a drawn point of its picture near the
 // centre of the part its layer's clip shows. A widget wholly clipped keeps the point passed;

@@ -11,6 +11,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
+#include "engine/kvXml.h"
 #include "game/Menu.h"
 #include "game/gameplay/HintManager.h"
 #include "game/gameplay/HintTargeting.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -313,6 +315,10 @@ TEST_F(HintManagerTest, TheElementHoldsWholeSecondsAgoAndComesBack) {
     EXPECT_TRUE(hints->IsHintCharged());
     EXPECT_TRUE(hints->IsHintAvailable());
     EXPECT_EQ(Meter(), "64");
+    // A scene entered with a charged button shows it full and glowing.
+    app->SetState(STATE_SCREEN_02);
+    EXPECT_EQ(Meter(), "64");
+    EXPECT_TRUE(gAnimationManager->GetAnimation(THintManager::GLOW_ANIMATION)->IsPlaying());
     // Written again, only one element stays.
     hints->SaveState();
     hints->SaveState();
@@ -321,6 +327,40 @@ TEST_F(HintManagerTest, TheElementHoldsWholeSecondsAgoAndComesBack) {
          e = e->NextSiblingElement("HintManager"))
         ++count;
     EXPECT_EQ(count, 1);
+}
+
+// Broken elements read without harm and leave a button that works.
+TEST_F(HintManagerTest, ABrokenElementLeavesAWorkingButton) {
+    SetDifficulty(1);
+    const std::vector<std::vector<std::pair<const char*, const char*>>> broken = {
+        {{"m_fLastHintUse", "soon"}, {"m_bSkipMode", "yes"}, {"m_fSkipStartTime", "x"}},
+        {{"m_fLastHintUse", "-100000"}, {"m_fSkipStartTime", "-5"}, {"m_iCoinsCount", "99999999999999"}},
+        {{"m_fLastHintUse", "2147483647"}, {"m_bHintAvailable", "7"}, {"m_CallBackName", "\xff\xfe"}},
+        {{"m_bSkipMode", "1"}},
+    };
+    for (size_t i = 0; i < broken.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        XmlRemoveChild(app->GetSaveRoot(), "HintManager");
+        auto* element = new TiXmlElement("HintManager");
+        for (const auto& attribute : broken[i])
+            element->SetAttribute(attribute.first, attribute.second);
+        app->GetSaveRoot()->LinkEndChild(element);
+        hints->LoadState();
+        hints->SetHintMaker(&maker);
+        Pass(0);
+        hints->StopSkipMode();
+        Pass(100);   // any recharge completes
+        EXPECT_TRUE(hints->IsHintAvailable());
+        const int before = maker.hints;
+        hints->OnGameMenuGetHint(nullptr);
+        EXPECT_EQ(maker.hints, before + 1);
+        hints->SaveState();
+    }
+    // No element at all leaves the state as it was.
+    XmlRemoveChild(app->GetSaveRoot(), "HintManager");
+    Pass(100);
+    hints->LoadState();
+    EXPECT_TRUE(hints->IsHintAvailable());
 }
 
 TEST_F(HintManagerTest, ASkipMeterSavedInItsFirstSecondIsNotFullAfterLoading) {
@@ -399,6 +439,34 @@ TEST(HintPointTest, TheRingsAreSearchedInTheirOrder) {
         FindOpaquePoint(pixels.data(), W, H, W, &x, &y);
         EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.x, c.y)) << c.what;
     }
+}
+
+// Nothing drawn: every pixel the rings reach is read once (a ring's corners twice), never more than
+// (2 x the larger side)^2 of them, wherever the search starts.
+TEST(HintPointTest, ASearchReadsAtMostTwiceTheLargerSideSquared) {
+    struct Case {
+        int w, h, x, y;
+    };
+    for (const Case& c : {Case{40, 40, 20, 20}, Case{64, 16, 32, 8}, Case{16, 64, 0, 63}, Case{1, 1, 0, 0},
+                          Case{30, 30, 29, 0}}) {
+        const std::vector<uint32_t> pixels(size_t(c.w * c.h), 0x00FFFFFFu);
+        int x = c.x, y = c.y;
+        long reads = 0;
+        EXPECT_FALSE(FindOpaquePoint(pixels.data(), c.w, c.h, std::max(c.w, c.h), &x, &y, &reads));
+        const long side = 2L * std::max(c.w, c.h);
+        EXPECT_LE(reads, side * side) << c.w << "x" << c.h;
+        EXPECT_LE(reads, long(c.w) * c.h + 4L * std::max(c.w, c.h)) << "each pixel once, a ring's corners twice";
+        EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.x, c.y));
+    }
+    // A start far outside the picture: the rings begin where they can reach it.
+    const std::vector<uint32_t> pixels(16, 0xFF000000u);
+    int x = 1 << 30, y = 1 << 30;
+    long reads = 0;
+    EXPECT_FALSE(FindOpaquePoint(pixels.data(), 4, 4, 1000, &x, &y, &reads));
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(FindOpaquePoint(pixels.data(), 4, 4, 1 << 30, &x, &y, &reads));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(3, 3));
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(HintManagerTest, GeneratedPicturesWithATransparentCentreGetTheirPointOnTheNearestRing) {
@@ -487,8 +555,8 @@ TEST_F(HintManagerTest, TheDemoScenesHintLandsOnTheRightObjects) {
                               "the ring at the lamp"));
     EXPECT_NEAR(std::stof(game.Property("particle1_hint_round", "Left")), 520 - 48, 0.01f);
 
-    // Without the lamp, the rope and the post it is used on.
-    scene->HidePickableObject("i_lamp");
+    // A lamp that takes no clicks gets no hint: the rope and the post it is used on come next.
+    FindWidget("i_lamp")->SetPropertyTextByName("IgnoreMouseClicks", "1", 0);
     EXPECT_TRUE(scene->MakeHint());
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).x, float(60 + 20));
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).y, float(180 + 60));
@@ -499,6 +567,19 @@ TEST_F(HintManagerTest, TheDemoScenesHintLandsOnTheRightObjects) {
     FindWidget("i_cup1")->SetLeft(-70);
     EXPECT_TRUE(scene->MakeHint());
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).x, float(708 + 32)) << "the second cup";
+    // Off the right edge an object can still be hinted (its centre, the layer clips it all).
+    FindWidget("i_cup2")->SetLeft(1300);
+    EXPECT_TRUE(scene->MakeHint());
+    EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).x, float(1300 + 32));
+    // With the cups and the key found only the optional feather is left: nothing to do.
+    for (const char* found : {"i_cup1", "i_cup2", "i_key"})
+        scene->FindInstance(found)->bFound = true;
+    HudStandInCalls().clear();
+    EXPECT_FALSE(scene->MakeHint());
+    EXPECT_EQ(app->m_HintWindow.m_strMessage, "Nothing to do here now...");
+    EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).x, 509.0f);
+    EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).y, 631.0f);
+    EXPECT_TRUE(HudStandInCalled("TInventory::OnINVCLOSEMenuButtonClick"));
 }
 
 } // namespace
