@@ -190,6 +190,29 @@ TEST_F(HintManagerTest, APuzzleResumedWithMoreTimeThanTheClockShowsFillsOnFromTh
     THintManager::UnregisterSkipKey("s_05P1_test");
 }
 
+// The program quits mid-puzzle and starts again: the skip meter goes on from the saved
+// minute although the new session's clock shows only a second or two.
+TEST_F(HintManagerTest, APuzzleContinuedAfterARestartKeepsItsSkipMeter) {
+    SetDifficulty(2);
+    app->SetState(STATE_SCREEN_05P1);
+    game.Clock().AdvanceSeconds(60.5);
+    game.Step();
+    ASSERT_TRUE(app->m_pMenu->SavePlayerProgress());
+    ASSERT_TRUE(game.Restart());
+    ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+    app = game.App();
+    hints = &app->m_HintManager;
+    ASSERT_LT(GetGameTime(), 60.0f);
+    ASSERT_TRUE(app->LoadGame(app->m_pMenu->GetSaveFilePath()));
+    EXPECT_EQ(game.State(), STATE_SCREEN_05P1);
+    EXPECT_TRUE(hints->IsSkipMode());
+    game.Step();
+    EXPECT_EQ(Meter(), "42") << "60 s of 90 s";
+    game.Clock().AdvanceSeconds(30.5);
+    game.Step();
+    EXPECT_TRUE(hints->IsSkipMeterFull());
+}
+
 // ---- Clicks ----------------------------------------------------------------------------------
 
 TEST_F(HintManagerTest, AClickUsesTheHintOnlyWhenTheSceneGaveOne) {
