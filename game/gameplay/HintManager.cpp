@@ -103,7 +103,6 @@ void THintManager::RunSkip() {
 // ---- State ---------------------------------------------------------------------------------
 
 void THintManager::ResetState() {
-    m_bMessageWidgetsBound = false;
     m_pHintMaker = nullptr;
     m_fLastHintUse = GetGameTime();
     m_bHintCharged = false;
@@ -129,12 +128,11 @@ void THintManager::SetHintMaker(THintMakerInterface* maker) {
 
 void THintManager::BindMessageWidgets() {
     RecordHudCall("THintManager::BindMessageWidgets");
-    m_bMessageWidgetsBound = false;
+    // Set up, not kept: a broken layout may unload them mid-scene.
     if (kvWidget* text = FindHudWidget("hint_text")) {
         SetText(text, "zOrder", "200");
         SetText(text, "IgnoreMouseClicks", "1");
         SetText(text, "Text", "");
-        m_bMessageWidgetsBound = true;
     }
     if (kvWidget* top = FindHudWidget("hint_top")) {
         SetText(top, "zOrder", "199");

@@ -88,7 +88,7 @@ public:
     bool ForceHint();
     // Developer key 'S': the skip at once, in skip mode.
     void ForceSkip();
-    // Forgets the message widgets and the hint maker; the meter starts empty (a new game).
+    // Forgets the hint maker; the meter starts empty, no hint available (a new game).
     void ResetState();
     // Replaces the "HintManager" element under the save root.
     void SaveState();
@@ -144,7 +144,6 @@ private:
     float m_fLastHintUse = 0;        // start of the current recharge
     bool m_bHintCharged = false;     // the recharge has completed
     THintMakerInterface* m_pHintMaker = nullptr;
-    bool m_bMessageWidgetsBound = false;
     bool m_bSkipMode = false;
     float m_fSkipStartTime = 0;      // start of the skip meter
     bool m_bSkipMeterFull = true;    // no skip meter has run yet, or it filled
