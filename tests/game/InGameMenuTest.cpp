@@ -261,7 +261,9 @@ TEST_F(InGameMenuTest, TheBackdropsFollowTheJournalTheActionTextAndTheLists) {
     // The bar's arrows and the hint button's widgets, as their layouts will bring them.
     for (const char* name : {"GAMEMENU_LArrow", "GAMEMENU_RArrow", "GAMEMENU_hint_button", "GAMEMENU_hinttext",
                              "GAMEMENU_skiptext", "GAMEMENU_hint_text"})
-        ASSERT_NE(CreateWidget("Bitmap", name, nullptr, ""), nullptr) << name;
+        if (FindWidget(name) == nullptr) {   // the hint button's own come with the HUD layout
+            ASSERT_NE(CreateWidget("Bitmap", name, nullptr, ""), nullptr) << name;
+        }
 
     ASSERT_FALSE(app->m_HOList.IsEmpty()) << "the demo's search";
     game.Step();

@@ -416,7 +416,7 @@ TEST_F(SceneSaveTest, AForeignSkipKeyFromTheSaveLeavesSkipModeOff) {
     app->m_HintManager.LoadState();
     EnterDemo();
     game.Step(10);
-    EXPECT_FALSE(app->m_HintManager.m_bSkipMode);
+    EXPECT_FALSE(app->m_HintManager.IsSkipMode());
     EXPECT_EQ(game.State(), STATE_SCREEN_01);
 }
 
@@ -435,14 +435,15 @@ TEST_F(SceneSaveTest, TheDemoSceneToItsPuzzleAndBackKeepsEverything) {
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1, 300));
     auto* puzzle = FindScene<TDemoPuzzle>(app, STATE_SCREEN_01P1);
     ASSERT_NE(puzzle, nullptr);
-    EXPECT_TRUE(app->m_HintManager.m_bSkipMode);
-    EXPECT_EQ(app->m_HintManager.m_strSkipKey, TDemoPuzzle::SKIP_KEY);
+    EXPECT_TRUE(app->m_HintManager.IsSkipMode());
+    EXPECT_EQ(app->m_HintManager.GetSkipCallbackName(), TDemoPuzzle::SKIP_KEY);
     ASSERT_TRUE(game.RunUntil([&] { return game.HasWidget("p90_piece"); }, "the puzzle's layout", 10));
     ASSERT_TRUE(game.Click("p90_piece"));
     ASSERT_TRUE(game.Click("p90_piece"));
     EXPECT_EQ(puzzle->m_iMoves, 2);
-    // 12.7 s on the skip meter are written as 12.
-    app->m_HintManager.m_fSkipElapsed = 12.7f;
+    // The skip meter's whole seconds are written: 12.2 s now, and the way back's fade-out
+    // runs on it for less than the rest of that second.
+    app->m_HintManager.StartSkipMode(TDemoPuzzle::SKIP_KEY, 12.2f);
     ASSERT_TRUE(game.Click("Target_Back"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 300));
     TiXmlElement* outer = app->GetSaveRoot()->FirstChildElement("SCREEN_90P1_State");
@@ -464,7 +465,7 @@ TEST_F(SceneSaveTest, TheDemoSceneToItsPuzzleAndBackKeepsEverything) {
     ASSERT_TRUE(game.RunUntil([&] { return game.HasWidget("p90_solve"); }, "the puzzle's layout", 10));
     ASSERT_TRUE(game.Click("p90_solve"));
     EXPECT_EQ(puzzle->m_iCurState, TDemoPuzzle::STATE_SOLVED);
-    EXPECT_FALSE(app->m_HintManager.m_bSkipMode);
+    EXPECT_FALSE(app->m_HintManager.IsSkipMode());
     game.Step(150);
     EXPECT_EQ(game.State(), STATE_SCREEN_01P1) << "the leave time is 2 s away";
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 300));
