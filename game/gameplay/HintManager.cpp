@@ -38,15 +38,21 @@ void SetText(kvWidget* widget, const char* property, const std::string& value) {
     widget->SetPropertyTextByName(property, value, 0);
 }
 
+bool IsParticleSource(kvWidget* widget) { return std::string(widget->GetClassName()) == "Particle Source"; }
+
+} // namespace
+
 // "0x%x" of alpha in the top byte over white. Unsigned: an alpha of 0x80 or more times
 // 0x1000000 does not fit a signed int.
-std::string AlphaOverWhite(float fraction) {
+std::string THintManager::FadeColorText(float fraction) {
     const float clamped = std::min(std::max(fraction, 0.0f), 1.0f);
     const uint32_t alpha = uint32_t(TruncateToInt(255.0 * double(clamped)));
     char text[16];
     std::snprintf(text, sizeof text, "0x%x", unsigned(alpha * 0x1000000u + 0xFFFFFFu));
     return text;
 }
+
+namespace {
 
 AnimationContainer* FindHudAnimation(const char* path) {
     if (gAnimationManager == nullptr)
@@ -263,6 +269,15 @@ void THintManager::StartFlight(int flight, int x, int y) {
     f.target.Set(float(x), float(y));
     if (gKvManager != nullptr && !LoadLayout(FLIGHT_LAYOUT, true))
         Sexy::OutputDebugFormat("THintManager: %s is missing\n", FLIGHT_LAYOUT);
+    // Freshly loaded, the particle sources sit at their emitters' homes.
+    for (int k = 1; k <= 2; ++k)
+        for (const char* part : {"_hint_line", "_hint_round"}) {
+            const std::string name = "particle" + std::to_string(k) + part;
+            kvWidget* widget = FindHudWidget(name);
+            if (widget != nullptr && IsParticleSource(widget) && m_SourceHomes.count(name) == 0)
+                m_SourceHomes[name] = {widget->GetPropertyTextByName("SourceX"),
+                                       widget->GetPropertyTextByName("SourceY")};
+        }
     f.start = GetGameTime();
     f.started = true;
     kvVec2 d;
@@ -329,14 +344,11 @@ void THintManager::UpdateFlight(int flight, float now0) {
         kvVec2 d;
         d.MulScalar(u, std::max(length - kLineShortfall, 0.0f));
         SetText(line, "Layer", "12");
-        const float w = float(line->GetPropertyIntByName("Width"));
-        const float h = float(line->GetPropertyIntByName("Height"));
-        line->SetPropertyFloatByName("Left", source.x + d.x * p - w / 2, 0);
-        line->SetPropertyFloatByName("Top", source.y + d.y * p - h / 2, 0);
+        PlaceFlightWidget(line, source.x + d.x * p, source.y + d.y * p);
         kvVec2 direction = d;
         line->SetPropertyFloatByName("Rotate", -90.0f - direction.Angle() * 180.0f / KV_PI, 0);
         line->SetPropertyFloatByName("TileAnimFrameIndex", 32.0f * p, 0);
-        SetText(line, "Color", p < 0.8f ? std::string("0xFFFFFFFF") : AlphaOverWhite(1.0f - (p - 0.8f) / 0.2f));
+        SetText(line, "Color", p < 0.8f ? std::string("0xFFFFFFFF") : FadeColorText(1.0f - (p - 0.8f) / 0.2f));
     } else {
         SetText(line, "Visible", "0");
     }
@@ -346,26 +358,37 @@ void THintManager::UpdateFlight(int flight, float now0) {
         const float r = dur > 0 ? std::max((el - 0.8f * dur) / (0.2f * dur), 0.0f) : 2.0f;
         std::string color;
         if (r <= 1.0f) {
-            color = AlphaOverWhite(r);
+            color = FadeColorText(r);
         } else if (!(el > dur + kRingHold)) {
             color = "0xFFFFFFFF";
         } else {
             const float fade = 1.0f - 2.0f * (el - (dur + kRingHold));
-            color = fade >= 0 ? AlphaOverWhite(fade) : std::string("0x0");
+            color = fade >= 0 ? FadeColorText(fade) : std::string("0x0");
         }
         if (ring != nullptr) {
             SetText(ring, "Layer", "12");
             SetText(ring, "Color", color);
             SetText(ring, "Visible", "1");
-            const float w = float(ring->GetPropertyIntByName("Width"));
-            const float h = float(ring->GetPropertyIntByName("Height"));
-            ring->SetPropertyFloatByName("Left", f.target.x - w / 2, 0);
-            ring->SetPropertyFloatByName("Top", f.target.y - h / 2, 0);
+            PlaceFlightWidget(ring, f.target.x, f.target.y);
             ring->SetPropertyFloatByName("TileAnimFrameIndex", 6.0f * (el - 0.7f * dur + 1000.0f), 0);
         }
     } else if (ring != nullptr) {
         SetText(ring, "Visible", "0");
     }
+}
+
+void THintManager::PlaceFlightWidget(kvWidget* widget, float x, float y) {
+    if (IsParticleSource(widget)) {
+        auto home = m_SourceHomes.find(widget->GetName());
+        if (home != m_SourceHomes.end()) {
+            widget->SetPropertyTextByName("SourceX", home->second.first, 0);
+            widget->SetPropertyTextByName("SourceY", home->second.second, 0);
+        }
+    }
+    const float w = float(widget->GetPropertyIntByName("Width"));
+    const float h = float(widget->GetPropertyIntByName("Height"));
+    widget->SetPropertyFloatByName("Left", x - w / 2, 0);
+    widget->SetPropertyFloatByName("Top", y - h / 2, 0);
 }
 
 void THintManager::UpdateMeter() {

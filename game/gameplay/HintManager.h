@@ -17,7 +17,9 @@
 #include "engine/kvMath.h"
 #include "game/gameplay/HudInterfaces.h"
 
+#include <map>
 #include <set>
+#include <utility>
 #include <string>
 
 class TkvFunctorBase;
@@ -102,6 +104,10 @@ public:
     static void UnregisterSkipKey(const std::string& key);
     static bool IsSkipKey(const std::string& key);
 
+    // The colour text of a fading flight part: alpha = 255 x fraction (cut, 0 to 1) over
+    // white, "0x%x" of it in unsigned 32 bits ("0x7fffffff" at a half, "0xffffff" at none).
+    static std::string FadeColorText(float fraction);
+
     // ---- Reading the state ------------------------------------------------------------
     THintMakerInterface* GetHintMaker() const { return m_pHintMaker; }
     bool IsSkipMode() const { return m_bSkipMode; }
@@ -130,6 +136,9 @@ private:
     static std::multiset<std::string>& SkipKeys();
 
     void StartFlight(int flight, int x, int y);
+    // Places a flight part with its centre at (x, y). A particle source moves its emitter by
+    // the change of "Left" and "Top", so it goes back to the emitter's home first.
+    void PlaceFlightWidget(kvWidget* widget, float x, float y);
     void UpdateFlight(int flight, float now0);
     void UpdateMeter();
     void UpdateLabels();
@@ -141,6 +150,8 @@ private:
     void RunSkip();
 
     TFlight m_Flights[2];
+    // The emitters' homes ("SourceX", "SourceY") of the flight layout's particle sources, by name.
+    std::map<std::string, std::pair<std::string, std::string>> m_SourceHomes;
     float m_fLastHintUse = 0;        // start of the current recharge
     bool m_bHintCharged = false;     // the recharge has completed
     THintMakerInterface* m_pHintMaker = nullptr;

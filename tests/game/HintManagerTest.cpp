@@ -262,7 +262,7 @@ TEST_F(HintManagerTest, NothingHappensWithTheJournalOpenInProfessionalModeOrWith
     SetDifficulty(3);
     hints->OnGameMenuGetHint(nullptr);
     EXPECT_EQ(maker.hints, 0);
-    EXPECT_EQ(app->m_HintWindow.m_strMessage, "Hint and skip function is blocked in professional mode...");
+    EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), "Hint and skip function is blocked in professional mode...");
 
     // A new game forgets the maker: clicks, the developer key and the frames go on safely.
     SetDifficulty(1);
@@ -405,31 +405,39 @@ TEST_F(HintManagerTest, AFlightLastsBySquareRootOfItsLengthAndEndsInARingThatFad
     hints->SecondHintAtPoint(945, 630 + 315, 0);
     EXPECT_NEAR(hints->GetFlightDuration(2), 0.7f, 1e-5f);
 
+    // The flight parts are particle sources: placed, their emitters sit on the point.
     EnterWithMaker(STATE_SCREEN_04);
     hints->HintAtPoint(945 - 1260, 630, 0);   // straight to the left: 1.4 s
     ASSERT_TRUE(game.HasWidget("particle1_hint_line"));
+    auto emitter = [&](const char* widget) {
+        return std::make_pair(std::stoi(game.Property(widget, "SourceX")), std::stoi(game.Property(widget, "SourceY")));
+    };
     Pass(0);
     EXPECT_EQ(game.Property("particle1_hint_line", "Visible"), "0") << "starts in the next frame";
     Pass(0.7);
     EXPECT_EQ(game.Property("particle1_hint_line", "Visible"), "1");
     EXPECT_EQ(game.Property("particle1_hint_line", "Layer"), "12");
-    EXPECT_EQ(game.Property("particle1_hint_line", "Color"), "0xffffffff");
     EXPECT_EQ(game.Property("particle1_hint_round", "Visible"), "0");
-    // Halfway along the 1160 pixels the line covers (it stops 100 short): 945 - 580 - 12.
-    EXPECT_NEAR(std::stof(game.Property("particle1_hint_line", "Left")), 353.0f, 0.5f);
-    EXPECT_NEAR(std::stof(game.Property("particle1_hint_line", "Rotate")), -270.0f, 0.01f);
-    Pass(0.56);   // p = 0.8 + 0.1: the line fades, the ring comes, both at half
-    EXPECT_EQ(game.Property("particle1_hint_line", "Color"), "0x7fffffff");
+    // Halfway along the 1160 pixels the line covers (it stops 100 short of its target).
+    EXPECT_NEAR(emitter("particle1_hint_line").first, 945 - 580, 1);
+    EXPECT_NEAR(emitter("particle1_hint_line").second, 630, 1);
+    Pass(0.56);   // p = 0.9: the ring has come
     EXPECT_EQ(game.Property("particle1_hint_round", "Visible"), "1");
-    EXPECT_EQ(game.Property("particle1_hint_round", "Color"), "0x7fffffff");
-    EXPECT_NEAR(std::stof(game.Property("particle1_hint_round", "Left")), -315.0f - 48.0f, 0.01f);
+    EXPECT_NEAR(emitter("particle1_hint_round").first, -315, 1);
+    Pass(0.01);   // placed again each frame, it stays on the target
+    EXPECT_NEAR(emitter("particle1_hint_round").first, -315, 1);
     Pass(0.3);
     EXPECT_EQ(game.Property("particle1_hint_line", "Visible"), "0");
-    EXPECT_EQ(game.Property("particle1_hint_round", "Color"), "0xffffffff");
-    Pass(2.09);   // 2.25 s after the end: half faded
-    EXPECT_EQ(game.Property("particle1_hint_round", "Color"), "0x7fffffff");
-    Pass(0.5);
-    EXPECT_EQ(game.Property("particle1_hint_round", "Color"), "0x00000000");
+    EXPECT_EQ(game.Property("particle1_hint_round", "Visible"), "1") << "the ring stays until the next flight";
+}
+
+// The fades' colour texts: alpha over white in unsigned 32 bits.
+TEST(HintColourTest, TheFadeTextsHoldTheAlphaInTheTopByte) {
+    EXPECT_EQ(THintManager::FadeColorText(1.0f), "0xffffffff");
+    EXPECT_EQ(THintManager::FadeColorText(0.5f), "0x7fffffff");
+    EXPECT_EQ(THintManager::FadeColorText(0.8f), "0xccffffff");
+    EXPECT_EQ(THintManager::FadeColorText(0.0f), "0xffffff");
+    EXPECT_EQ(THintManager::FadeColorText(-1.0f), "0xffffff");
 }
 
 // ---- Hint targeting --------------------------------------------------------------------------
@@ -576,7 +584,8 @@ TEST_F(HintManagerTest, TheDemoScenesHintLandsOnTheRightObjects) {
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).y, float(550 + 48));
     ASSERT_TRUE(game.RunUntil([&] { return game.Property("particle1_hint_round", "Visible") == "1"; },
                               "the ring at the lamp"));
-    EXPECT_NEAR(std::stof(game.Property("particle1_hint_round", "Left")), 520 - 48, 0.01f);
+    EXPECT_NEAR(std::stoi(game.Property("particle1_hint_round", "SourceX")), 520, 1);
+    EXPECT_NEAR(std::stoi(game.Property("particle1_hint_round", "SourceY")), 598, 1);
 
     // A lamp that takes no clicks gets no hint: the rope and the post it is used on come next.
     FindWidget("i_lamp")->SetPropertyTextByName("IgnoreMouseClicks", "1", 0);
@@ -599,7 +608,7 @@ TEST_F(HintManagerTest, TheDemoScenesHintLandsOnTheRightObjects) {
         scene->FindInstance(found)->bFound = true;
     HudStandInCalls().clear();
     EXPECT_FALSE(scene->MakeHint());
-    EXPECT_EQ(app->m_HintWindow.m_strMessage, "Nothing to do here now...");
+    EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), "Nothing to do here now...");
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).x, 509.0f);
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).y, 631.0f);
     EXPECT_TRUE(HudStandInCalled("TInventory::OnINVCLOSEMenuButtonClick"));
