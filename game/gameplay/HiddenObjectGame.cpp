@@ -149,53 +149,7 @@ void THiddenObjectGame::ClearKeys(const std::string& widgetName) {
     }
 }
 
-// ---- Default operations (the click flows are stand-ins that record) ------------------------
-
-void THiddenObjectGame::OnHiddenObjectClick(kvWidget* widget) { RecordObjectCall("OnHiddenObjectClick", widget); }
-
-void THiddenObjectGame::OnHiddenObjectMouseEnter(kvWidget* widget) {
-    RecordObjectCall("OnHiddenObjectMouseEnter", widget);
-}
-
-void THiddenObjectGame::OnHiddenObjectMouseLeave(kvWidget* widget) {
-    (void)widget;
-    if (gGameApp != nullptr)
-        GetGameCursor()->SetKind(1);
-}
-
-void THiddenObjectGame::OnTargetObjectMouseEnter(kvWidget* widget) {
-    RecordObjectCall("OnTargetObjectMouseEnter", widget);
-}
-
-void THiddenObjectGame::OnTargetObjectMouseLeave(kvWidget* widget) {
-    (void)widget;
-    SetCursorKind(1);
-}
-
-void THiddenObjectGame::OnPickableObjectMouseEnter(kvWidget* widget) {
-    RecordObjectCall("OnPickableObjectMouseEnter", widget);
-}
-
-void THiddenObjectGame::OnPickableObjectMouseLeave(kvWidget* widget) {
-    (void)widget;
-    SetCursorKind(1);
-}
-
-void THiddenObjectGame::OnPickableObjectTaken(kvWidget* widget, PickableObject& object) {
-    (void)object;
-    RecordObjectCall("OnPickableObjectTaken", widget);
-}
-
-void THiddenObjectGame::OnTaskObjectTaken(kvWidget* widget, TaskObject& object) {
-    (void)object;
-    RecordObjectCall("OnTaskObjectTaken", widget);
-}
-
-void THiddenObjectGame::TakeUsableObject(kvWidget* widget) { RecordObjectCall("TakeUsableObject", widget); }
-
-void THiddenObjectGame::OnUsableObjectUsed(UsableObject& object) {
-    m_ObjectCalls.push_back("OnUsableObjectUsed " + object.widgetName);
-}
+// ---- Default operations (the click flows and flight ends: HiddenObjectClicks.cpp) -----------
 
 bool THiddenObjectGame::OnInventoryItemUsedOnItem(kvWidget* clicked, kvWidget* held) {
     (void)clicked;
@@ -206,39 +160,6 @@ bool THiddenObjectGame::OnInventoryItemUsedOnItem(kvWidget* clicked, kvWidget* h
 void THiddenObjectGame::OnHiddenObjectToInventory(kvWidget* widget, const std::string& inventoryWidget) {
     (void)inventoryWidget;
     RecordObjectCall("OnHiddenObjectToInventory", widget);
-}
-
-void THiddenObjectGame::OnInventoryItemClick(kvWidget* item) { RecordObjectCall("OnInventoryItemClick", item); }
-
-void THiddenObjectGame::OnTargetObjectClick(kvWidget* widget) {
-    RecordObjectCall("OnTargetObjectClick", widget);
-    OnTargetClick(widget);
-}
-
-void THiddenObjectGame::OnPickableObjectClick(kvWidget* widget) {
-    RecordObjectCall("OnPickableObjectClick", widget);
-}
-
-void THiddenObjectGame::OnTaskObjectClick(kvWidget* widget) { RecordObjectCall("OnTaskObjectClick", widget); }
-
-void THiddenObjectGame::OnTaskObjectMouseEnter(kvWidget* widget) {
-    RecordObjectCall("OnTaskObjectMouseEnter", widget);
-}
-
-void THiddenObjectGame::OnTaskObjectMouseLeave(kvWidget* widget) {
-    (void)widget;
-    SetCursorKind(1);
-}
-
-void THiddenObjectGame::OnUsableObjectClick(kvWidget* widget) { RecordObjectCall("OnUsableObjectClick", widget); }
-
-void THiddenObjectGame::OnUsableObjectMouseEnter(kvWidget* widget) {
-    RecordObjectCall("OnUsableObjectMouseEnter", widget);
-}
-
-void THiddenObjectGame::OnUsableObjectMouseLeave(kvWidget* widget) {
-    (void)widget;
-    SetCursorKind(1);
 }
 
 // ---- Binding -------------------------------------------------------------------------------

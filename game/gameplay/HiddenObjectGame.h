@@ -201,6 +201,25 @@ public:
     void ShowUsableObject(const std::string& widgetName);
     void HideTaskObject(const std::string& widgetName);
 
+    // ---- Clicks, fly-outs and flight ends ----------------------------------------------
+    // A click that finds the instance of this widget: the found effect, the sound, the
+    // shadow hidden and the flight to the list; an inaccessible one goes to the scene.
+    void ClickHiddenObject(const std::string& widgetName);
+    // The first pickable of this widget whose widget exists goes into the inventory.
+    void TakePickableObject(const std::string& widgetName);
+    // The instance pulses twice and flies to its list entry, trailed by a particle tail
+    // (also used by a load that rebuilds a running flight).
+    void FlyOutHiddenObject(HiddenObject& record, HiddenObjectInstance& instance);
+    // The task's widget pulses and flies to the journal corner at (0, 700).
+    void FlyOutTaskObject(kvWidget* widget, TaskObject& task);
+    // End callbacks of a flight animation and of its particle animation.
+    void OnFlyOutEnd(void* arg);
+    void OnFlyOutParticleEnd(void* arg);
+    // The instance's flight has ended: it counts as found, the list and the inventory hear of it.
+    void SetHiddenObjectFound(const std::string& displayName, HiddenObjectInstance& instance);
+    // Runs the end of the list once every required instance is found.
+    void CheckAllHiddenObjectsFound();
+
     // ---- Hidden-object lookups --------------------------------------------------------
     // Index of the first entry with exactly this name, or -1.
     int FindHiddenObject(const std::string& displayName) const;
@@ -357,6 +376,9 @@ private:
     // Writes the three keys starting at firstKey into the widget's callback properties.
     void WriteKeys(const std::string& widgetName, int firstKey, const char* what);
     void ClearKeys(const std::string& widgetName);
+    // A new run-time animation under the name; an existing entry is removed first and every
+    // record pointing at it forgets it.
+    AnimationContainer* CreateFlightAnimation(const std::string& name);
 
     int m_iInstance;
     std::array<std::string, KEY_COUNT> m_KeyNames;
