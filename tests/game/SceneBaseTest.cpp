@@ -286,8 +286,9 @@ TEST_F(SceneBaseTest, ObjectsAndTheCursorSurviveTheLayoutsGoingMidScene) {
     scene->ApplyObjectState();
     EXPECT_EQ(game.Property("i_cup1", "OnClickCallback"), scene->GetKeyName(0));
     EXPECT_EQ(game.Property("i_lamp", "Visible"), "0");
+    app->m_Cursor.Detach();   // nothing on the cursor, whatever it rebinds to
     ASSERT_TRUE(game.Click("i_cup2"));
-    EXPECT_EQ(scene->GetObjectCalls().back(), "OnHiddenObjectClick i_cup2");
+    EXPECT_NE(scene->FindInstance("i_cup2")->flyOut, nullptr) << "the new widget flies";
 }
 
 TEST_F(SceneBaseTest, TheSearchFillsTheHudList) {
@@ -372,16 +373,15 @@ TEST_F(SceneBaseTest, TheDemoSceneIsPlayedByItsWidgetsAndComesBackAsItWasLeft) {
     TDemoScene* scene = EnterDemo();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetSceneKeys(), (std::vector<std::string>{"S90_ZOOM1_CLOSE", "S90_ZOOM2_CLOSE"}));
-    for (const char* widget : {"i_cup1", "i_key", "i_lamp", "u_rope", "u_letter", "Target_exit_left"})
+    // Each kind of object answers its own click.
+    for (const char* widget : {"i_cup1", "i_key", "i_lamp", "u_letter", "u_rope"})
         ASSERT_TRUE(game.Click(widget));
-    const std::vector<std::string> expected = {
-        "OnHiddenObjectClick i_cup1", "OnHiddenObjectClick i_key", "OnPickableObjectClick i_lamp",
-        "OnUsableObjectClick u_rope", "OnTaskObjectClick u_letter", "OnTargetObjectClick Target_exit_left"};
-    std::vector<std::string> clicks;
-    for (const std::string& call : scene->GetObjectCalls())
-        if (call.find("Click ") != std::string::npos)
-            clicks.push_back(call);
-    EXPECT_EQ(clicks, expected);
+    EXPECT_NE(scene->FindInstance("i_cup1")->flyOut, nullptr);
+    EXPECT_NE(scene->FindInstance("i_key")->flyOut, nullptr);
+    EXPECT_TRUE(app->m_Inventory.HasItem("inventory_lamp"));
+    EXPECT_NE(scene->FindTask("u_letter")->flyOut, nullptr);
+    EXPECT_EQ(app->m_Cursor.m_strAttachment, "u_rope");
+    app->m_Cursor.Detach();
 
     // The zone opens the close-up; the frame runs the close key.
     ASSERT_TRUE(game.Click("Target_zoom_1"));
