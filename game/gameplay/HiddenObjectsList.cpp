@@ -1,5 +1,9 @@
 #include "game/gameplay/HiddenObjectsList.h"
 
+#include "engine/AnimationContainer.h"
+#include "engine/AnimationManager.h"
+#include "engine/kvCallback.h"
+#include "engine/kvEngine.h"
 #include "engine/kvManager.h"
 #include "engine/kvTextLabel.h"
 #include "engine/kvWidget.h"
@@ -41,6 +45,14 @@ std::string SubstituteCount(const std::string& pattern, int number) {
         return pattern;
     return pattern.substr(0, at) + std::to_string(number) + pattern.substr(at + 2);
 }
+
+// The appear fade's end callback: the fade needs nothing done when it ends.
+class TAppearEnd : public TkvFunctorBase {
+public:
+    void Invoke(void*) override {}
+};
+
+std::string AppearAnimationName(const std::string& widgetName) { return widgetName + "|ListAppear"; }
 
 } // namespace
 
@@ -337,12 +349,35 @@ int THiddenObjectsListPic::GetFramesLeft() const {
 }
 
 void THiddenObjectsListPic::StartAppearAnimation(const std::string& displayName, int lead, bool withCallback) {
-    (void)withCallback;
     auto it = m_Entries.find(displayName);
     if (it == m_Entries.end())
         return;
     it->second.LeadingFramesCount = lead;
     m_iAnimationEndTime = Sexy::GetTickCount() + uint32_t(lead + 5) * kFrameMs;
+    if (gAnimationManager == nullptr)
+        return;
+    const std::string name = AppearAnimationName(it->second.widgetName);
+    AnimationContainer* animation = gAnimationManager->FindAnimation(name);
+    const bool existed = animation != nullptr;
+    if (existed)
+        animation->ClearTracks();   // its keys sit at the frames of its former lead
+    else
+        animation = gAnimationManager->CreateAnimation(name);
+    // Transparent through the lead, then up to full colour over five frames.
+    const char* widget = it->second.widgetName.c_str();
+    animation->SetKey(widget, "Color", 2, ANIMCTRL_LINEAR, 0, "0x00ffffff");
+    if (lead > 0)
+        animation->SetKey(widget, "Color", 2, ANIMCTRL_LINEAR, lead, "0x00ffffff");
+    animation->SetKey(widget, "Color", 2, ANIMCTRL_LINEAR, lead + 5, "0xffffffff");
+    if (withCallback || existed)
+        animation->PlayRange(0, lead + 5, false, withCallback ? new TAppearEnd() : nullptr);
+}
+
+AnimationContainer* THiddenObjectsListPic::GetAppearAnimation(const std::string& displayName) const {
+    auto it = m_Entries.find(displayName);
+    if (it == m_Entries.end() || gAnimationManager == nullptr)
+        return nullptr;
+    return gAnimationManager->FindAnimation(AppearAnimationName(it->second.widgetName));
 }
 
 void THiddenObjectsListPic::InsertSavedItem(const std::string& displayName, int count, const std::string& widgetName) {
@@ -372,6 +407,8 @@ void THiddenObjectsListPic::SaveState(TiXmlElement* sceneElement) {
         TiXmlElement* widget = new TiXmlElement("Widget");
         widget->SetAttribute("name", entry.widgetName);
         item->LinkEndChild(widget);
+        if (const AnimationContainer* appear = GetAppearAnimation(name))
+            appear->SaveState(item, "AppearAnimation");
         element->LinkEndChild(item);
     }
     sceneElement->LinkEndChild(element);
@@ -379,6 +416,9 @@ void THiddenObjectsListPic::SaveState(TiXmlElement* sceneElement) {
 
 void THiddenObjectsListPic::LoadState(TiXmlElement* sceneElement) {
     RecordHudCall("THiddenObjectsListPic::LoadState");
+    if (gAnimationManager != nullptr)
+        for (const auto& entry : m_Entries)
+            gAnimationManager->RemoveAnimationByName(AppearAnimationName(entry.second.widgetName));
     RemoveAll();
     TiXmlElement* element =
         sceneElement != nullptr ? sceneElement->FirstChildElement("HiddenObjectsListPic") : nullptr;
@@ -402,9 +442,11 @@ void THiddenObjectsListPic::LoadState(TiXmlElement* sceneElement) {
         name = Utf8ToAnsi(name);
         InsertSavedItem(name, count, widgetName);
         m_Entries[name].numFound = numFound;
-        m_Entries[name].LeadingFramesCount = lead;
         if (kvWidget* widget = FindWidget(widgetName))
             widget->SetPropertyTextByName("Color", "0xffffffff", 0);
+        StartAppearAnimation(name, lead, false);
+        if (AnimationContainer* appear = GetAppearAnimation(name))
+            appear->LoadState("AppearAnimation", item, nullptr);
     }
     Refresh(nullptr);
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+class AnimationContainer;
 class kvWidget;
 class THiddenObjectGame;
 class TiXmlElement;
@@ -105,8 +106,13 @@ public:
     void GetItemCenter(const std::string& displayName, int* x, int* y) const;
     // The 33 ms frames still left of the running appear animation, 0 when done.
     int GetFramesLeft() const;
-    // Keeps the entry's lead and times the appear fade (lead + 5 frames of 33 ms).
+    // The entry's widget fades in over lead + 5 frames of 33 ms through the animation
+    // "<widget>|ListAppear" (restarted when it exists); with the callback it plays at once,
+    // without it a load restores its saved playback.
     void StartAppearAnimation(const std::string& displayName, int lead, bool withCallback);
+    // The entry's appear animation, or null. Looked up by name each time: the animation
+    // manager deletes run-time animations whenever a scene is left.
+    AnimationContainer* GetAppearAnimation(const std::string& displayName) const;
     // Adds an entry read from a save.
     void InsertSavedItem(const std::string& displayName, int count, const std::string& widgetName);
     // The "HiddenObjectsListPic" element: a new child of the scene node, read back.

@@ -294,7 +294,7 @@ TEST_F(SceneBaseTest, ObjectsAndTheCursorSurviveTheLayoutsGoingMidScene) {
 TEST_F(SceneBaseTest, TheSearchFillsTheHudList) {
     EnterDemo();
     const THiddenObjectsList& list = app->m_HOList;
-    ASSERT_EQ(list.GetUsedCount(), 3);
+    ASSERT_EQ(list.GetUsedCount(), 12);
     EXPECT_EQ(list.GetSlot(1).displayName, "Cup");
     EXPECT_EQ(list.GetSlot(1).count, 2);
     EXPECT_EQ(list.GetSlot(2).displayName, "*Feather");

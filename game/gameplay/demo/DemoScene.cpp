@@ -62,6 +62,17 @@ void TDemoScene::RegisterSceneObjects() {
     // scene change (demo puzzle): the walk to the demo puzzle
     AddTargetObject("Target_Screen_90P1", 6);
     // end of scene change (demo puzzle)
+    // Object clicks and fly-outs: enough further objects to fill the list's twelve slots.
+    AddHiddenObject("Apple", "i_apple", 3, "", true, true, false, false);
+    AddHiddenObject("Bell", "i_bell", 4, "", true, true, false, false);
+    AddHiddenObject("Book", "i_book", 5, "", true, true, false, false);
+    AddHiddenObject("Candle", "i_candle", 6, "", true, true, false, false);
+    AddHiddenObject("Coin", "i_coin", 7, "", true, true, false, false);
+    AddHiddenObject("Shell", "i_shell", 8, "", true, true, false, false);
+    AddHiddenObject("Spoon", "i_spoon", 9, "", true, true, false, false);
+    AddHiddenObject("Star", "i_star", 10, "", true, true, false, false);
+    AddHiddenObject("Hat", "i_hat", 11, "", true, true, false, false);
+    // End of the object clicks and fly-outs block.
 }
 
 void TDemoScene::OnTargetClick(kvWidget* widget) {
