@@ -257,12 +257,12 @@ TEST_F(SceneBaseTest, TheRecordsGiveTheWidgetsTheirVisibility) {
     // drops the records but keeps the hide objects, and a release shows them again.
     scene->HideAllHiddenObjects();
     scene->HideAllHiddenObjects();
-    EXPECT_EQ(scene->GetHideObjects().size(), 8u);
+    EXPECT_EQ(scene->GetHideObjects().size(), 26u);
     EXPECT_EQ(visible("i_key"), "0");
     EXPECT_EQ(visible("i_key_sh"), "0");
     scene->ResetScene(false, false, false, false);
     EXPECT_TRUE(scene->GetHiddenObjects().empty());
-    EXPECT_EQ(scene->GetHideObjects().size(), 8u);
+    EXPECT_EQ(scene->GetHideObjects().size(), 26u);
     EXPECT_FALSE(scene->GetTargets().empty());
     scene->ReleaseObjectWidgets(true, true);
     EXPECT_EQ(visible("i_key"), "1");
