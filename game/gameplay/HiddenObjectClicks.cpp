@@ -119,6 +119,12 @@ TFlightBase MeasureFlight(kvWidget* widget, int tx, int ty) {
     return base;
 }
 
+// The particle tail's source point at the frame, on every emitter of the tail.
+void SetTailPoint(AnimationContainer* particles, int tail, int frame, float x, float y) {
+    SetParticleTailKey("SourceX", std::to_string(TruncateToInt(x)).c_str(), tail, particles, frame);
+    SetParticleTailKey("SourceY", std::to_string(TruncateToInt(y)).c_str(), tail, particles, frame);
+}
+
 // The size pulse, the scale and the particle source's first keys of either flight; the
 // final size and scale are keyed at endFrame.
 void SetPulseKeys(AnimationContainer* flight, AnimationContainer* particles, int tail, kvWidget* widget,
@@ -145,12 +151,9 @@ void SetPulseKeys(AnimationContainer* flight, AnimationContainer* particles, int
     flight->SetKey(name, "Scale", kFloatKey, kLinear, kFlightStart, scale);
     flight->SetKey(name, "Scale", kFloatKey, kLinear, endFrame, FloatText(base.v));
 
-    const std::string sourceX = std::to_string(base.x0 + base.w / 2);
-    const std::string sourceY = std::to_string(base.y0 + base.h / 2);
-    for (int frame : {0, kFlightStart}) {
-        SetParticleTailKey("SourceX", sourceX.c_str(), tail, particles, frame);
-        SetParticleTailKey("SourceY", sourceY.c_str(), tail, particles, frame);
-    }
+    // Integer halves: the tail starts on the centre pixel the found effect used.
+    for (int frame : {0, kFlightStart})
+        SetTailPoint(particles, tail, frame, float(base.x0 + base.w / 2), float(base.y0 + base.h / 2));
 }
 
 // One path key of the flight at frame: the box at B, the particle source at the centre of
@@ -160,20 +163,14 @@ void SetPathKey(AnimationContainer* flight, AnimationContainer* particles, int t
     flight->SetKey(name, "Left", kIntKey, kLinear, frame, std::to_string(TruncateToInt(b.x)));
     flight->SetKey(name, "Top", kIntKey, kLinear, frame, std::to_string(TruncateToInt(b.y)));
     const float m = t * base.v + (1 - t);
-    SetParticleTailKey("SourceX", std::to_string(TruncateToInt(b.x + base.w * m / 2)).c_str(), tail, particles,
-                       frame);
-    SetParticleTailKey("SourceY", std::to_string(TruncateToInt(b.y + base.h * m / 2)).c_str(), tail, particles,
-                       frame);
+    SetTailPoint(particles, tail, frame, b.x + base.w * m / 2, b.y + base.h * m / 2);
 }
 
 void SetEndKeys(AnimationContainer* flight, AnimationContainer* particles, int tail, const char* name,
                 const TFlightBase& base, int frame) {
     flight->SetKey(name, "Left", kIntKey, kLinear, frame, std::to_string(base.ex));
     flight->SetKey(name, "Top", kIntKey, kLinear, frame, std::to_string(base.ey));
-    SetParticleTailKey("SourceX", std::to_string(TruncateToInt(base.ex + base.w * base.v / 2)).c_str(), tail,
-                       particles, frame);
-    SetParticleTailKey("SourceY", std::to_string(TruncateToInt(base.ey + base.h * base.v / 2)).c_str(), tail,
-                       particles, frame);
+    SetTailPoint(particles, tail, frame, base.ex + base.w * base.v / 2, base.ey + base.h * base.v / 2);
 }
 
 } // namespace
@@ -454,8 +451,10 @@ AnimationContainer* THiddenObjectGame::CreateFlightAnimation(const std::string& 
 }
 
 void THiddenObjectGame::FlyOutHiddenObject(HiddenObject& record, HiddenObjectInstance& instance) {
-    kvWidget* widget = Find(instance.widget);
-    if (widget == nullptr || gAnimationManager == nullptr || gGameApp == nullptr)
+    if (gAnimationManager == nullptr || gGameApp == nullptr)
+        return;
+    kvWidget* widget = FindObjectWidget(instance.widget, "hidden-object");
+    if (widget == nullptr)
         return;
     const char* name = widget->GetName();
     const bool inv = !instance.inventoryWidget.empty();

@@ -266,7 +266,8 @@ TEST_F(HiddenObjectClicksTest, ATaskFliesToTheJournalCornerAndVanishesOnlyWhenIt
     // 72 x 48 at (380, 620) to the box centred on (0, 700): N = 76, keys every 5 frames from
     // 35 at a constant pace, over an arc on the left (x0 < 512).
     AnimationContainer* flight = Flight("u_letter");
-    EXPECT_EQ(FramesOf(flight, "u_letter|Left"), (std::vector<int>{0, 8, 17, 26, 35, 40, 45, 50, 55, 60, 65, 70, 75, 76}));
+    const std::vector<int> frames = {0, 8, 17, 26, 35, 40, 45, 50, 55, 60, 65, 70, 75, 76};
+    EXPECT_EQ(FramesOf(flight, "u_letter|Left"), frames);
     EXPECT_EQ(IntKey(flight, "u_letter|Left", 76), -36);
     EXPECT_EQ(IntKey(flight, "u_letter|Top", 76), 676);
     const kvVec3 p0(380, 620, 0), p1(480, 520, 0), p2(680, 520, 0), p3(-36, 676, 0);
