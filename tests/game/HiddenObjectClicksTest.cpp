@@ -310,6 +310,22 @@ TEST_F(HiddenObjectClicksTest, AFlightReplacesAnAnimationOfItsNameAndWhatPointed
     EXPECT_EQ(staleEnds, 0);
 }
 
+TEST_F(HiddenObjectClicksTest, LeavingTheSceneDropsTheFlightsWhoseAnimationsGoWithIt) {
+    ASSERT_TRUE(game.Click("u_letter"));
+    ASSERT_TRUE(game.Click("i_cup1"));
+    app->SetState(STATE_MAIN_MENU);
+    const TaskObject* task = scene->FindTask("u_letter");
+    ASSERT_NE(task, nullptr) << "tasks outlive the visit";
+    EXPECT_EQ(task->flyOut, nullptr);
+    EXPECT_EQ(task->flyOutParticle, nullptr);
+    EXPECT_EQ(task->particleTail, 0);
+    EXPECT_FALSE(scene->IsFlyOutRunning());
+    // Entered again, the records are pushed into the new widgets without the old flights.
+    app->SetState(STATE_SCREEN_01);
+    game.Step(60);
+    EXPECT_EQ(game.Property("i_cup2", "Visible"), "1");
+}
+
 // ---- The flows ---------------------------------------------------------------------------
 
 TEST_F(HiddenObjectClicksTest, APickableGoesIntoTheInventoryAndBusyOrLadenCursorsFindNothing) {
