@@ -450,6 +450,7 @@ TEST_F(HiddenObjectClicksTest, EveryObjectClickedFliesToItsSlotIsStruckOutAndThe
         int cx = 0, cy = 0;
         app->m_HOList.GetItemCenter(entry, &cx, &cy);
         ASSERT_TRUE(game.Click(widget)) << widget;
+        EXPECT_TRUE(scene->GetRecentClicks().empty()) << "a press that finds is no misclick";
         AnimationContainer* flight = Flight(widget);
         ASSERT_NE(flight, nullptr) << widget;
         const int m = FramesOf(flight, widget + "|Left").back();
