@@ -264,15 +264,6 @@ public:
     // later reset or refresh touches a freed animation.
     void ForgetFlights();
 
-    // ---- Fly-outs (object clicks) ----------------------------------------------------
-    // STAND-IN until the object clicks land: a found instance's flight to the list. This
-    // stand-in makes a run-time flight of a few frames that ends as the real one does.
-    void FlyOutHiddenObject(HiddenObject& record, HiddenObjectInstance& instance);
-    // STAND-IN: the end callbacks of the two fly-out animations (the animation's callback
-    // argument): the instance is found, its animations and tail are let go.
-    void OnFlyOutEnd(void* arg);
-    void OnFlyOutParticleEnd(void* arg);
-
     // ---- Scene change and developer tools (game/gameplay/SceneChange.cpp) --------------
     // Plays the change sound, then (unless a change already runs and force is false, which
     // deletes goToScene unrun) shows the loading layout, fades out and zooms the layer

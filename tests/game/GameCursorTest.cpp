@@ -446,7 +446,8 @@ TEST_F(GameCursorTest, ADraggedWidgetFollowsTheMouseUntilTheButtonIsUp) {
     app->InputMouseRelease(EmptyX() + 100, kEmptyY + 50, 0);
     game.Step(3);
     EXPECT_EQ(released.runs, 1);
-    EXPECT_EQ(ShownKindWidgets(), std::vector<std::string>{"cursor_arrow"});
+    // The kind shows again: the letter, a task object, now lies under the mouse and asks for the hand.
+    EXPECT_EQ(ShownKindWidgets(), std::vector<std::string>{"cursor_hand"});
 }
 
 // ---- Played in the demo scene --------------------------------------------------------------

@@ -116,6 +116,11 @@ protected:
         FindWidget(widget)->SetPropertyIntByName("Left", left, 0);
         FindWidget(widget)->SetPropertyIntByName("Top", top, 0);
     }
+    // The name of what the cursor carries, "" for nothing.
+    std::string Held() const {
+        kvWidget* held = app->m_Cursor.GetAttachment();
+        return held != nullptr ? held->GetName() : "";
+    }
     ::testing::AssertionResult RunUntilFound(const std::string& widget) {
         return game.RunUntil(
             [&] {
@@ -367,13 +372,13 @@ TEST_F(HiddenObjectClicksTest, AUsableIsUsedOnItsTargetAndOtherItemsGoToTheScene
     app->m_Cursor.Detach();
 
     ASSERT_TRUE(game.Click("u_rope"));
-    EXPECT_EQ(app->m_Cursor.m_strAttachment, "u_rope");
-    app->m_Cursor.m_iReleaseFrame = GetFrameCount() + 1000;
+    EXPECT_EQ(Held(), "u_rope");
+    app->m_Cursor.ScheduleRelease();
     ASSERT_TRUE(game.Click("Target_post"));
     EXPECT_EQ(scene->m_iUsed, 1);
     EXPECT_EQ(scene->m_TargetClicks.size(), 2u) << "a use is no dispatch";
-    EXPECT_EQ(app->m_Cursor.m_strAttachment, "");
-    EXPECT_EQ(app->m_Cursor.m_iReleaseFrame, -1) << "the pending release is cancelled";
+    EXPECT_EQ(Held(), "");
+    EXPECT_EQ(app->m_Cursor.GetReleaseFrame(), 0u) << "the pending release is cancelled";
     EXPECT_FALSE(scene->FindUsable("u_rope")->bVisible);
     EXPECT_EQ(game.Property("Target_post", "OnClickCallback"), "") << "its target is gone";
     EXPECT_EQ(game.Property("u_rope", "Visible"), "0");
@@ -395,9 +400,9 @@ TEST_F(HiddenObjectClicksTest, ASecondInventoryItemReplacesTheHeldOne) {
     kvWidget* first = FindWidget("i_lamp");
     kvWidget* second = FindWidget("u_rope");
     scene->OnInventoryItemClick(first);
-    EXPECT_EQ(app->m_Cursor.m_strAttachment, "i_lamp");
+    EXPECT_EQ(Held(), "i_lamp");
     scene->OnInventoryItemClick(second);
-    EXPECT_EQ(app->m_Cursor.m_strAttachment, "u_rope");
+    EXPECT_EQ(Held(), "u_rope");
 }
 
 TEST_F(HiddenObjectClicksTest, EnteringAnObjectShowsItsKindUnlessAnItemIsHeld) {

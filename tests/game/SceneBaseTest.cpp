@@ -380,7 +380,8 @@ TEST_F(SceneBaseTest, TheDemoSceneIsPlayedByItsWidgetsAndComesBackAsItWasLeft) {
     EXPECT_NE(scene->FindInstance("i_key")->flyOut, nullptr);
     EXPECT_TRUE(app->m_Inventory.HasItem("inventory_lamp"));
     EXPECT_NE(scene->FindTask("u_letter")->flyOut, nullptr);
-    EXPECT_EQ(app->m_Cursor.m_strAttachment, "u_rope");
+    ASSERT_NE(app->m_Cursor.GetAttachment(), nullptr);
+    EXPECT_STREQ(app->m_Cursor.GetAttachment()->GetName(), "u_rope");
     app->m_Cursor.Detach();
 
     // The zone opens the close-up; the frame runs the close key.

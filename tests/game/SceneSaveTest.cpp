@@ -360,7 +360,7 @@ TEST_F(SceneSaveTest, ABrokenElementLoadsWithoutACrashAndLeavesAPlayableScene) {
              EXPECT_EQ(s->GetTargets()[0].cursorKind, 0);
          }},
         {"an outer element without its inner one", R"(<Screen_90State><Elsewhere /></Screen_90State>)",
-         [](TDemoScene* s) { EXPECT_EQ(s->GetHiddenObjects().size(), 3u) << "the defaults stay"; }},
+         [](TDemoScene* s) { EXPECT_EQ(s->GetHiddenObjects().size(), 12u) << "the defaults stay"; }},
         {"an inner element without its objects", R"(<Screen_90State><Screen_90State /></Screen_90State>)",
          [](TDemoScene* s) {
              EXPECT_TRUE(s->GetHiddenObjects().empty());
@@ -379,7 +379,8 @@ TEST_F(SceneSaveTest, ABrokenElementLoadsWithoutACrashAndLeavesAPlayableScene) {
         {"a broken flight", head + R"(<HiddenObject count="2" displayName="Cup"><SubObject Widget="i_cup1">
             <Animation m_fCurrentFrame="-1e30" startFrame="999999999" endFrame="-5" bPaused="0" /><PAnimation
             m_fCurrentFrame="nan" /></SubObject><SubObject Widget="i_cup2" bFound="1"><Animation /></SubObject>
-            </HiddenObject>)" + tail,
+            </HiddenObject><HiddenObject count="1" displayName="Key"><SubObject Widget="i_key" bAccesible="1"
+            bVisible="1" /></HiddenObject>)" + tail,
          [](TDemoScene* s) { EXPECT_EQ(s->FindInstance("i_cup2")->flyOut, nullptr) << "found: no flight"; }},
     };
     for (const Case& c : cases) {
