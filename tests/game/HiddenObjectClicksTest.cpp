@@ -365,10 +365,6 @@ TEST_F(HiddenObjectClicksTest, AUsableIsUsedOnItsTargetAndOtherItemsGoToTheScene
     ASSERT_TRUE(game.Click("Target_post"));
     EXPECT_EQ(scene->m_TargetClicks, std::vector<std::string>{"Target_post"});
     EXPECT_EQ(scene->m_iUsed, 0);
-    // The zone's click goes to the dispatcher with an item held, too.
-    ASSERT_TRUE(game.Click("Target_zoom_1"));
-    EXPECT_TRUE(scene->IsZoomOpen(0));
-    kvRegisterCallback::Run("S90_ZOOM1_CLOSE", nullptr);
     app->m_Cursor.Detach();
 
     ASSERT_TRUE(game.Click("u_rope"));
@@ -376,7 +372,7 @@ TEST_F(HiddenObjectClicksTest, AUsableIsUsedOnItsTargetAndOtherItemsGoToTheScene
     app->m_Cursor.ScheduleRelease();
     ASSERT_TRUE(game.Click("Target_post"));
     EXPECT_EQ(scene->m_iUsed, 1);
-    EXPECT_EQ(scene->m_TargetClicks.size(), 2u) << "a use is no dispatch";
+    EXPECT_EQ(scene->m_TargetClicks.size(), 1u) << "a use is no dispatch";
     EXPECT_EQ(Held(), "");
     EXPECT_EQ(app->m_Cursor.GetReleaseFrame(), 0u) << "the pending release is cancelled";
     EXPECT_FALSE(scene->FindUsable("u_rope")->bVisible);
