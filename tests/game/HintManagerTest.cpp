@@ -603,9 +603,11 @@ TEST_F(HintManagerTest, TheDemoScenesHintLandsOnTheRightObjects) {
     FindWidget("i_cup2")->SetLeft(1300);
     EXPECT_TRUE(scene->MakeHint());
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).x, float(1300 + 32));
-    // With the cups and the key found only the optional feather is left: nothing to do.
-    for (const char* found : {"i_cup1", "i_cup2", "i_key"})
-        scene->FindInstance(found)->bFound = true;
+    // With every required object found only the optional feather is left: nothing to do.
+    for (const HiddenObject& record : scene->GetHiddenObjects())
+        for (const HiddenObjectInstance& instance : record.instances)
+            if (record.displayName != "*Feather")
+                scene->FindInstance(instance.widget)->bFound = true;
     HudStandInCalls().clear();
     EXPECT_FALSE(scene->MakeHint());
     EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), "Nothing to do here now...");
