@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/SexyAppBase.h"
 #include "platform/WidgetManager.h"
+#include "services/XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -165,8 +166,9 @@ public:
         const auto it = m_Files.find(path);
         if (it == m_Files.end())
             return false;
-        doc.Parse(it->second.c_str());
-        return !doc.Error();
+        // The game's own reader: TinyXML alone reads past a text that ends inside a UTF-8
+        // sequence, which the fuzz targets feeding this source produce.
+        return LoadXmlFromBytes(doc, it->second.data(), it->second.size());
     }
     bool Save(const TiXmlDocument& doc, const std::string& path) override {
         if (m_bFailSaves)
