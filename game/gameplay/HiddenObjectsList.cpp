@@ -448,5 +448,7 @@ void THiddenObjectsListPic::LoadState(TiXmlElement* sceneElement) {
         if (AnimationContainer* appear = GetAppearAnimation(name))
             appear->LoadState("AppearAnimation", item, nullptr);
     }
+    // Restarting each entry's fade moved the end time; the saved time still to run holds.
+    m_iAnimationEndTime = Sexy::GetTickCount() + uint32_t(left > 0 ? left : 0);
     Refresh(nullptr);
 }

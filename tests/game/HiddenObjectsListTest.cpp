@@ -182,16 +182,17 @@ TEST_F(HiddenObjectsListTest, ThePictureListSavesTheMillisecondsStillToRun) {
     pic.AddItem("Cup", 0, 2, false);
     EXPECT_FALSE(pic.IsEmpty());
     EXPECT_EQ(Slot(1, "Visible"), "1");
+    game.Clock().AdvanceMs(66);   // the saved time differs from the entry's own lead
     TiXmlElement scene("Screen_01State");
     pic.SaveState(&scene);
     const TiXmlElement* saved = scene.FirstChildElement("HiddenObjectsListPic");
     ASSERT_NE(saved, nullptr);
-    EXPECT_STREQ(saved->Attribute("AnimationEndTime"), "363") << "(6 + 5) frames of 33 ms";
+    EXPECT_STREQ(saved->Attribute("AnimationEndTime"), "297") << "(6 + 5) frames of 33 ms, 66 ms gone";
 
     THiddenObjectsListPic loaded;
     game.Clock().AdvanceMs(1u << 20);   // another session, a later tick counter
     loaded.LoadState(&scene);
-    EXPECT_EQ(loaded.GetFramesLeft(), 11);
+    EXPECT_EQ(loaded.GetFramesLeft(), 9) << "the entry's restarted fade does not move the saved end";
     ASSERT_EQ(loaded.GetEntries().count("Cup"), 1u);
     EXPECT_EQ(loaded.GetEntries().at("Cup").widgetName, "HOList_Item1");
     loaded.SetFoundCount("Cup", 2);
