@@ -62,6 +62,14 @@ void TDemoScene::RegisterSceneObjects() {
     // scene change (demo puzzle): the walk to the demo puzzle
     AddTargetObject("Target_Screen_90P1", 6);
     // end of scene change (demo puzzle)
+    // Inventory: a second pickable, two shells that stack, and the slot that takes the coin.
+    AddPickableObject(TObjectWidget("i_coin"), TItemId("inventory_coin"), TItemDisplayName("Coin"),
+                      TSparkleWidget(""), true, false);
+    AddPickableObject(TObjectWidget("i_shell1"), TItemId("inventory_shell_cnt1"), TItemDisplayName("Shell"),
+                      TSparkleWidget(""), true, false);
+    AddPickableObject(TObjectWidget("i_shell2"), TItemId("inventory_shell_cnt2"), TItemDisplayName("Shell"),
+                      TSparkleWidget(""), true, false);
+    AddTargetObject(COIN_SLOT, 2);
 }
 
 void TDemoScene::OnTargetClick(kvWidget* widget) {
@@ -82,6 +90,16 @@ void TDemoScene::OnTargetClick(kvWidget* widget) {
         ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1),
                      "Target_Screen_90P1", false);
     // end of scene change (demo puzzle)
+    // Inventory: the coin on the cursor goes into its slot and is used up.
+    if (widget != nullptr && std::string(widget->GetName()) == COIN_SLOT && m_pCursor != nullptr &&
+        m_pInventory != nullptr) {
+        kvWidget* held = m_pCursor->GetAttachment();
+        if (held != nullptr && std::string(held->GetName()) == COIN_ITEM) {
+            m_pCursor->Detach();
+            m_pInventory->RemoveItem(COIN_ITEM);
+            m_bCoinUsed = true;
+        }
+    }
 }
 
 // ---- Zoom frames ------------------------------------------------------------------------
