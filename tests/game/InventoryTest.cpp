@@ -492,6 +492,10 @@ TEST_F(InventoryTest, TwoFlyInsInOneFrameBothRunAndEachEndRemovesItsOwn) {
     AnimationContainer* coin = inventory->GetFlyInList()[1].animation;
     EXPECT_NE(lamp, coin);
     EXPECT_EQ(LastKey(coin, "inventory_coin|Left").second, "282");
+    // The coin's object is wider than 100 and than tall: measured at 100 / 200, its 659
+    // units take 56 frames and the image's own picture comes back at frame 57 (unscaled it
+    // would be 683 units, 57 frames).
+    EXPECT_EQ(LastKey(coin, "inventory_coin|Image").first, 57);
     // An end for an animation in neither list changes nothing.
     AnimationContainer* stranger = gAnimationManager->CreateAnimation("stranger|flyout");
     AnimationContainer* holder = stranger;
