@@ -286,7 +286,7 @@ TEST_F(InventoryTest, BrokenInventoryElementsLoadEachNameOnce) {
 
 TEST_F(InventoryTest, TheBarsModesFollowTheJournalTheItemsTheTaskListAndTheActionText) {
     // The in-game menu's action label, which the bar fills.
-    ASSERT_NE(CreateWidget("TextLabel", "GameMenuAction", nullptr, ""), nullptr);
+    ASSERT_TRUE(game.HasWidget("GameMenuAction"));
     OpenPanel();
     struct Case {
         const char* name;
@@ -586,12 +586,16 @@ TEST_F(InventoryTest, PickUpStackUseAndFlyBackInTheDemoScene) {
     ASSERT_TRUE(Settle());
     kvWidget* lamp = FindWidget("inventory_lamp");
     app->m_Cursor.Attach(lamp, 1, true);
-    lamp->SetPropertyTextByName("Left", "600", 0);
-    lamp->SetPropertyTextByName("Top", "300", 0);
+    // An empty spot of the scene, above the bar (canvas coordinates: the scene sits at the
+    // wide-screen offset).
+    const int emptyX = 400 + GetWidescreenOffset(), emptyY = 160;
+    game.MoveTo(emptyX, emptyY);
     game.Step();
-    EXPECT_EQ(Num("inventory_lamp", "Left"), 600) << "a held item stays at the cursor";
-    app->m_Cursor.Detach();
-    inventory->FlyBackToInventory(lamp);
+    EXPECT_LT(Num("inventory_lamp", "Top"), 400) << "a held item goes with the cursor, not to its slot";
+    // The press on nothing lets the lamp go, and the cursor sends it home.
+    game.ClickAt(emptyX, emptyY);
+    ASSERT_TRUE(game.RunUntil([&] { return inventory->IsWidgetFlying(lamp); }, "the lamp's fly-back", 20));
+    EXPECT_EQ(app->m_Cursor.GetAttachment(), nullptr);
     game.Step(5);
     ASSERT_TRUE(game.SaveScreen(shots + "lamp_flying_back.png"));
     ASSERT_TRUE(Settle());
