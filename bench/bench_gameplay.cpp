@@ -79,8 +79,9 @@ public:
             lamp->SetPropertyTextByName("Top", "150", 0);
             inventory.FlyIntoInventory(lamp, FindWidget("inventory_lamp"));
         }
-        if (++m_iPasses % 60 == 1)
-            m_pApp->m_HintManager.FoundEffectAtPoint(400, 300, 0);
+        // The "found" burst restarted now and then, as clicks on hidden objects restart it.
+        if (++m_iPasses % 30 == 1)
+            m_pApp->m_EffectsManager.PlayEffect(TEffectsManager::EFFECT_FOUND, 400, 300, 200, 0);
         m_Game.Step();
     }
 
