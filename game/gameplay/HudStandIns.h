@@ -34,52 +34,8 @@ void RecordHudCall(const std::string& call);
 // Whether the log holds the call.
 bool HudStandInCalled(const std::string& call);
 
-// Stand-in inventory: a list of held widget names, nothing shown.
-class TInventory : public TInventoryInterface {
-public:
-    void OnScreenEnter() override;
-    void Refresh() override {}
-    void AddItem(const std::string& displayName, const std::string& widgetName, int a, bool closeInventory,
-                 int b) override;
-    void RemoveItem(const std::string& widgetName) override;
-    bool HasItem(const std::string& widgetName) const override;
-    int CountItemsContaining(const std::string& text) const override;
-    void UpdateFrame() override {}
-    void SetListener(TInventoryListener* listener) override;
-    bool HitTest(int x, int y, int button, int clickCount) override;
-    void OnScreenShown() override;
-
-    // The fly-in of a newly added item; the stand-in flies nothing.
-    void FlyIntoInventory(kvWidget* sceneWidget, kvWidget* itemWidget);
-    bool IsWidgetFlying(kvWidget* widget) const { (void)widget; return false; }
-    bool IsFlyInRunning() const { return m_bFlyInRunning; }
-    void FlyBackToInventory(kvWidget* itemWidget);
-    // Makes the item's widget from the inventory template when it does not exist; the
-    // stand-in has no template.
-    void EnsureItemWidget(const std::string& widgetName) {
-        RecordHudCall("TInventory::EnsureItemWidget " + widgetName);
-    }
-    void ShowHud() { m_bHudHidden = false; }
-    void HideHud() { m_bHudHidden = true; }
-    bool IsHudHidden() const { return m_bHudHidden; }
-    void OnINVOPENMenuButtonClick() { RecordHudCall("TInventory::OnINVOPENMenuButtonClick"); }
-    void OnINVCLOSEMenuButtonClick() { RecordHudCall("TInventory::OnINVCLOSEMenuButtonClick"); }
-    TInventoryListener* GetListener() const { return m_pListener; }
-    // Replaces "Inventory" under the save root (the stand-in holds nothing worth saving).
-    void SaveState();
-    void LoadState() {}
-    void RemoveAllItems() { m_Items.clear(); }
-    void ClearAll() { m_Items.clear(); }
-    void ClearFlyLists() { ++m_iFlyListClears; }
-
-    std::vector<std::string> m_Items;   // widget names in the order added
-    bool m_bFlyInRunning = false;
-    bool m_bHudHidden = false;
-    int m_iFlyListClears = 0;
-
-private:
-    TInventoryListener* m_pListener = nullptr;
-};
+// The inventory is real now.
+#include "game/gameplay/Inventory.h"
 
 // The cursor is real now.
 #include "game/gameplay/GameCursor.h"

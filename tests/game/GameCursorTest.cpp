@@ -192,7 +192,7 @@ TEST_F(GameCursorTest, TheItemOnTheCursorGoesInTheFourthOnFrameAfterThePress) {
     // The refusal lives in the message sheet named after the cursor's source file.
     EXPECT_EQ(LocSourceBaseName("game/gameplay/GameCursor.cpp") + "_msg", "gamecursor_msg");
     EXPECT_NE(FindLocRow("It doesn't work here...", "gamecursor_msg"), nullptr);
-    app->m_Inventory.m_Items.push_back("i_key");
+    app->m_Inventory.AddItem("Key", "i_key", 0, true, 0);
     for (const Case& c : cases) {
         app->m_HintWindow.ShowMessage("");
         HudStandInCalls().clear();
@@ -210,7 +210,7 @@ TEST_F(GameCursorTest, TheItemOnTheCursorGoesInTheFourthOnFrameAfterThePress) {
         EXPECT_EQ(Int("i_key", "Width"), 112) << c.name << ": carried at the cursor's size";
         game.Step();
         EXPECT_EQ(cursor->GetAttachment(), nullptr) << c.name;
-        EXPECT_TRUE(HudStandInCalled("TInventory::FlyBackToInventory i_key")) << c.name;
+        EXPECT_TRUE(app->m_Inventory.IsWidgetFlying(FindWidget("i_key"))) << c.name << ": it flies back";
         EXPECT_EQ(app->m_HintWindow.IsHintBoxVisible() && app->m_HintWindow.GetHintBoxText() == "It doesn't work here...",
                   c.said)
             << c.name;
@@ -219,7 +219,7 @@ TEST_F(GameCursorTest, TheItemOnTheCursorGoesInTheFourthOnFrameAfterThePress) {
 }
 
 TEST_F(GameCursorTest, AnInventoryItemUsedUpMeanwhileIsLetGoWithoutAFlightAndStaysHidden) {
-    app->m_Inventory.m_Items.clear();
+    app->m_Inventory.ClearAll();
     HudStandInCalls().clear();
     const int homeLeft = Int("i_key", "Left");
     cursor->Attach(FindWidget("i_key"), 1, true);
@@ -227,7 +227,7 @@ TEST_F(GameCursorTest, AnInventoryItemUsedUpMeanwhileIsLetGoWithoutAFlightAndSta
     game.ClickAt(EmptyX(), kEmptyY);
     game.Step(4);
     EXPECT_EQ(cursor->GetAttachment(), nullptr);
-    EXPECT_FALSE(HudStandInCalled("TInventory::FlyBackToInventory i_key"));
+    EXPECT_TRUE(app->m_Inventory.GetFlyBackList().empty());
     EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), "");
     EXPECT_EQ(game.Property("i_key", "Visible"), "0");
     EXPECT_EQ(Int("i_key", "Left"), homeLeft);
@@ -236,19 +236,19 @@ TEST_F(GameCursorTest, AnInventoryItemUsedUpMeanwhileIsLetGoWithoutAFlightAndSta
 }
 
 TEST_F(GameCursorTest, ATargetThatUsesTheItemCancelsTheRelease) {
-    app->m_Inventory.m_Items.push_back("i_key");
+    app->m_Inventory.AddItem("Key", "i_key", 0, true, 0);
     HudStandInCalls().clear();
     cursor->Attach(FindWidget("i_key"), 1, true);
     game.ClickAt(EmptyX(), kEmptyY);
     cursor->Detach();
     cursor->CancelRelease();
     game.Step(5);
-    EXPECT_FALSE(HudStandInCalled("TInventory::FlyBackToInventory i_key"));
+    EXPECT_TRUE(app->m_Inventory.GetFlyBackList().empty());
     EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), "");
 }
 
 TEST_F(GameCursorTest, ZoomAnimationsDropAReleaseAndTheItemStays) {
-    app->m_Inventory.m_Items.push_back("i_key");
+    app->m_Inventory.AddItem("Key", "i_key", 0, true, 0);
     cursor->Attach(FindWidget("i_key"), 1, true);
     app->m_pZoomFrame->PlayAppearAnimation();   // 10 frames: it still runs after the 5 passes
     game.ClickAt(EmptyX(), kEmptyY);

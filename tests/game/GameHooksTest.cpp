@@ -156,14 +156,28 @@ TEST_F(GameHooksTest, PressesDismissTheHintWindow) {
 
 TEST_F(GameHooksTest, FiveCocoonsBecomeOneOnceNoneIsStillFlying) {
     EnterScene(STATE_SCREEN_03);
+    TInventory& inventory = app->m_Inventory;
     for (int i = 1; i <= 5; ++i)
-        app->m_Inventory.AddItem("", "inventory_silk_cocoon_cnt" + std::to_string(i), 0, false, 0);
-    app->m_Inventory.m_bFlyInRunning = true;
+        inventory.AddItem("", "inventory_silk_cocoon_cnt" + std::to_string(i), 0, false, 0);
+    // The fifth flies in from a scene object: the merge waits for its flight to end.
+    kvWidget* object = CreateWidget("Bitmap", "cocoon_in_scene", nullptr, "");
+    // This game folder has no item template: the item's widget is made here.
+    kvWidget* item = CreateWidget("Bitmap", "inventory_silk_cocoon_cnt5", nullptr, "");
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(item, nullptr);
+    object->SetPropertyTextByName("Width", "40", 0);
+    object->SetPropertyTextByName("Height", "40", 0);
+    inventory.FlyIntoInventory(object, item);
+    ASSERT_TRUE(inventory.IsFlyInRunning());
     game.Step();
-    EXPECT_FALSE(app->m_Inventory.HasItem("inventory_silk_cocoons"));
-    app->m_Inventory.m_bFlyInRunning = false;
+    EXPECT_FALSE(inventory.HasItem("inventory_silk_cocoons"));
+    EXPECT_EQ(inventory.CountItemsContaining("inventory_silk_cocoon_cnt"), 5);
+    ASSERT_TRUE(game.RunUntil([&] { return !inventory.IsFlyInRunning(); }, "the fly-in's end"));
     game.Step();
-    EXPECT_EQ(app->m_Inventory.m_Items, std::vector<std::string>{"inventory_silk_cocoons"});
+    ASSERT_EQ(inventory.GetItems().size(), 1u);
+    EXPECT_EQ(inventory.GetItems()[0].inventoryWidgetName, "inventory_silk_cocoons");
+    EXPECT_EQ(inventory.GetItems()[0].displayName, "Silk Cocoons");
+    EXPECT_FALSE(inventory.GetItems()[0].bCloseInventory);
 }
 
 TEST_F(GameHooksTest, ScreenZoomFollowsTheRootWidget) {

@@ -80,7 +80,7 @@ TEST_F(HOFoundWindowTest, ShowWithTwoPairsShowsTheFirstAndOkClosesIntoTheInvento
     EXPECT_FALSE(game.HasWidget("sof_background")) << "the layout is unloaded";
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(deletions, 1) << "deleted after it ran";
-    EXPECT_TRUE(HudStandInCalled("TInventory::OnINVOPENMenuButtonClick"));
+    EXPECT_TRUE(app->m_Inventory.IsHudOpen()) << "the bar opens";
     kvRegisterCallback::Run("SOF_OK", nullptr);   // a stray second close runs nothing again
     EXPECT_EQ(runs, 1);
     game.Step();
@@ -93,7 +93,7 @@ TEST_F(HOFoundWindowTest, WithoutPairsOrWithoutTheItemWidgetThePictureSlotIsLeft
 
     HudStandInCalls().clear();
     window->Show(nullptr, Pairs{{"inventory_nowhere", "Nowhere"}});
-    EXPECT_TRUE(HudStandInCalled("TInventory::EnsureItemWidget inventory_nowhere"));
+    EXPECT_FALSE(game.HasWidget("inventory_nowhere")) << "the item template does not define it";
     EXPECT_EQ(game.Property("sof_item1", "Image"), "screen\\SceneryObjectsFound\\no_item");
     EXPECT_EQ(game.Property("sof_item_text", "Text"), "Nowhere");
     EXPECT_TRUE(window->IsVisible());

@@ -589,6 +589,9 @@ TEST_F(HintManagerTest, TheDemoScenesHintLandsOnTheRightObjects) {
 
     // A lamp that takes no clicks gets no hint: the rope and the post it is used on come next.
     FindWidget("i_lamp")->SetPropertyTextByName("IgnoreMouseClicks", "1", 0);
+    // The inventory's pickables (the coin and the two shells) are left out the same way.
+    for (const char* pickable : {"i_coin", "i_shell1", "i_shell2"})
+        FindWidget(pickable)->SetPropertyTextByName("IgnoreMouseClicks", "1", 0);
     EXPECT_TRUE(scene->MakeHint());
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).x, float(60 + 20));
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).y, float(180 + 60));
@@ -609,11 +612,14 @@ TEST_F(HintManagerTest, TheDemoScenesHintLandsOnTheRightObjects) {
             if (record.displayName != "*Feather")
                 scene->FindInstance(instance.widget)->bFound = true;
     HudStandInCalls().clear();
+    // The inventory bar, open and free to close (no task list holds it), is told to close.
+    app->m_HOList.ClearItems();
+    app->m_Inventory.OnINVOPENMenuButtonClick();
     EXPECT_FALSE(scene->MakeHint());
     EXPECT_EQ(app->m_HintWindow.GetHintBoxText(), "Nothing to do here now...");
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).x, 509.0f);
     EXPECT_FLOAT_EQ(hints->GetFlightTarget(1).y, 631.0f);
-    EXPECT_TRUE(HudStandInCalled("TInventory::OnINVCLOSEMenuButtonClick"));
+    EXPECT_FALSE(app->m_Inventory.IsHudOpen());
 }
 
 } // namespace

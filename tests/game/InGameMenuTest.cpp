@@ -254,14 +254,11 @@ TEST_F(InGameMenuTest, TheBookButtonLightsAndTheCloseButtonShowsTheHand) {
 // ---- The HUD's backdrops --------------------------------------------------------------------
 
 TEST_F(InGameMenuTest, TheBackdropsFollowTheJournalTheActionTextAndTheLists) {
-    // Without the bar's arrows nothing is switched.
-    SetWidgetVisible("GAMEMENU_coulisse", true);
-    game.Step();
-    EXPECT_TRUE(Shown("GAMEMENU_coulisse"));
-    // The bar's arrows and the hint button's widgets, as their layouts will bring them.
-    for (const char* name : {"GAMEMENU_LArrow", "GAMEMENU_RArrow", "GAMEMENU_hint_button", "GAMEMENU_hinttext",
-                             "GAMEMENU_skiptext", "GAMEMENU_hint_text"})
-        if (FindWidget(name) == nullptr) {   // the hint button's own come with the HUD layout
+    // The hint button's widgets, as their layout will bring them (the bar's arrows are in the
+    // GameMenu layout).
+    ASSERT_TRUE(game.HasWidget("GAMEMENU_LArrow"));
+    for (const char* name : {"GAMEMENU_hint_button", "GAMEMENU_hinttext", "GAMEMENU_skiptext", "GAMEMENU_hint_text"})
+        if (!game.HasWidget(name)) {
             ASSERT_NE(CreateWidget("Bitmap", name, nullptr, ""), nullptr) << name;
         }
 
@@ -269,9 +266,12 @@ TEST_F(InGameMenuTest, TheBackdropsFollowTheJournalTheActionTextAndTheLists) {
     game.Step();
     EXPECT_FALSE(Shown("GAMEMENU_alist"));
     EXPECT_FALSE(Shown("GAMEMENU_coulisse"));
-    for (const char* name : {"GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow", "GAMEMENU_coulisse_clear",
-                             "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
+    for (const char* name : {"GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
         EXPECT_TRUE(Shown(name)) << name;
+    // The inventory bar's update follows in the frame and has the last word on the slots'
+    // backdrop and the arrows: a task list holds the panel, so both stay hidden.
+    for (const char* name : {"GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow"})
+        EXPECT_FALSE(Shown(name)) << name;
 
     app->m_HOList.ClearItems();
     app->m_HOListPic.RemoveAll();
@@ -281,7 +281,8 @@ TEST_F(InGameMenuTest, TheBackdropsFollowTheJournalTheActionTextAndTheLists) {
     EXPECT_FALSE(Shown("GAMEMENU_xxx1"));
 
     menu().SetFinalAction("Turn the wheel", "");
-    game.Step();
+    // The bar shows the action text once its panel has slid in.
+    game.Step(40);
     EXPECT_EQ(game.Property("GameMenuAction", "Text"), "Turn the wheel");
     for (const char* name : {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow"})
         EXPECT_FALSE(Shown(name)) << name;

@@ -184,7 +184,7 @@ TEST_F(SceneChangeTest, TheDeveloperToolsAnswerOnlyTheSecondDeveloperName) {
         app->m_Inventory.RemoveAllItems();
         scene->DebugGiveInventoryItem("Mirror", "inventory_mirror");
         scene->DebugGiveInventoryItem("Mirror", "inventory_mirror");
-        EXPECT_EQ(app->m_Inventory.m_Items.size(), c.developer ? 1u : 0u) << c.name;
+        EXPECT_EQ(app->m_Inventory.GetItems().size(), c.developer ? 1u : 0u) << c.name;
     }
 }
 

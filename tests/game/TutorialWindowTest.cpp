@@ -113,7 +113,7 @@ TEST_F(TutorialWindowTest, TheStepPointsAtItsTargetFromTheSideFacingTheMiddle) {
     EXPECT_TRUE(tutorial->m_bOpened);
     ASSERT_TRUE(game.RunUntil([&] { return !tutorial->m_bOpened; }, "the step's close"));
     EXPECT_FALSE(game.HasWidget("tut_text"));
-    EXPECT_TRUE(HudStandInCalled("TInventory::OnINVOPENMenuButtonClick"));
+    EXPECT_TRUE(app->m_Inventory.IsHudOpen()) << "the bar opened";
 }
 
 TEST_F(TutorialWindowTest, SkipSwitchesTutorialsOffAndTheStepsCallbackStillRuns) {

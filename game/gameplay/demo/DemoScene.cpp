@@ -67,12 +67,20 @@ void TDemoScene::RegisterSceneObjects() {
     AddHiddenObject("Bell", "i_bell", 4, "", true, true, false, false);
     AddHiddenObject("Book", "i_book", 5, "", true, true, false, false);
     AddHiddenObject("Candle", "i_candle", 6, "", true, true, false, false);
-    AddHiddenObject("Coin", "i_coin", 7, "", true, true, false, false);
-    AddHiddenObject("Shell", "i_shell", 8, "", true, true, false, false);
+    AddHiddenObject("Ring", "i_ring", 7, "", true, true, false, false);
+    AddHiddenObject("Vase", "i_vase", 8, "", true, true, false, false);
     AddHiddenObject("Spoon", "i_spoon", 9, "", true, true, false, false);
     AddHiddenObject("Star", "i_star", 10, "", true, true, false, false);
     AddHiddenObject("Hat", "i_hat", 11, "", true, true, false, false);
     // End of the object clicks and fly-outs block.
+    // Inventory: a second pickable, two shells that stack, and the slot that takes the coin.
+    AddPickableObject(TObjectWidget("i_coin"), TItemId("inventory_coin"), TItemDisplayName("Coin"),
+                      TSparkleWidget(""), true, false);
+    AddPickableObject(TObjectWidget("i_shell1"), TItemId("inventory_shell_cnt1"), TItemDisplayName("Shell"),
+                      TSparkleWidget(""), true, false);
+    AddPickableObject(TObjectWidget("i_shell2"), TItemId("inventory_shell_cnt2"), TItemDisplayName("Shell"),
+                      TSparkleWidget(""), true, false);
+    AddTargetObject(COIN_SLOT, 2);
 }
 
 void TDemoScene::OnTargetClick(kvWidget* widget) {
@@ -93,6 +101,16 @@ void TDemoScene::OnTargetClick(kvWidget* widget) {
         ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1),
                      "Target_Screen_90P1", false);
     // end of scene change (demo puzzle)
+    // Inventory: the coin on the cursor goes into its slot and is used up.
+    if (widget != nullptr && std::string(widget->GetName()) == COIN_SLOT && m_pCursor != nullptr &&
+        m_pInventory != nullptr) {
+        kvWidget* held = m_pCursor->GetAttachment();
+        if (held != nullptr && std::string(held->GetName()) == COIN_ITEM) {
+            m_pCursor->Detach();
+            m_pInventory->RemoveItem(COIN_ITEM);
+            m_bCoinUsed = true;
+        }
+    }
 }
 
 // ---- Zoom frames ------------------------------------------------------------------------

@@ -32,6 +32,11 @@ public:
     static constexpr const char* ZOOM2_LAYOUT = "demo\\scene\\zoom_2\\layout.xml";
     bool m_bGemTaken = false;
 
+    // Inventory: the target that takes the coin from the cursor, and whether it took it.
+    static constexpr const char* COIN_SLOT = "Target_coin_slot";
+    static constexpr const char* COIN_ITEM = "inventory_coin";
+    bool m_bCoinUsed = false;
+
 protected:
     void RegisterSceneObjects() override;
     // Zoom frames: the tutorial step ends when the big close-up opens; the gem's widgets
