@@ -336,7 +336,7 @@ TEST_F(HiddenObjectClicksTest, LeavingTheSceneDropsTheFlightsWhoseAnimationsGoWi
 TEST_F(HiddenObjectClicksTest, APickableGoesIntoTheInventoryAndBusyOrLadenCursorsFindNothing) {
     HudStandInCalls().clear();
     ASSERT_TRUE(game.Click("i_lamp"));
-    EXPECT_TRUE(HudStandInCalled("TInventory::AddItem inventory_lamp"));
+    EXPECT_TRUE(app->m_Inventory.HasItem("inventory_lamp"));
     EXPECT_FALSE(scene->FindPickable("i_lamp")->bVisible);
     EXPECT_EQ(game.Property("i_lamp", "Visible"), "0");
     EXPECT_EQ(game.Property("i_lamp_sparkle", "Visible"), "0");

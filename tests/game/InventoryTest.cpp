@@ -542,11 +542,9 @@ TEST_F(InventoryTest, PickUpStackUseAndFlyBackInTheDemoScene) {
     TDemoScene* demo = scene;
     // Taking a pickable: the object clicks' flow adds the item and flies it in.
     auto take = [&](const char* object, const char* item) {
+        ASSERT_NE(demo->FindPickable(object), nullptr);
         ASSERT_TRUE(game.Click(object));
-        const PickableObject* pickable = demo->FindPickable(object);
-        ASSERT_NE(pickable, nullptr);
-        inventory->AddItem(pickable->invName, item, 0, true, 0);
-        inventory->FlyIntoInventory(FindWidget(object), FindWidget(item));
+        EXPECT_TRUE(inventory->HasItem(item)) << object;
     };
     take("i_coin", "inventory_coin");
     game.Step(20);
@@ -568,12 +566,9 @@ TEST_F(InventoryTest, PickUpStackUseAndFlyBackInTheDemoScene) {
     EXPECT_EQ(Visible("InvItem_Cnt2"), "1");
     ASSERT_TRUE(game.SaveScreen(shots + "shells_stacked.png"));
 
-    // A click on the coin in the bar goes to the scene, which takes it onto the cursor.
+    // A click on the coin in the bar takes it onto the cursor.
     ASSERT_TRUE(game.Click("inventory_coin"));
-    const std::vector<std::string>& calls = demo->GetObjectCalls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), "OnInventoryItemClick inventory_coin");
-    app->m_Cursor.Attach(FindWidget("inventory_coin"), 1, true);
+    EXPECT_EQ(app->m_Cursor.GetAttachment(), FindWidget("inventory_coin"));
     ASSERT_TRUE(game.Click(TDemoScene::COIN_SLOT));
     EXPECT_TRUE(demo->m_bCoinUsed);
     EXPECT_FALSE(inventory->HasItem("inventory_coin"));
