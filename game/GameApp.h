@@ -17,7 +17,7 @@
 #include "game/MessageBoxes.h"
 #include "game/Trailer.h"
 #include "game/SoundEffectTable.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "platform/SexyAppBase.h"
 #include "services/TrackManager.h"
 

@@ -7,7 +7,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "platform/Debug.h"
 
 #include <tinyxml.h>

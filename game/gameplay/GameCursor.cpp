@@ -1,7 +1,7 @@
 #include "game/gameplay/GameCursor.h"
 
 #include "game/GameApp.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 
 #include "engine/AnimationManager.h"
 #include "engine/kvCallback.h"

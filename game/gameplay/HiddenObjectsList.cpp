@@ -9,7 +9,7 @@
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
 #include "game/gameplay/HiddenObjectGame.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "platform/Clock.h"
 #include "services/CodePages.h"
 #include "services/LocTable.h"

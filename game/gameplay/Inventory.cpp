@@ -11,7 +11,7 @@
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
 #include "game/GameApp.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "platform/Debug.h"
 #include "services/CodePages.h"
 #include "services/XmlFile.h"

@@ -11,7 +11,7 @@
 #include "engine/kvWidget.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "game/gameplay/HiddenObjectsList.h"
 
 namespace {

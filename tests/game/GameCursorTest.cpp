@@ -10,7 +10,7 @@
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
 #include "game/gameplay/GameCursor.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "platform/Backend.h"
@@ -195,7 +195,7 @@ TEST_F(GameCursorTest, TheItemOnTheCursorGoesInTheFourthOnFrameAfterThePress) {
     app->m_Inventory.AddItem("Key", "i_key", 0, true, 0);
     for (const Case& c : cases) {
         app->m_HintWindow.ShowMessage("");
-        HudStandInCalls().clear();
+        HudCalls().clear();
         cursor->Attach(FindWidget("i_key"), 1, true);
         game.Step();
         game.ClickAt(EmptyX(), c.y);
@@ -220,7 +220,7 @@ TEST_F(GameCursorTest, TheItemOnTheCursorGoesInTheFourthOnFrameAfterThePress) {
 
 TEST_F(GameCursorTest, AnInventoryItemUsedUpMeanwhileIsLetGoWithoutAFlightAndStaysHidden) {
     app->m_Inventory.ClearAll();
-    HudStandInCalls().clear();
+    HudCalls().clear();
     const int homeLeft = Int("i_key", "Left");
     cursor->Attach(FindWidget("i_key"), 1, true);
     game.Step();
@@ -237,7 +237,7 @@ TEST_F(GameCursorTest, AnInventoryItemUsedUpMeanwhileIsLetGoWithoutAFlightAndSta
 
 TEST_F(GameCursorTest, ATargetThatUsesTheItemCancelsTheRelease) {
     app->m_Inventory.AddItem("Key", "i_key", 0, true, 0);
-    HudStandInCalls().clear();
+    HudCalls().clear();
     cursor->Attach(FindWidget("i_key"), 1, true);
     game.ClickAt(EmptyX(), kEmptyY);
     cursor->Detach();

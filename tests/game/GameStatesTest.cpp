@@ -26,7 +26,7 @@ TSceneStandIn* SceneOf(GameApp* app, int state) {
 // How often the HUD stand-ins logged the call since the log was last cleared.
 int Calls(const std::string& call) {
     int n = 0;
-    for (const std::string& c : HudStandInCalls())
+    for (const std::string& c : HudCalls())
         n += c == call ? 1 : 0;
     return n;
 }
@@ -64,7 +64,7 @@ TEST_F(GameStatesTest, EverySceneCanBeEnteredAndLeft) {
         EXPECT_EQ(scene->GetStateId(), row.kind == SCENE_KIND_MAIN ? row.state : 0) << row.className;
         EXPECT_EQ(scene->IsSubScene(), row.kind != SCENE_KIND_MAIN) << row.className;
         EXPECT_EQ(scene->GetSaveElementName(), row.saveElement) << row.className;
-        HudStandInCalls().clear();
+        HudCalls().clear();
         app->SetState(row.state);
         EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(scene)) << row.className;
         EXPECT_EQ(Enters(), 1) << row.className;
@@ -124,7 +124,7 @@ TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
     const int refreshes = app->m_iVideoRefreshes;
 
     // The same state again: left and entered, with no save and no video refresh.
-    HudStandInCalls().clear();
+    HudCalls().clear();
     app->SetState(STATE_SCREEN_02);
     EXPECT_EQ(SceneSaves(), 1) << "left once";
     EXPECT_EQ(Enters(), 1) << "entered again";
@@ -158,7 +158,7 @@ TEST_F(GameStatesTest, StatesWithoutASceneKeepTheCurrentOne) {
     app->SetState(STATE_SCREEN_24);
     TSceneStandIn* scene = SceneOf(app, STATE_SCREEN_24);
     const int saves = game.SaveCount();
-    HudStandInCalls().clear();
+    HudCalls().clear();
     app->SetState(STATE_SCREEN_21P1);
     EXPECT_EQ(game.State(), STATE_SCREEN_21P1);
     EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(scene));
@@ -178,7 +178,7 @@ TEST_F(GameStatesTest, RecreatingTheScenesForgetsACurrentSceneButKeepsTheMenu) {
     EXPECT_EQ(app->m_pCurScreen, nullptr) << "it pointed into the deleted scene";
     // Frames and the next change of state reach no freed scene (the sanitizer build sees it).
     game.Step(3);
-    HudStandInCalls().clear();
+    HudCalls().clear();
     app->SetState(STATE_MAIN_MENU);
     EXPECT_EQ(SceneSaves(), 0) << "the new scene was never entered, so it is not left";
     EXPECT_EQ(app->m_pCurScreen, app->m_pMenu);

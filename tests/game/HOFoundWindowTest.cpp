@@ -7,7 +7,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
 #include "game/gameplay/HOFoundWindow.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "tests/support/GameHarness.h"
 
@@ -74,7 +74,7 @@ TEST_F(HOFoundWindowTest, ShowWithTwoPairsShowsTheFirstAndOkClosesIntoTheInvento
     EXPECT_EQ(game.Property("sof_ok", "Layer"), "12");
     game.Step();
 
-    HudStandInCalls().clear();
+    HudCalls().clear();
     ASSERT_TRUE(game.Click("sof_ok"));
     EXPECT_FALSE(window->IsVisible());
     EXPECT_FALSE(game.HasWidget("sof_background")) << "the layout is unloaded";
@@ -91,7 +91,7 @@ TEST_F(HOFoundWindowTest, WithoutPairsOrWithoutTheItemWidgetThePictureSlotIsLeft
     EXPECT_EQ(game.Property("sof_item1", "Visible"), "0");
     kvRegisterCallback::Run("SOF_OK", nullptr);
 
-    HudStandInCalls().clear();
+    HudCalls().clear();
     window->Show(nullptr, Pairs{{"inventory_nowhere", "Nowhere"}});
     EXPECT_FALSE(game.HasWidget("inventory_nowhere")) << "the item template does not define it";
     EXPECT_EQ(game.Property("sof_item1", "Image"), "screen\\SceneryObjectsFound\\no_item");

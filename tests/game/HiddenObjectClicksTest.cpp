@@ -9,7 +9,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/GameHarness.h"
@@ -257,7 +257,7 @@ TEST_F(HiddenObjectClicksTest, ALongFlightBendsAlongItsClampedBezierAndAnItemGiv
 }
 
 TEST_F(HiddenObjectClicksTest, ATaskFliesToTheJournalCornerAndVanishesOnlyWhenItsTailEnds) {
-    HudStandInCalls().clear();
+    HudCalls().clear();
     ASSERT_TRUE(game.Click("u_letter"));
     const TaskObject* task = scene->FindTask("u_letter");
     ASSERT_NE(task->flyOut, nullptr);
@@ -334,7 +334,7 @@ TEST_F(HiddenObjectClicksTest, LeavingTheSceneDropsTheFlightsWhoseAnimationsGoWi
 // ---- The flows ---------------------------------------------------------------------------
 
 TEST_F(HiddenObjectClicksTest, APickableGoesIntoTheInventoryAndBusyOrLadenCursorsFindNothing) {
-    HudStandInCalls().clear();
+    HudCalls().clear();
     ASSERT_TRUE(game.Click("i_lamp"));
     EXPECT_TRUE(app->m_Inventory.HasItem("inventory_lamp"));
     EXPECT_FALSE(scene->FindPickable("i_lamp")->bVisible);

@@ -7,7 +7,7 @@
 #include "engine/kvWidget.h"
 #include "game/GameApp.h"
 #include "game/gameplay/HiddenObjectsList.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "services/LocTable.h"
 #include "tests/support/GameHarness.h"
 

@@ -15,7 +15,7 @@
 #include "game/Menu.h"
 #include "game/gameplay/HintManager.h"
 #include "game/gameplay/HintTargeting.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/GameHarness.h"
@@ -611,7 +611,7 @@ TEST_F(HintManagerTest, TheDemoScenesHintLandsOnTheRightObjects) {
         for (const HiddenObjectInstance& instance : record.instances)
             if (record.displayName != "*Feather")
                 scene->FindInstance(instance.widget)->bFound = true;
-    HudStandInCalls().clear();
+    HudCalls().clear();
     // The inventory bar, open and free to close (no task list holds it), is told to close.
     app->m_HOList.ClearItems();
     app->m_Inventory.OnINVOPENMenuButtonClick();

@@ -8,7 +8,7 @@
 #include "engine/kvLayout.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "game/gameplay/Inventory.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "services/CodePages.h"

@@ -8,7 +8,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
 #include "game/gameplay/HiddenObjectsList.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
 #include "platform/Widget.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
@@ -32,7 +32,7 @@ TSceneSkeleton* SkeletonOf(GameApp* app, int state) { return FindScene<TSceneSke
 // The calls of the log that begin with one of the prefixes, in order.
 std::vector<std::string> CallsAmong(const std::vector<std::string>& prefixes) {
     std::vector<std::string> out;
-    for (const std::string& call : HudStandInCalls())
+    for (const std::string& call : HudCalls())
         for (const std::string& prefix : prefixes)
             if (call.compare(0, prefix.size(), prefix) == 0) {
                 out.push_back(call);
@@ -41,7 +41,7 @@ std::vector<std::string> CallsAmong(const std::vector<std::string>& prefixes) {
     return out;
 }
 
-bool Called(const std::string& call) { return HudStandInCalled(call); }
+bool Called(const std::string& call) { return HudCalled(call); }
 
 // ---- The scene table -------------------------------------------------------------------------
 
@@ -312,7 +312,7 @@ TEST_F(SceneBaseTest, EachKindEntersInItsOwnOrder) {
                                            "THintWindow::LoadWindowLayout", "THiddenObjectsList::ClearItems",
                                            "THintManager::BindMessageWidgets", "TInventory::OnScreenEnter"};
     auto expectOrder = [&](int state, std::vector<std::string> tail) {
-        HudStandInCalls().clear();
+        HudCalls().clear();
         app->SetState(state);
         std::vector<std::string> expected = head;
         expected.insert(expected.end(), tail.begin(), tail.end());
@@ -404,7 +404,7 @@ TEST_F(SceneBaseTest, TheDemoSceneIsPlayedByItsWidgetsAndComesBackAsItWasLeft) {
     EXPECT_EQ(game.Property("z1_box", "Visible"), "0");
     EXPECT_EQ(app->m_pZoomFrame->GetCloseCallback(), "");
     // The fade-in ends and tells the inventory.
-    HudStandInCalls().clear();
+    HudCalls().clear();
     game.Step(60);
     EXPECT_TRUE(Called("TInventory::OnScreenShown"));
 }
@@ -431,7 +431,7 @@ TEST(SceneMissingFadeTest, AMissingFadeStillEndsOnTheNextStep) {
     ASSERT_TRUE(game.Boot({}, folder.Path()));
     ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
     GameApp* app = game.App();
-    HudStandInCalls().clear();
+    HudCalls().clear();
     app->SetState(STATE_SCREEN_04);
     EXPECT_FALSE(Called("TInventory::OnScreenShown"));
     EXPECT_TRUE(game.LogContains("fadein_animation.xml is missing"));

@@ -11,7 +11,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
-#include "game/gameplay/HudStandIns.h"
+#include "game/gameplay/Hud.h"
 #include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
