@@ -9,6 +9,7 @@
 #include "engine/kvWidget.h"
 #include "game/gameplay/EffectsManager.h"
 #include "game/gameplay/demo/DemoScene.h"
+#include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempFolder.h"
 
@@ -23,15 +24,12 @@ using vftest::GameHarness;
 
 constexpr const char* kFoundAnimation = "Screen\\Particles\\found\\found.xml";
 
-class EffectsManagerTest : public ::testing::Test {
+class EffectsManagerTest : public vftest::DemoSceneTest {
 protected:
     void SetUp() override {
-        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-            return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
-        });
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-        app = game.App();
+        DemoSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app->SetState(STATE_SCREEN_01);
         game.Step();
         effects = &app->m_EffectsManager;
@@ -44,8 +42,6 @@ protected:
         return sparks == "1";
     }
     int FoundEnds() { return game.LogCount("TEffectsManager: effect found ended"); }
-    GameHarness game;
-    GameApp* app = nullptr;
     TEffectsManager* effects = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "game/scenes/SceneTable.h"
 #include "platform/Backend.h"
 #include "services/LocTable.h"
+#include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,12 @@ namespace {
 
 using vftest::GameHarness;
 
-class GameCursorTest : public ::testing::Test {
+class GameCursorTest : public vftest::DemoSceneTest {
 protected:
     void SetUp() override {
-        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-            return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
-        });
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-        app = game.App();
+        DemoSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app->SetState(STATE_SCREEN_01);
         game.Step();
         scene = FindScene<TDemoScene>(app, STATE_SCREEN_01);
@@ -68,8 +66,6 @@ protected:
     int EmptyX() const { return 300 + GetWidescreenOffset(); }
     static constexpr int kEmptyY = 100;
 
-    GameHarness game;
-    GameApp* app = nullptr;
     TDemoScene* scene = nullptr;
     TGameCursor* cursor = nullptr;
     Sexy::HeadlessBackend* backend = nullptr;

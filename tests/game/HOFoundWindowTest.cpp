@@ -9,6 +9,7 @@
 #include "game/gameplay/HOFoundWindow.h"
 #include "game/gameplay/Hud.h"
 #include "game/gameplay/demo/DemoScene.h"
+#include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -37,15 +38,12 @@ private:
     int* m_pDeletions;
 };
 
-class HOFoundWindowTest : public ::testing::Test {
+class HOFoundWindowTest : public vftest::DemoSceneTest {
 protected:
     void SetUp() override {
-        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-            return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
-        });
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-        app = game.App();
+        DemoSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app->SetState(STATE_SCREEN_01);
         game.Step();
         window = &app->m_HOFoundWindow;
@@ -56,8 +54,6 @@ protected:
         ASSERT_NE(item, nullptr);
         item->SetPropertyTextByName("Image", image, 0);
     }
-    GameHarness game;
-    GameApp* app = nullptr;
     THOFoundWindow* window = nullptr;
 };
 

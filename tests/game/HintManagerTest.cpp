@@ -18,6 +18,7 @@
 #include "game/gameplay/Hud.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
+#include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -56,15 +57,12 @@ private:
     std::string m_strKey;
 };
 
-class HintManagerTest : public ::testing::Test {
+class HintManagerTest : public vftest::DemoSceneTest {
 protected:
     void SetUp() override {
-        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-            return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
-        });
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-        app = game.App();
+        DemoSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
         hints = &app->m_HintManager;
     }
     void SetDifficulty(int difficulty) { app->m_pMenu->m_Difficulty.m_iDifficulty = difficulty; }
@@ -85,8 +83,6 @@ protected:
     }
     std::string Meter() { return game.Property("GAMEMENU_hint_meter", "Width"); }
 
-    GameHarness game;
-    GameApp* app = nullptr;
     THintManager* hints = nullptr;
     FakeMaker maker;
 };

@@ -15,6 +15,7 @@
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "platform/DiskFiles.h"
+#include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GoldenImage.h"
 
@@ -62,15 +63,12 @@ struct CountingObserver : TJournalObserver {
     int opened = 0, closed = 0;
 };
 
-class InGameMenuTest : public ::testing::Test {
+class InGameMenuTest : public vftest::DemoSceneTest {
 protected:
     void SetUp() override {
-        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-            return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
-        });
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-        app = game.App();
+        DemoSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app->SetState(STATE_SCREEN_01);
         game.Step();
         ASSERT_NE(FindScene<TDemoScene>(app, STATE_SCREEN_01), nullptr);
@@ -94,8 +92,6 @@ protected:
     }
     TInGameMenu& menu() const { return app->m_InGameMenu; }
 
-    GameHarness game;
-    GameApp* app = nullptr;
 };
 
 // ---- The journal ----------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "game/gameplay/Inventory.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "services/CodePages.h"
+#include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GoldenImage.h"
 
@@ -65,15 +66,12 @@ TEST(InventoryStackGroupTest, NumberTextsAsTheBarWritesThem) {
 
 // ---- Over the booted game ----------------------------------------------------------------------
 
-class InventoryTest : public ::testing::Test {
+class InventoryTest : public vftest::DemoSceneTest {
 protected:
     void SetUp() override {
-        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-            return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
-        });
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-        app = game.App();
+        DemoSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app->SetState(STATE_SCREEN_01);
         game.Step();
         scene = FindScene<TDemoScene>(app, STATE_SCREEN_01);
@@ -127,8 +125,6 @@ protected:
         return {it->second.m_Keys.rbegin()->first, it->second.m_Keys.rbegin()->second.m_strValue};
     }
 
-    GameHarness game;
-    GameApp* app = nullptr;
     TDemoScene* scene = nullptr;
     TInventory* inventory = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
+#include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempFolder.h"
 
@@ -67,21 +68,8 @@ TEST(SceneTableTest, EveryRowNamesItsElementsAfterItsKind) {
 
 // ---- Over the booted game --------------------------------------------------------------------
 
-class SceneBaseTest : public ::testing::Test {
+class SceneBaseTest : public vftest::DemoSceneTest {
 protected:
-    void SetUp() override {
-        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-            return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
-        });
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-        app = game.App();
-    }
-    TDemoScene* EnterDemo() {
-        app->SetState(STATE_SCREEN_01);
-        game.Step();
-        return FindScene<TDemoScene>(app, STATE_SCREEN_01);
-    }
     // The canvas point at the centre of a widget.
     void CentreOf(const char* name, int* x, int* y) {
         kvWidget* widget = FindWidget(name);
@@ -89,8 +77,6 @@ protected:
         *x = int(widget->GetLeft()) + widget->GetWidth() / 2 + GetWidescreenOffset();
         *y = int(widget->GetTop()) + widget->GetHeight() / 2;
     }
-    GameHarness game;
-    GameApp* app = nullptr;
 };
 
 TEST_F(SceneBaseTest, KeysDifferOnlyInTheNumberWhichGoesOnWhenTheScenesAreMadeAgain) {

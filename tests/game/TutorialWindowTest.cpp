@@ -9,6 +9,7 @@
 #include "game/GameApp.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
+#include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -34,26 +35,16 @@ private:
     int* m_pFreed;
 };
 
-class TutorialWindowTest : public ::testing::Test {
+class TutorialWindowTest : public vftest::DemoSceneTest {
 protected:
     void SetUp() override {
-        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-            return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
-        });
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-        app = game.App();
+        DemoSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
         tutorial = &app->m_TutorialWindow;
-    }
-    TDemoScene* EnterDemo() {
-        app->SetState(STATE_SCREEN_01);
-        game.Step();
-        return FindScene<TDemoScene>(app, STATE_SCREEN_01);
     }
     int Int(const char* widget, const char* property) { return std::stoi(game.Property(widget, property)); }
 
-    GameHarness game;
-    GameApp* app = nullptr;
     TTutorialWindow* tutorial = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "game/GameApp.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
+#include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -44,22 +45,14 @@ std::string RectText(const kvLayerRect& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," + std::to_string(r.h);
 }
 
-class ZoomFramesTest : public ::testing::Test {
+class ZoomFramesTest : public vftest::DemoSceneTest {
 protected:
     void SetUp() override {
-        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-            return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
-        });
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-        app = game.App();
+        DemoSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
         big = app->m_pZoomFrame;
         mini = app->m_pMiniZoomFrame;
-    }
-    TDemoScene* EnterDemo() {
-        app->SetState(STATE_SCREEN_01);
-        game.Step();
-        return FindScene<TDemoScene>(app, STATE_SCREEN_01);
     }
     ::testing::AssertionResult WaitForFrames() {
         return game.RunUntil([&] { return !big->IsAnimating() && !mini->IsAnimating(); }, "the zoom animations");
@@ -70,8 +63,6 @@ protected:
         ASSERT_TRUE(game.SaveScreen(VF_BINARY_DIR "/test-output/zoom/" + name + ".png"));
     }
 
-    GameHarness game;
-    GameApp* app = nullptr;
     TZoomScreenFrame* big = nullptr;
     TZoomScreenFrame* mini = nullptr;
 };
