@@ -1,6 +1,7 @@
 #include "game/gameplay/GameCursor.h"
 
 #include "game/GameApp.h"
+#include "game/gameplay/FitScale.h"
 #include "game/gameplay/Hud.h"
 
 #include "engine/AnimationManager.h"
@@ -74,10 +75,6 @@ void SetInt(kvWidget* widget, const char* property, int value) { widget->SetProp
 int GetInt(kvWidget* widget, const char* property) { return widget->GetPropertyIntByName(property); }
 
 unsigned FrameCount() { return gGameApp != nullptr ? unsigned(GetFrameCount()) : 0u; }
-
-// The scale that fits a size into 100 pixels, never enlarging; a size of 0 or less (a
-// widget without a picture) leaves that side unscaled.
-float FitScale(int size) { return size > 0 ? std::min(1.0f, 100.0f / float(size)) : 1.0f; }
 
 } // namespace
 
@@ -315,7 +312,7 @@ void TGameCursor::FlyBack(kvWidget* widget) {
 
     const int width = GetInt(widget, "Width");
     const int height = GetInt(widget, "Height");
-    const float scale = std::min(FitScale(width), FitScale(height));
+    const float scale = FitScale(width, height);
     const kvVec3 from(widget->GetPropertyFloatByName("Left"), widget->GetPropertyFloatByName("Top"), 0.0f);
     const kvVec3 to(float(m_iHomeLeft), float(m_iHomeTop), 0.0f);
     const float aimX = float(m_iHomeLeft - TruncateToInt(double(width) * scale * 0.5));

@@ -19,6 +19,7 @@
 #include "engine/kvParticleTails.h"
 #include "engine/kvWidget.h"
 #include "game/GameApp.h"
+#include "game/gameplay/FitScale.h"
 #include "platform/Debug.h"
 
 #include <algorithm>
@@ -84,17 +85,6 @@ bool CursorIsBusy() {
 }
 
 TInventory* GameInventory() { return gGameApp != nullptr ? GetInventory() : nullptr; }
-
-// The final scale of a flying object: it ends at most 100 pixels wide and high. A size of 0
-// or less (a widget without a picture) sets no limit rather than dividing by it.
-float FitScale(int w, int h) {
-    float v = 1.0f;
-    if (w > 0)
-        v = std::min(v, 100.0f / float(w));
-    if (h > 0)
-        v = std::min(v, 100.0f / float(h));
-    return v;
-}
 
 // What both flights share: the object's box, its end point and the flight's length.
 struct TFlightBase {

@@ -12,6 +12,7 @@
 #include "engine/kvMath.h"
 #include "engine/kvNumberText.h"
 #include "engine/kvWidget.h"
+#include "game/gameplay/FitScale.h"
 #include "platform/Debug.h"
 
 #include <algorithm>
@@ -31,16 +32,6 @@ constexpr int kPulseFrames = 35;     // the fly-in pulses in place before it fli
 
 void SetFlightKey(AnimationContainer* animation, kvWidget* widget, const char* property, int frame, const std::string& value) {
     animation->SetKey(widget->GetName(), property, kKeyType, kKeyController, frame, value);
-}
-
-// min(100 / width, 100 / height, 1); a size of 0 or less asks for no scaling on its side.
-float FitScale(int width, int height) {
-    float s = 1.0f;
-    if (width > 0)
-        s = std::min(s, 100.0f / float(width));
-    if (height > 0)
-        s = std::min(s, 100.0f / float(height));
-    return s;
 }
 
 float Distance(float dx, float dy) { return std::max(100.0f, std::sqrt(dx * dx + dy * dy)); }
