@@ -9,6 +9,7 @@
 #include "game/GameApp.h"
 #include "platform/DiskFiles.h"
 #include "platform/Folders.h"
+#include "tests/fuzz/FuzzGame.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,31 +22,11 @@ char gGameFolder[] = "/tmp/vf_fuzz_save_game.XXXXXX";
 char gProfileFolder[] = "/tmp/vf_fuzz_save_profile.XXXXXX";
 GameApp* gApp = nullptr;
 
-void EndFuzzGame() {
-    if (gApp != nullptr)
-        EndGame(gApp);
-    gApp = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(gGameFolder, ec);
-    std::filesystem::remove_all(gProfileFolder, ec);
-}
+void EndFuzzGame() { EndFuzzGame(gApp, gGameFolder, gProfileFolder); }
 
 GameApp* BootOnce() {
-    if (::mkdtemp(gGameFolder) == nullptr || ::mkdtemp(gProfileFolder) == nullptr)
-        std::abort();
-    Sexy::SetUserDataFolder(gProfileFolder);
-    Sexy::SetProgramFolder(gGameFolder);
-    GameStartOptions options;
-    options.gameFolder = gGameFolder;
-    options.headless = true;
-    options.soundDevice = SoundDeviceKind::None;
-    options.soundThread = false;
-    options.language = 0;
-    int exitCode = 0;
-    gApp = StartGame(options, &exitCode);
-    if (gApp == nullptr)
-        std::abort();
-    gApp->BeginRun();
+    MakeFuzzFolders(gGameFolder, gProfileFolder);
+    gApp = StartFuzzGame(gGameFolder, gProfileFolder);
     std::atexit(EndFuzzGame);
     gApp->m_pMenu->m_Login.SetPlayerName("Fuzz");
     return gApp;

@@ -13,6 +13,7 @@
 #include "game/scenes/SceneTable.h"
 #include "platform/DiskFiles.h"
 #include "platform/Folders.h"
+#include "tests/fuzz/FuzzGame.h"
 
 #include <tinyxml.h>
 
@@ -31,18 +32,12 @@ GameApp* gApp = nullptr;
 const char* const kLayouts[] = {"demo/scene/layout.xml", "demo/scene/zoom_1/layout.xml", "demo/puzzle/layout.xml"};
 
 void EndFuzzGame() {
-    if (gApp != nullptr)
-        EndGame(gApp);
-    gApp = nullptr;
+    EndFuzzGame(gApp, gGameFolder, gProfileFolder);
     RemoveDemoScene();
-    std::error_code ec;
-    std::filesystem::remove_all(gGameFolder, ec);
-    std::filesystem::remove_all(gProfileFolder, ec);
 }
 
 GameApp* BootOnce() {
-    if (::mkdtemp(gGameFolder) == nullptr || ::mkdtemp(gProfileFolder) == nullptr)
-        std::abort();
+    MakeFuzzFolders(gGameFolder, gProfileFolder);
     for (const char* layout : kLayouts) {
         const std::filesystem::path to = std::filesystem::path(gGameFolder) / layout;
         std::error_code ec;
@@ -51,20 +46,8 @@ GameApp* BootOnce() {
         if (ec)
             std::abort();
     }
-    Sexy::SetUserDataFolder(gProfileFolder);
-    Sexy::SetProgramFolder(gGameFolder);
     InstallDemoScene();
-    GameStartOptions options;
-    options.gameFolder = gGameFolder;
-    options.headless = true;
-    options.soundDevice = SoundDeviceKind::None;
-    options.soundThread = false;
-    options.language = 0;
-    int exitCode = 0;
-    gApp = StartGame(options, &exitCode);
-    if (gApp == nullptr)
-        std::abort();
-    gApp->BeginRun();
+    gApp = StartFuzzGame(gGameFolder, gProfileFolder);
     std::atexit(EndFuzzGame);
     gApp->m_pMenu->m_Login.SetPlayerName("");
     return gApp;
