@@ -9,6 +9,7 @@
 #include "game/gameplay/HOFoundWindow.h"
 #include "game/gameplay/Hud.h"
 #include "game/gameplay/demo/DemoScene.h"
+#include "tests/support/CountingCallback.h"
 #include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 
@@ -20,23 +21,9 @@
 
 namespace {
 
+using vftest::CountingCallback;
 using vftest::GameHarness;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-// A close callback that counts its runs and its deletion.
-class CountingClose : public TkvFunctorBase {
-public:
-    CountingClose(int* runs, int* deletions) : m_pRuns(runs), m_pDeletions(deletions) {}
-    ~CountingClose() override { ++*m_pDeletions; }
-    void Invoke(void* arg) override {
-        (void)arg;
-        ++*m_pRuns;
-    }
-
-private:
-    int* m_pRuns;
-    int* m_pDeletions;
-};
 
 class HOFoundWindowTest : public vftest::DemoSceneTest {
 protected:
@@ -61,7 +48,7 @@ TEST_F(HOFoundWindowTest, ShowWithTwoPairsShowsTheFirstAndOkClosesIntoTheInvento
     MakeItem("inventory_umbrella", "demo\\scene\\lamp");
     MakeItem("inventory_tentpeg", "demo\\scene\\key");
     int runs = 0, deletions = 0;
-    window->Show(new CountingClose(&runs, &deletions),
+    window->Show(new CountingCallback(&runs, &deletions),
                  Pairs{{"inventory_umbrella", "Umbrella"}, {"inventory_tentpeg", "Tentpeg"}});
     EXPECT_TRUE(window->IsVisible());
     EXPECT_EQ(game.Property("sof_item1", "Image"), "demo\\scene\\lamp");
@@ -97,8 +84,8 @@ TEST_F(HOFoundWindowTest, WithoutPairsOrWithoutTheItemWidgetThePictureSlotIsLeft
 
 TEST_F(HOFoundWindowTest, AShowWhileUpDeletesTheEarlierCallbackUnrun) {
     int firstRuns = 0, firstDeletions = 0, secondRuns = 0, secondDeletions = 0;
-    window->Show(new CountingClose(&firstRuns, &firstDeletions), Pairs{});
-    window->Show(new CountingClose(&secondRuns, &secondDeletions), Pairs{});
+    window->Show(new CountingCallback(&firstRuns, &firstDeletions), Pairs{});
+    window->Show(new CountingCallback(&secondRuns, &secondDeletions), Pairs{});
     EXPECT_EQ(firstRuns, 0);
     EXPECT_EQ(firstDeletions, 1);
     kvRegisterCallback::Run("SOF_OK", nullptr);
@@ -110,7 +97,7 @@ TEST(HOFoundWindowOwnerTest, ACallbackThatNeverRanGoesWithTheWindow) {
     int runs = 0, deletions = 0;
     {
         THOFoundWindow window;
-        window.Show(new CountingClose(&runs, &deletions), Pairs{});
+        window.Show(new CountingCallback(&runs, &deletions), Pairs{});
     }
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(deletions, 1);

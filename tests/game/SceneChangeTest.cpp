@@ -17,6 +17,7 @@
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
+#include "tests/support/CountingCallback.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempFolder.h"
 
@@ -27,22 +28,8 @@
 
 namespace {
 
+using vftest::CountingCallback;
 using vftest::GameHarness;
-
-// A scene-change callback that notes whether it ran and whether it was deleted.
-class TNotingCallback : public TkvFunctorBase {
-public:
-    TNotingCallback(int* runs, int* deletions) : m_pRuns(runs), m_pDeletions(deletions) {}
-    ~TNotingCallback() override { ++*m_pDeletions; }
-    void Invoke(void* arg) override {
-        (void)arg;
-        ++*m_pRuns;
-    }
-
-private:
-    int* m_pRuns;
-    int* m_pDeletions;
-};
 
 THiddenObjectGame* DemoFactory(const TSceneTableRow& row) {
     if (row.state == STATE_SCREEN_01)
@@ -90,13 +77,13 @@ TEST_F(SceneChangeTest, TwoClicksOnAnExitChangeOnceAndSoundTwice) {
 }
 
 TEST_F(SceneChangeTest, ADroppedRequestIsDeletedUnrunAndAForcedOneReplacesTheWaitingOne) {
-    scene->ChangeScreen(new TNotingCallback(&runs[0], &deletions[0]), "", false);
-    scene->ChangeScreen(new TNotingCallback(&runs[1], &deletions[1]), "", false);
+    scene->ChangeScreen(new CountingCallback(&runs[0], &deletions[0]), "", false);
+    scene->ChangeScreen(new CountingCallback(&runs[1], &deletions[1]), "", false);
     EXPECT_EQ(deletions[1], 1) << "dropped at once";
     EXPECT_EQ(runs[1], 0);
     EXPECT_TRUE(scene->IsScreenChangePending());
     // A forced request starts the fade again with its own callback; the first goes unrun.
-    scene->ChangeScreen(new TNotingCallback(&runs[2], &deletions[2]), "", true);
+    scene->ChangeScreen(new CountingCallback(&runs[2], &deletions[2]), "", true);
     AnimationContainer* fade = gAnimationManager->FindAnimation("screen\\fadeinfadeout\\fadeout_animation.xml");
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->m_fCurrentFrame, 0.0f);
@@ -111,14 +98,14 @@ TEST_F(SceneChangeTest, TheSceneGrowsTowardTheExitOnlyWhenOneIsNamed) {
     EXPECT_NE(scene->GetZoomAnimationName(), puzzle->GetZoomAnimationName());
     EXPECT_EQ(scene->GetZoomAnimationName(), "HOZOOMANIM" + std::to_string(scene->GetInstanceNumber()));
 
-    scene->ChangeScreen(new TNotingCallback(&runs[0], &deletions[0]), "", false);
+    scene->ChangeScreen(new CountingCallback(&runs[0], &deletions[0]), "", false);
     AnimationContainer* zoom = gAnimationManager->FindAnimation(scene->GetZoomAnimationName());
     ASSERT_NE(zoom, nullptr);
     EXPECT_TRUE(zoom->GetTracks().empty()) << "no exit, no zoom";
     EXPECT_FALSE(zoom->IsPlaying());
 
     // Forced, toward the exit at (300, 240) of 140 x 100: its centre is (370, 290).
-    scene->ChangeScreen(new TNotingCallback(&runs[1], &deletions[1]), "Target_Screen_90P1", true);
+    scene->ChangeScreen(new CountingCallback(&runs[1], &deletions[1]), "Target_Screen_90P1", true);
     EXPECT_TRUE(zoom->IsPlaying());
     game.Step(30);
     kvWidget* layer = FindWidget("Screen");
@@ -127,7 +114,7 @@ TEST_F(SceneChangeTest, TheSceneGrowsTowardTheExitOnlyWhenOneIsNamed) {
     EXPECT_FLOAT_EQ(layer->GetPropertyFloatByName("ScalePointY"), 290.0f);
     EXPECT_FLOAT_EQ(layer->GetPropertyFloatByName("Scale"), 1.2f);
     // A name that names no widget only skips the zoom.
-    scene->ChangeScreen(new TNotingCallback(&runs[2], &deletions[2]), "no_such_exit", true);
+    scene->ChangeScreen(new CountingCallback(&runs[2], &deletions[2]), "no_such_exit", true);
     EXPECT_TRUE(game.HasWidget("LOADING_picture"));
 }
 
@@ -247,7 +234,7 @@ TEST(SceneChangeMissingFadeTest, AMissingFadeOutChangesOnTheNextStepAndOnlyOnce)
     THiddenObjectGame* scene = app->GetSceneForState(STATE_SCREEN_04);
     static int runs = 0, deletions = 0;
     scene->ChangeScreen(new TkvFunctor<THiddenObjectGame>(scene, &THiddenObjectGame::GoToScreen05), "", false);
-    scene->ChangeScreen(new TNotingCallback(&runs, &deletions), "", false);
+    scene->ChangeScreen(new CountingCallback(&runs, &deletions), "", false);
     EXPECT_EQ(deletions, 1) << "a change waits in the manager's queue: the second is dropped";
     EXPECT_EQ(game.State(), STATE_SCREEN_04) << "never inside the call";
     EXPECT_TRUE(game.LogContains("fadeout_animation.xml is missing"));

@@ -9,6 +9,7 @@
 #include "game/GameApp.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
+#include "tests/support/CountingCallback.h"
 #include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 
@@ -17,23 +18,10 @@
 
 #include <string>
 
+using vftest::CountingCallback;
 using vftest::GameHarness;
 
 namespace {
-
-class CountingCallback : public TkvFunctorBase {
-public:
-    CountingCallback(int* runs, int* freed) : m_pRuns(runs), m_pFreed(freed) {}
-    ~CountingCallback() override { ++*m_pFreed; }
-    void Invoke(void* arg) override {
-        (void)arg;
-        ++*m_pRuns;
-    }
-
-private:
-    int* m_pRuns;
-    int* m_pFreed;
-};
 
 class TutorialWindowTest : public vftest::DemoSceneTest {
 protected:

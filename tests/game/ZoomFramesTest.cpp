@@ -11,6 +11,7 @@
 #include "game/GameApp.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
+#include "tests/support/CountingCallback.h"
 #include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
 
@@ -20,24 +21,10 @@
 #include <memory>
 #include <string>
 
+using vftest::CountingCallback;
 using vftest::GameHarness;
 
 namespace {
-
-// Counts its runs and its destruction.
-class CountingCallback : public TkvFunctorBase {
-public:
-    CountingCallback(int* runs, int* freed) : m_pRuns(runs), m_pFreed(freed) {}
-    ~CountingCallback() override { ++*m_pFreed; }
-    void Invoke(void* arg) override {
-        (void)arg;
-        ++*m_pRuns;
-    }
-
-private:
-    int* m_pRuns;
-    int* m_pFreed;
-};
 
 bool SameRect(const kvLayerRect& r, int x, int y, int w, int h) { return r.x == x && r.y == y && r.w == w && r.h == h; }
 
