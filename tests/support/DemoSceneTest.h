@@ -14,6 +14,7 @@
 //   TEST_F(CursorTest, X) { TDemoScene* scene = EnterDemo(); ... }
 
 #include "game/GameApp.h"
+#include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/GameHarness.h"
@@ -26,8 +27,11 @@ class DemoSceneTest : public ::testing::Test {
 protected:
     // Boots with the demo scene in the first scene's slot and runs to the main menu.
     void SetUp() override {
-        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-            return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
+        const bool withPuzzle = m_bDemoPuzzle;
+        game.SetSceneFactory([withPuzzle](const TSceneTableRow& row) -> THiddenObjectGame* {
+            if (row.state == STATE_SCREEN_01)
+                return new TDemoScene();
+            return withPuzzle && row.state == STATE_SCREEN_01P1 ? new TDemoPuzzle() : nullptr;
         });
         ASSERT_TRUE(game.Boot());
         ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
@@ -42,6 +46,9 @@ protected:
 
     GameHarness game;
     GameApp* app = nullptr;
+    // Set in a test's constructor: the demo puzzle takes the first puzzle's slot as well
+    // (the demo scene's exit "Target_Screen_90P1" leads there, as in tools/vf_demo).
+    bool m_bDemoPuzzle = false;
 };
 
 } // namespace vftest

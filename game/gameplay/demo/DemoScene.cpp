@@ -129,11 +129,23 @@ void TDemoScene::UpdateSceneWidgets() {
         zone->SetPropertyTextByName("Visible", m_bGemTaken ? "0" : "1", 0);
 }
 
-void TDemoScene::SaveSceneState(TiXmlElement* inner) { inner->SetAttribute("m_bGemTaken", m_bGemTaken ? 1 : 0); }
+void TDemoScene::SaveSceneState(TiXmlElement* inner) {
+    inner->SetAttribute("m_bGemTaken", m_bGemTaken ? 1 : 0);
+    // The tutorial step ends only in memory: without it in the element a continued game
+    // would show the finished step again on entry.
+    inner->SetAttribute("m_iTutorialStep", m_iTutorialStep);
+}
 
 void TDemoScene::LoadSceneState(TiXmlElement* inner) {
     if (XmlHasAttribute(inner, "m_bGemTaken"))
         XmlGetBoolAttribute(inner, "m_bGemTaken", &m_bGemTaken);
+    // Only the one step there is, or none; anything else keeps the step as it stands.
+    if (!XmlHasAttribute(inner, "m_iTutorialStep"))
+        return;
+    int step = m_iTutorialStep;
+    XmlGetIntAttribute(inner, "m_iTutorialStep", &step);
+    if (step == -1 || step == 0)
+        m_iTutorialStep = step;
 }
 
 // ---- Found-object window (effects area) ----

@@ -40,7 +40,7 @@ public:
 protected:
     void RegisterSceneObjects() override;
     // Zoom frames: the tutorial step ends when the big close-up opens; the gem's widgets
-    // follow m_bGemTaken, which the scene's element keeps.
+    // follow m_bGemTaken; the scene's element keeps both.
     void OnZoomSwitched(int zoom, bool open) override;
     void UpdateSceneWidgets() override;
     void SaveSceneState(TiXmlElement* inner) override;
