@@ -160,6 +160,9 @@ TEST_F(DemoPlaythroughTest, TheDemoScenePlayedToItsEndByClicksSavesAndContinuesE
     EXPECT_FALSE(app->m_HOFoundWindow.IsVisible());
     EXPECT_TRUE(app->m_Inventory.HasItem("inventory_medal"));
     ASSERT_TRUE(InventorySettled());
+    game.MoveTo(600, 700);   // the bar's rows keep the panel open
+    game.Step(40);
+    EXPECT_EQ(game.Property("inventory_medal", "Visible"), "1") << "the medal shows in the bar";
     Shot("found_window_closed");
 
     // ---- Pick, stack and use: the coin and both shells go into the bar, the shells in one
