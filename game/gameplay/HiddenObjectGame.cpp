@@ -115,10 +115,6 @@ THiddenObjectGame::~THiddenObjectGame() {
 
 // ---- Helpers -------------------------------------------------------------------------------
 
-void THiddenObjectGame::RecordObjectCall(const std::string& operation, kvWidget* widget) {
-    m_ObjectCalls.push_back(operation + " " + (widget != nullptr ? widget->GetName() : ""));
-}
-
 kvWidget* THiddenObjectGame::FindObjectWidget(const std::string& name, const char* what) {
     kvWidget* widget = Find(name);
     if (widget == nullptr && m_ReportedMissing.insert(name).second)
@@ -158,8 +154,8 @@ bool THiddenObjectGame::OnInventoryItemUsedOnItem(kvWidget* clicked, kvWidget* h
 }
 
 void THiddenObjectGame::OnHiddenObjectToInventory(kvWidget* widget, const std::string& inventoryWidget) {
+    (void)widget;
     (void)inventoryWidget;
-    RecordObjectCall("OnHiddenObjectToInventory", widget);
 }
 
 // ---- Binding -------------------------------------------------------------------------------

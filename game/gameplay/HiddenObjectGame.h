@@ -331,8 +331,6 @@ public:
     PickableObject* FindPickable(const std::string& widgetName);
     UsableObject* FindUsable(const std::string& widgetName);
     TaskObject* FindTask(const std::string& widgetName);
-    // What the stand-in click flows were asked, as "Operation widget".
-    const std::vector<std::string>& GetObjectCalls() const { return m_ObjectCalls; }
 
     int m_iCurState = 0;
     bool m_bListBigMode = false;
@@ -348,7 +346,6 @@ protected:
     TCursorInterface* m_pCursor = nullptr;
     THintInterface* m_pHintManager = nullptr;
 
-    void RecordObjectCall(const std::string& operation, kvWidget* widget);
     // The widget, or null; a missing one is logged once per name for this scene.
     kvWidget* FindObjectWidget(const std::string& name, const char* what);
     // The scene cursor's kind, when there is a cursor.
@@ -385,7 +382,6 @@ private:
     std::vector<UsableObject> m_Usables;
 
     std::set<std::string> m_ReportedMissing;
-    std::vector<std::string> m_ObjectCalls;
     // The scene changes under way, shared with their end callbacks (game/gameplay/SceneChange.cpp).
     std::shared_ptr<TSceneChangeCount> m_pSceneChanges = std::make_shared<TSceneChangeCount>();
 };

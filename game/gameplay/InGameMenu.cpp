@@ -316,7 +316,7 @@ bool TInGameMenu::IsFastMenuShown() const {
     return gKvManager != nullptr && GetLayoutGroup(FASTMENU_LAYOUT) != nullptr;
 }
 
-void TInGameMenu::CloseFastMenu() {
+void TInGameMenu::EndFastMenuPause() {
     if (gAnimationManager != nullptr)
         if (AnimationContainer* begin = gAnimationManager->FindAnimation(FASTMENU_BEGIN)) {
             // At its last frame and stopped: its end step is dropped, so a Resume during the
@@ -327,6 +327,10 @@ void TInGameMenu::CloseFastMenu() {
     m_bFastMenuOpen = 0;
     SetGamePaused(false);
     PlayMenuClick();
+}
+
+void TInGameMenu::CloseFastMenu() {
+    EndFastMenuPause();
     if (gKvManager != nullptr)
         UnloadLayout(FASTMENU_LAYOUT);
 }
@@ -358,14 +362,7 @@ void TInGameMenu::OnFastMenuCredits(void* arg) {
 
 void TInGameMenu::OnFastMenuExit(void* arg) {
     (void)arg;
-    if (gAnimationManager != nullptr)
-        if (AnimationContainer* begin = gAnimationManager->FindAnimation(FASTMENU_BEGIN)) {
-            begin->GoToEnd();
-            begin->Stop();
-        }
-    m_bFastMenuOpen = 0;
-    SetGamePaused(false);
-    PlayMenuClick();
+    EndFastMenuPause();
     // With a listener the fast menu's layout stays over the scene's fade-out (its shade takes
     // the clicks) and goes with the scene change; without one, Exit only closes the menu.
     if (m_pMenuListener != nullptr)

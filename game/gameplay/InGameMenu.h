@@ -152,8 +152,10 @@ private:
     // missing file shows nothing.
     void LoadPage(const std::string& pageName, bool applyAll);
     void UnloadPage(const std::string& pageName);
-    // Ends the fast menu: its opening at its last frame (its end step dropped), the flag
-    // cleared, the clock running again, the click sound and the layout gone.
+    // Ends the fast menu's pause: its opening at its last frame (its end step dropped), the
+    // flag cleared, the clock running again, the click sound; the layout stays.
+    void EndFastMenuPause();
+    // EndFastMenuPause, and the layout gone.
     void CloseFastMenu();
 
     TJournalObserver* m_pJournalObserver = nullptr;   // not owned

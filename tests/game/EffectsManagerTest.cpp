@@ -30,8 +30,7 @@ protected:
         DemoSceneTest::SetUp();
         if (HasFatalFailure())
             return;
-        app->SetState(STATE_SCREEN_01);
-        game.Step();
+        EnterDemo();
         effects = &app->m_EffectsManager;
     }
     AnimationContainer* Found() { return gAnimationManager->FindAnimation(kFoundAnimation); }

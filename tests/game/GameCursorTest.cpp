@@ -36,9 +36,7 @@ protected:
         DemoSceneTest::SetUp();
         if (HasFatalFailure())
             return;
-        app->SetState(STATE_SCREEN_01);
-        game.Step();
-        scene = FindScene<TDemoScene>(app, STATE_SCREEN_01);
+        scene = EnterDemo();
         ASSERT_NE(scene, nullptr);
         cursor = &app->m_Cursor;
         backend = app->GetHeadlessBackend();

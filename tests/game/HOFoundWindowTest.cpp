@@ -31,8 +31,7 @@ protected:
         DemoSceneTest::SetUp();
         if (HasFatalFailure())
             return;
-        app->SetState(STATE_SCREEN_01);
-        game.Step();
+        EnterDemo();
         window = &app->m_HOFoundWindow;
     }
     // An inventory widget with a picture, as the inventory template makes them.

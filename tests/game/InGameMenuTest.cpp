@@ -69,9 +69,7 @@ protected:
         DemoSceneTest::SetUp();
         if (HasFatalFailure())
             return;
-        app->SetState(STATE_SCREEN_01);
-        game.Step();
-        ASSERT_NE(FindScene<TDemoScene>(app, STATE_SCREEN_01), nullptr);
+        ASSERT_NE(EnterDemo(), nullptr);
         ASSERT_TRUE(game.RunUntil([&] { return !IsGamePaused(); }, "the scene running"));
     }
     void Found(const std::vector<std::string>& tasks) {

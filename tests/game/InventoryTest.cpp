@@ -72,9 +72,7 @@ protected:
         DemoSceneTest::SetUp();
         if (HasFatalFailure())
             return;
-        app->SetState(STATE_SCREEN_01);
-        game.Step();
-        scene = FindScene<TDemoScene>(app, STATE_SCREEN_01);
+        scene = EnterDemo();
         ASSERT_NE(scene, nullptr);
         inventory = &app->m_Inventory;
         // The demo scene searches for its hidden objects; the bar shows the items once the

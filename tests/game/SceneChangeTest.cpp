@@ -11,7 +11,6 @@
 #include "engine/kvWidget.h"
 #include "game/Menu.h"
 #include "game/gameplay/Hud.h"
-#include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "platform/Font.h"
@@ -31,18 +30,10 @@ namespace {
 using vftest::CountingCallback;
 using vftest::GameHarness;
 
-THiddenObjectGame* DemoFactory(const TSceneTableRow& row) {
-    if (row.state == STATE_SCREEN_01)
-        return new TDemoScene();
-    if (row.state == STATE_SCREEN_01P1)
-        return new TDemoPuzzle();
-    return nullptr;
-}
-
 class SceneChangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game.SetSceneFactory(DemoFactory);
+        game.SetSceneFactory(MakeDemoScenes);
         ASSERT_TRUE(game.Boot());
         ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
         app = game.App();

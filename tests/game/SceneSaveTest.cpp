@@ -32,14 +32,6 @@ namespace {
 
 using vftest::GameHarness;
 
-THiddenObjectGame* DemoFactory(const TSceneTableRow& row) {
-    if (row.state == STATE_SCREEN_01)
-        return new TDemoScene();
-    if (row.state == STATE_SCREEN_01P1)
-        return new TDemoPuzzle();
-    return nullptr;
-}
-
 std::string Print(const TiXmlNode* node) {
     if (node == nullptr)
         return "(none)";
@@ -76,7 +68,7 @@ std::string ObjectsOf(THiddenObjectGame* scene) {
 class SceneSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game.SetSceneFactory(DemoFactory);
+        game.SetSceneFactory(MakeDemoScenes);
         ASSERT_TRUE(game.Boot());
         ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
         app = game.App();
@@ -480,7 +472,7 @@ TEST_F(SceneSaveTest, TheDemoSceneToItsPuzzleAndBackKeepsEverything) {
 
 TEST(SceneSaveRestartTest, AGameSavedMidFlightContinuesAfterARestartWithEqualElements) {
     GameHarness game;
-    game.SetSceneFactory(DemoFactory);
+    game.SetSceneFactory(MakeDemoScenes);
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
     GameApp* app = game.App();

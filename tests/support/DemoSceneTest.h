@@ -14,7 +14,6 @@
 //   TEST_F(CursorTest, X) { TDemoScene* scene = EnterDemo(); ... }
 
 #include "game/GameApp.h"
-#include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/GameHarness.h"
@@ -27,12 +26,12 @@ class DemoSceneTest : public ::testing::Test {
 protected:
     // Boots with the demo scene in the first scene's slot and runs to the main menu.
     void SetUp() override {
-        const bool withPuzzle = m_bDemoPuzzle;
-        game.SetSceneFactory([withPuzzle](const TSceneTableRow& row) -> THiddenObjectGame* {
-            if (row.state == STATE_SCREEN_01)
-                return new TDemoScene();
-            return withPuzzle && row.state == STATE_SCREEN_01P1 ? new TDemoPuzzle() : nullptr;
-        });
+        if (m_bDemoPuzzle)
+            game.SetSceneFactory(MakeDemoScenes);
+        else
+            game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
+                return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
+            });
         ASSERT_TRUE(game.Boot());
         ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
         app = game.App();

@@ -175,16 +175,14 @@ bool TDemoScene::MakeHint() {
     return false;
 }
 
-void InstallDemoScene() {
-    SetSceneFactoryOverride([](const TSceneTableRow& row) -> THiddenObjectGame* {
-        if (row.state == STATE_SCREEN_01)
-            return new TDemoScene();
-        // scene change (demo puzzle): the demo puzzle in the first puzzle's slot
-        if (row.state == STATE_SCREEN_01P1)
-            return new TDemoPuzzle();
-        // end of scene change (demo puzzle)
-        return nullptr;
-    });
+THiddenObjectGame* MakeDemoScenes(const TSceneTableRow& row) {
+    if (row.state == STATE_SCREEN_01)
+        return new TDemoScene();
+    if (row.state == STATE_SCREEN_01P1)
+        return new TDemoPuzzle();
+    return nullptr;
 }
+
+void InstallDemoScene() { SetSceneFactoryOverride(MakeDemoScenes); }
 
 void RemoveDemoScene() { SetSceneFactoryOverride(nullptr); }

@@ -6,6 +6,8 @@
 
 #include "game/gameplay/SceneSkeleton.h"
 
+struct TSceneTableRow;
+
 class TDemoScene : public TMainScene {
 public:
     TDemoScene();
@@ -47,6 +49,9 @@ protected:
     void LoadSceneState(TiXmlElement* inner) override;
 };
 
+// The demo scene for the first scene's row (state 7), the demo puzzle for the first puzzle's
+// (state 8), null for every other row: the factory InstallDemoScene installs.
+THiddenObjectGame* MakeDemoScenes(const TSceneTableRow& row);
 // The demo scene takes the first scene's slot in every scene table built from now on.
 void InstallDemoScene();
 // The shipping scenes again from the next scene table on.
