@@ -9,7 +9,7 @@
 
 #include "bench/BenchMain.h"
 #include "bench/BenchTiming.h"
-#include "game/gameplay/HintTargeting.h"
+#include "game/gameplay/scene/HintTargeting.h"
 
 #include <benchmark/benchmark.h>
 

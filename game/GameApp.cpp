@@ -3,7 +3,7 @@
 #include "engine/kvGameLinks.h"
 #include "platform/Debug.h"
 #include "platform/IniFile.h"
-#include "game/gameplay/HiddenObjectGame.h"
+#include "game/gameplay/scene/HiddenObjectGame.h"
 #include "game/scenes/SceneTable.h"
 #include "services/LocTable.h"
 

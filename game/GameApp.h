@@ -17,7 +17,7 @@
 #include "game/MessageBoxes.h"
 #include "game/Trailer.h"
 #include "game/SoundEffectTable.h"
-#include "game/gameplay/Hud.h"
+#include "game/gameplay/hud/Hud.h"
 #include "platform/SexyAppBase.h"
 #include "services/TrackManager.h"
 
@@ -117,7 +117,7 @@ public:
     // Deletes and recreates every scene, the voice holder and the stand-alone trailers;
     // then resets the found tasks, the inventory and the tutorials.
     void CreateScreens();
-    // The only way to change state (see the state machine in GameStates.cpp).
+    // The only way to change state (see the state machine in GameAppStates.cpp).
     void SetState(int state, bool force = false);
     // Saves the player's progress in a scene state that has a scene object.
     void SaveIfInScene();
@@ -140,7 +140,7 @@ public:
     // For keys that layouts name on controls that must do nothing.
     void OnEmptyCallback(void* arg) { (void)arg; }
 
-    // ---- Save document (game/SaveGame.cpp) -----------------------------------------------
+    // ---- Save document (GameAppSave.cpp) ------------------------------------------------
     // Empties the document to its declaration and an empty root "GameApp", and resets what
     // a load would restore beside it (cursor kind, inventory, hint button).
     void ResetSaveDocument();

@@ -2,7 +2,7 @@
 // The screen interface of the main menu and of every scene: what the application object
 // calls on whichever screen is current (GameApp::m_pCurScreen). It holds no data; each
 // screen keeps its own. A scene implements it beside THiddenObjectGame
-// (game/gameplay/HiddenObjectGame.h). The first five are required; the others have the
+// (game/gameplay/scene/HiddenObjectGame.h). The first five are required; the others have the
 // defaults a scene keeps unless it says otherwise.
 
 namespace Sexy {

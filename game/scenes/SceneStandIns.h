@@ -4,7 +4,7 @@
 // the fifteen keys of its hidden-object part, loads no layout of its own (none exists
 // yet), and records the input it was given.
 
-#include "game/gameplay/SceneSkeleton.h"
+#include "game/gameplay/scene/SceneSkeleton.h"
 
 struct TSceneTableRow;
 

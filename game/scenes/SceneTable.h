@@ -9,7 +9,7 @@
 // and TGameScreen) and change its row's factory from MakeSceneStandIn to MakeScene<TScreen_NN>.
 
 #include "game/GameState.h"
-#include "game/gameplay/SceneSkeleton.h"
+#include "game/gameplay/scene/SceneSkeleton.h"
 
 #include <functional>
 

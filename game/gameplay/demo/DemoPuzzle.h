@@ -5,7 +5,7 @@
 // or, once solved (the panel, or the skip button), by its leave time. Its own progress is
 // the number of moves made on its piece.
 
-#include "game/gameplay/SceneSkeleton.h"
+#include "game/gameplay/scene/SceneSkeleton.h"
 
 class TDemoPuzzle : public TPuzzleScene {
 public:

@@ -4,7 +4,7 @@
 // never in the shipping table: InstallDemoScene puts it in the slot of the first scene
 // (state 7) through the scene factory, for tools/vf_demo and the tests.
 
-#include "game/gameplay/SceneSkeleton.h"
+#include "game/gameplay/scene/SceneSkeleton.h"
 
 struct TSceneTableRow;
 

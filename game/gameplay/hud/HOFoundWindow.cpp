@@ -1,0 +1,82 @@
+#include "game/gameplay/hud/HOFoundWindow.h"
+
+#include "engine/kvCallback.h"
+#include "engine/kvLayout.h"
+#include "engine/kvManager.h"
+#include "engine/kvWidget.h"
+#include "game/GameApp.h"
+#include "platform/Debug.h"
+
+namespace {
+
+void SetIfPresent(const char* widgetName, const char* property, const std::string& value, int flags) {
+    if (kvWidget* widget = FindWidget(widgetName))
+        widget->SetPropertyTextByName(property, value, flags);
+}
+
+} // namespace
+
+THOFoundWindow::THOFoundWindow() {
+    m_pOkKey = new TkvFunctor<THOFoundWindow>(this, &THOFoundWindow::OnOkClick);
+    if (!kvRegisterCallback::Register("SOF_OK", m_pOkKey)) {
+        Sexy::OutputDebugFormat("THOFoundWindow: key SOF_OK is taken; not registered\n");
+        delete m_pOkKey;
+        m_pOkKey = nullptr;
+    }
+}
+
+THOFoundWindow::~THOFoundWindow() {
+    if (m_pOkKey != nullptr) {
+        kvRegisterCallback::Unregister("SOF_OK");
+        delete m_pOkKey;
+    }
+    delete m_pOnClose;
+}
+
+void THOFoundWindow::Show(TkvFunctorBase* onClose, const std::vector<std::pair<std::string, std::string>>& items) {
+    Sexy::OutputDebugFormat("THOFoundWindow: shown for %s\n", items.empty() ? "nothing" : items.front().first.c_str());
+    if (m_pOnClose != nullptr && m_pOnClose != onClose) {
+        Sexy::OutputDebugFormat("THOFoundWindow: shown again while up; the earlier close callback is dropped\n");
+        delete m_pOnClose;
+    }
+    m_pOnClose = onClose;
+    if (gKvManager != nullptr) {
+        if (!LoadLayout(LAYOUT, false))
+            Sexy::OutputDebugFormat("THOFoundWindow: layout %s is missing\n", LAYOUT);
+        else if (kvLayoutGroup* group = GetLayoutGroup(LAYOUT))
+            SetGroupProperty(group, "Layer", "12");
+        if (!items.empty()) {
+            const std::string& itemName = items.front().first;
+            if (FindWidget(itemName) == nullptr && gGameApp != nullptr)
+                gGameApp->m_Inventory.EnsureItemWidget(itemName);
+            if (kvWidget* item = FindWidget(itemName)) {
+                SetIfPresent("sof_item1", "Image", item->GetPropertyTextByName("Image"), 0);
+                SetIfPresent("sof_item1", "Visible", "1", 0);
+            } else {
+                Sexy::OutputDebugFormat("THOFoundWindow: no widget %s; the picture slot stays as it is\n",
+                                        itemName.c_str());
+            }
+            // The scene passes the name already localised.
+            SetIfPresent("sof_item_text", "Text", items.front().second, 1);
+        } else {
+            SetIfPresent("sof_item1", "Visible", "0", 0);
+        }
+    }
+    m_bVisible = true;
+}
+
+void THOFoundWindow::OnOkClick(void* arg) {
+    (void)arg;
+    m_bVisible = false;
+    if (gKvManager != nullptr)
+        UnloadLayout(LAYOUT);
+    // Forgotten before it runs: the callback may show the window again with a new one.
+    TkvFunctorBase* onClose = m_pOnClose;
+    m_pOnClose = nullptr;
+    if (onClose != nullptr) {
+        onClose->Invoke(nullptr);
+        delete onClose;
+    }
+    if (gGameApp != nullptr)
+        gGameApp->m_Inventory.OnINVOPENMenuButtonClick();
+}

@@ -1,0 +1,289 @@
+#include "game/gameplay/hud/InGameMenu.h"
+
+#include "engine/AnimationManager.h"
+#include "engine/kvCallback.h"
+#include "engine/kvEngine.h"
+#include "engine/kvLayout.h"
+#include "engine/kvManager.h"
+#include "engine/kvMath.h"
+#include "engine/kvWidget.h"
+#include "engine/kvXml.h"
+#include "game/GameApp.h"
+#include "platform/Debug.h"
+#include "services/CodePages.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// Plays an animation once with no end step; a missing one plays nothing (no end step waits
+// on it, so it needs no log line either).
+void PlayQuietlyOnce(const char* path) {
+    if (gAnimationManager == nullptr)
+        return;
+    if (AnimationContainer* animation = gAnimationManager->GetAnimation(path))
+        animation->PlayTotalRange(nullptr, false);
+}
+
+void PlayMenuClick() {
+    if (gGameApp != nullptr)
+        gGameApp->m_SoundEffects.PlaySound("SE_CLICK_MENU", false);
+}
+
+}   // namespace
+
+void PutOnHudLayer(const char* path) {
+    if (kvLayoutGroup* group = GetLayoutGroup(path))
+        SetGroupProperty(group, "Layer", "12");
+}
+
+void LoadGameMenuLayout() {
+    if (gKvManager == nullptr)
+        return;
+    if (!LoadLayout(GAMEMENU_LAYOUT, false)) {
+        Sexy::OutputDebugFormat("LoadGameMenuLayout: %s is missing\n", GAMEMENU_LAYOUT);
+        return;
+    }
+    // The HUD sits on layer 12, over the scene and its close-ups.
+    PutOnHudLayer(GAMEMENU_LAYOUT);
+    SetWidgetText("gamemenu_centraltext", "Text", "");
+    SetWidgetVisible("GAMEMENU_itemname", false);
+    SetWidgetVisible("GAMEMENU_book_highlight", false);
+    if (gAnimationManager != nullptr)
+        if (AnimationContainer* loop = gAnimationManager->GetAnimation(GAMEMENU_HIGHLIGHT_LOOP))
+            loop->PlayTotalRange(nullptr, true);
+    if (gGameApp != nullptr)
+        gGameApp->m_HintManager.RefreshHintButton();
+}
+
+void PlayJournalBookAnimation() { PlayQuietlyOnce(GAMEMENU_BOOK_ANIMATION); }
+
+// ---- The object ----------------------------------------------------------------------------
+
+TInGameMenu::TInGameMenu() {
+    m_Keys.Add("OnExitToMenuButtonClick", this, &TInGameMenu::OnExitToMenuButtonClick);
+    m_Keys.Add("game_menu_map_click", this, &TInGameMenu::OnMapClick);
+    m_Keys.Add("FastMenuResume", this, &TInGameMenu::OnFastMenuResume);
+    m_Keys.Add("FastMenuOptions", this, &TInGameMenu::OnFastMenuOptions);
+    m_Keys.Add("FastMenuCredits", this, &TInGameMenu::OnFastMenuCredits);
+    m_Keys.Add("FastMenuExit", this, &TInGameMenu::OnFastMenuExit);
+    m_Keys.Add("JOURNAL_RIGHT", this, &TInGameMenu::OnJournalRight);
+    m_Keys.Add("JOURNAL_LEFT", this, &TInGameMenu::OnJournalLeft);
+    m_Keys.Add("OnMenuBookButtonClick", this, &TInGameMenu::OnMenuBookButtonClick);
+    m_Keys.Add("OnMenuBookButtonRealEnter", this, &TInGameMenu::OnMenuBookButtonRealEnter);
+    m_Keys.Add("OnMenuBookButtonRealLeave", this, &TInGameMenu::OnMenuBookButtonRealLeave);
+    m_Keys.Add("OnMenuBookButtonCloseClick", this, &TInGameMenu::OnMenuBookButtonCloseClick);
+    m_Keys.Add("OnMenuBookButtonEnter", this, &TInGameMenu::OnMenuBookButtonEnter);
+    m_Keys.Add("OnMenuBookButtonExit", this, &TInGameMenu::OnMenuBookButtonExit);
+}
+
+TInGameMenu::~TInGameMenu() {
+    m_Keys.Clear();
+    m_pMenuListener = nullptr;
+    m_pJournalObserver = nullptr;
+}
+
+void TInGameMenu::SetListener(TInGameMenuListener* listener) { m_pMenuListener = listener; }
+
+void TInGameMenu::ClearJournalObserver(TJournalObserver* observer) {
+    if (m_pJournalObserver == observer)
+        m_pJournalObserver = nullptr;
+}
+
+void TInGameMenu::SetFinalAction(const std::string& action, const std::string& actionFull) {
+    m_strFinalAction = action;
+    m_strFinalActionFull = actionFull;
+}
+
+std::vector<std::string> TInGameMenu::Pages() {
+    std::vector<std::string> pages;
+    if (gGameApp != nullptr)
+        GetJournalPages(&pages);
+    return pages;
+}
+
+void TInGameMenu::UpdateFrame() {
+    if (gKvManager == nullptr || IsEditorMode())
+        return;
+    SetWidgetVisible("GAMEMENU_alist", false);
+    // Flag 0: the label looks the text up in its own sheet.
+    SetWidgetText("GameMenuAction", "Text", m_strFinalAction, 0);
+
+    static const char* const kBackdrops[] = {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow",
+                                             "GAMEMENU_RArrow", "GAMEMENU_coulisse_clear"};
+    for (const char* name : kBackdrops)
+        if (FindWidget(name) == nullptr)
+            return;
+    if (m_bJournalOpen) {
+        for (const char* name : {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow",
+                                 "GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
+            SetWidgetVisible(name, false);
+        // The hint labels are named as the journal has always named them ("GAMEMENU_hinttext",
+        // "GAMEMENU_skiptext"), not as the hint button's own "GAMEMENU_hint_text" and
+        // "GAMEMENU_skip_text": so the hint button's label stays visible over an open journal.
+        for (const char* name : {"GAMEMENU_hint_button", "GAMEMENU_hinttext", "GAMEMENU_skiptext"})
+            SetWidgetVisible(name, false);
+        return;
+    }
+    if (!m_strFinalAction.empty()) {
+        for (const char* name : {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow"})
+            SetWidgetVisible(name, false);
+        for (const char* name : {"GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
+            SetWidgetVisible(name, true);
+        return;
+    }
+    for (const char* name : {"GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow"})
+        SetWidgetVisible(name, true);
+    const bool listsEmpty = GetHiddenObjectsList()->IsEmpty() && GetHiddenObjectsListPic()->IsEmpty();
+    SetWidgetVisible("GAMEMENU_coulisse", listsEmpty);
+    for (const char* name : {"GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
+        SetWidgetVisible(name, !listsEmpty);
+}
+
+// ---- The fast menu -------------------------------------------------------------------------
+
+void TInGameMenu::OpenFastMenu() {
+    if (gKvManager == nullptr)
+        return;
+    // Without its layout there would be no Resume button to end the pause: it does not open.
+    if (!LoadLayout(FASTMENU_LAYOUT, false)) {
+        Sexy::OutputDebugFormat("TInGameMenu: %s is missing; the fast menu does not open\n", FASTMENU_LAYOUT);
+        return;
+    }
+    PlayMenuClick();
+    PutOnHudLayer(FASTMENU_LAYOUT);
+    if (IsGamePaused()) {
+        // The paused clock would hold the opening still: show it finished at once.
+        if (gAnimationManager != nullptr)
+            if (AnimationContainer* begin = gAnimationManager->GetAnimation(FASTMENU_BEGIN)) {
+                begin->Stop();
+                begin->GoToEnd();
+            }
+    } else if (gAnimationManager != nullptr) {
+        gAnimationManager->PlayOnce(FASTMENU_BEGIN, new TkvFunctor<TInGameMenu>(this, &TInGameMenu::OnFastMenuShown));
+    }
+    RefreshJournalPage();
+}
+
+void TInGameMenu::OnFastMenuShown(void* arg) {
+    (void)arg;
+    // A menu closed before its opening ended must not stop the clock afterwards.
+    if (IsFastMenuShown())
+        m_bFastMenuOpen = 1;
+}
+
+bool TInGameMenu::IsFastMenuShown() const {
+    return gKvManager != nullptr && GetLayoutGroup(FASTMENU_LAYOUT) != nullptr;
+}
+
+void TInGameMenu::EndFastMenuPause() {
+    if (gAnimationManager != nullptr)
+        if (AnimationContainer* begin = gAnimationManager->FindAnimation(FASTMENU_BEGIN)) {
+            // At its last frame and stopped: its end step is dropped, so a Resume during the
+            // opening cannot pause the clock once the opening would have ended.
+            begin->GoToEnd();
+            begin->Stop();
+        }
+    m_bFastMenuOpen = 0;
+    SetGamePaused(false);
+    PlayMenuClick();
+}
+
+void TInGameMenu::CloseFastMenu() {
+    EndFastMenuPause();
+    if (gKvManager != nullptr)
+        UnloadLayout(FASTMENU_LAYOUT);
+}
+
+void TInGameMenu::OnFastMenuResume(void* arg) {
+    (void)arg;
+    CloseFastMenu();
+}
+
+void TInGameMenu::OnFastMenuOptions(void* arg) {
+    (void)arg;
+    if (gAnimationManager != nullptr)
+        if (AnimationContainer* begin = gAnimationManager->FindAnimation(FASTMENU_BEGIN))
+            begin->Stop();
+    UnloadLayout(FASTMENU_LAYOUT);
+    // The pause holds until the options close, which clear the flag and resume the clock;
+    // set here too, as Options may be chosen before the opening has ended.
+    m_bFastMenuOpen = 1;
+    if (gGameApp != nullptr && gGameApp->m_pMenu != nullptr)
+        gGameApp->m_pMenu->m_Options.Show();
+}
+
+void TInGameMenu::OnFastMenuCredits(void* arg) {
+    (void)arg;
+    CloseFastMenu();
+    if (gKvManager != nullptr && LoadLayout(FASTMENU_CREDITS_LAYOUT, false))
+        PutOnHudLayer(FASTMENU_CREDITS_LAYOUT);
+}
+
+void TInGameMenu::OnFastMenuExit(void* arg) {
+    (void)arg;
+    EndFastMenuPause();
+    // With a listener the fast menu's layout stays over the scene's fade-out (its shade takes
+    // the clicks) and goes with the scene change; without one, Exit only closes the menu.
+    if (m_pMenuListener != nullptr)
+        m_pMenuListener->OnExitToMainMenu();
+    else if (gKvManager != nullptr)
+        UnloadLayout(FASTMENU_LAYOUT);
+}
+
+// ---- The other keys ------------------------------------------------------------------------
+
+void TInGameMenu::OnExitToMenuButtonClick(void* arg) {
+    (void)arg;
+    if (gGameApp != nullptr && gGameApp->m_HOFoundWindow.IsVisible())
+        return;
+    OpenFastMenu();
+}
+
+void TInGameMenu::OnMapClick(void* arg) { (void)arg; }
+
+void TInGameMenu::OnJournalRight(void* arg) {
+    (void)arg;
+    TurnJournalPage(1);
+}
+
+void TInGameMenu::OnJournalLeft(void* arg) {
+    (void)arg;
+    TurnJournalPage(-1);
+}
+
+// ---- Saving --------------------------------------------------------------------------------
+
+void TInGameMenu::SaveState(TiXmlElement* sceneElement) {
+    if (sceneElement == nullptr)
+        return;
+    TiXmlElement* element = new TiXmlElement("InGameMenu");
+    element->SetAttribute("version", 1);
+    element->SetAttribute("m_strFinalAction", AnsiToUtf8(m_strFinalAction).c_str());
+    element->SetAttribute("m_strFinalActionFull", AnsiToUtf8(m_strFinalActionFull).c_str());
+    sceneElement->LinkEndChild(element);
+}
+
+void TInGameMenu::LoadState(TiXmlElement* sceneElement) {
+    TiXmlElement* element = sceneElement != nullptr ? sceneElement->FirstChildElement("InGameMenu") : nullptr;
+    if (element != nullptr) {
+        // Any version is read.
+        const char* action = element->Attribute("m_strFinalAction");
+        const char* actionFull = element->Attribute("m_strFinalActionFull");
+        m_strFinalAction = action != nullptr ? Utf8ToAnsi(action) : std::string();
+        m_strFinalActionFull = actionFull != nullptr ? Utf8ToAnsi(actionFull) : std::string();
+    }
+    m_bJournalOpen = false;
+    if (gKvManager != nullptr)
+        UnloadLayout(GAMEMENU_LAYOUT);
+    LoadGameMenuLayout();
+    if (gGameApp == nullptr)
+        return;
+    gGameApp->m_HOList.ClearItems();
+    gGameApp->m_HintManager.BindMessageWidgets();
+    gGameApp->m_Inventory.Refresh();
+    RefreshJournalPage();
+}

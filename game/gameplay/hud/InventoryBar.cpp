@@ -1,0 +1,382 @@
+// The inventory bar: the HUD panel at the bottom of the GameMenu layout, driven every frame
+// from the inventory's display list, its ten keys and the rules that slide it in and out.
+
+#include "game/gameplay/hud/Inventory.h"
+
+#include "engine/AnimationManager.h"
+#include "engine/kvCallback.h"
+#include "engine/kvEngine.h"
+#include "engine/kvManager.h"
+#include "engine/kvMath.h"
+#include "engine/kvWidget.h"
+#include "game/GameApp.h"
+#include "game/GameScreen.h"
+#include "game/gameplay/hud/Hud.h"
+#include "game/gameplay/hud/HiddenObjectsList.h"
+
+namespace {
+
+// The bottom rows of the 768-row canvas open the panel; above this row it may close.
+constexpr int kOpenBelowY = 740;
+constexpr int kCloseAboveY = 630;
+constexpr float kCloseDelay = 1.0f;
+
+constexpr int kCursorArrow = 1;
+constexpr int kCursorGoBack = 5;
+constexpr int kCursorHand = 14;
+
+void SetProperty(const char* widgetName, const char* property, const std::string& value, int flags = 0) {
+    if (kvWidget* widget = FindWidget(widgetName))
+        widget->SetPropertyTextByName(property, value, flags);
+}
+
+kvWidget* SenderOf(void* arg) { return arg != nullptr ? static_cast<kvCallbackEvent*>(arg)->sender : nullptr; }
+
+bool IsPlaying(const char* path) {
+    AnimationContainer* animation = gAnimationManager != nullptr ? gAnimationManager->GetAnimation(path) : nullptr;
+    return animation != nullptr && animation->IsPlaying();
+}
+
+void PlayOnceIfLoaded(const char* path) {
+    // A missing slide animation still lets the panel switch: nothing plays.
+    if (gAnimationManager != nullptr)
+        if (AnimationContainer* animation = gAnimationManager->GetAnimation(path))
+            animation->PlayTotalRange(nullptr, false);
+}
+
+kvWidget* CursorAttachment() { return gGameApp != nullptr ? GetGameCursor()->GetAttachment() : nullptr; }
+
+void SetCursorKind(int kind) {
+    if (gGameApp != nullptr)
+        GetGameCursor()->SetKind(kind);
+}
+
+} // namespace
+
+// ---- Small queries --------------------------------------------------------------------------
+
+bool TInventory::InList(const std::vector<InventoryFlight>& list, const kvWidget* widget) {
+    for (const InventoryFlight& flight : list)
+        if (flight.widget == widget)
+            return true;
+    return false;
+}
+
+bool TInventory::AnyTaskList() const {
+    return gGameApp != nullptr && (!GetHiddenObjectsList()->IsEmpty() || !GetHiddenObjectsListPic()->IsEmpty());
+}
+
+bool TInventory::CanUseHOList() const {
+    if (gGameApp == nullptr || gGameApp->m_pCurScreen == nullptr || !gGameApp->m_pCurScreen->IsSubScene())
+        return false;
+    return AnyTaskList() || !gGameApp->m_InGameMenu.GetFinalAction().empty();
+}
+
+void TInventory::SetFirstVisible(int index) {
+    m_iFirstVisible = index;
+    m_Scroll.SetTarget(float(index));
+    m_Scroll.SetValue(float(index));
+}
+
+int TInventory::DisplayIndexOf(const std::vector<TInventoryItem>& list, kvWidget* widget) const {
+    if (widget == nullptr)
+        return -1;
+    const std::string name = widget->GetName();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].inventoryWidgetName == name)
+            return int(i);
+    return -1;
+}
+
+void TInventory::SetAllItemsVisible(bool visible) {
+    for (const TInventoryItem& item : m_Items)
+        if (kvWidget* widget = FindWidget(item.inventoryWidgetName))
+            widget->SetPropertyTextByName("Visible", visible ? "1" : "0", 0);
+}
+
+// ---- Opening and closing --------------------------------------------------------------------
+
+void TInventory::OnINVOPENMenuButtonClick() {
+    m_fLastActivityTime = GetGameTime();
+    if (m_bHudOpen || (gGameApp != nullptr && gGameApp->m_InGameMenu.IsJournalOpen()))
+        return;
+    PlayOnceIfLoaded(HUD_IN);
+    m_bHudOpen = true;
+    if (gKvManager != nullptr)
+        SetProperty("GAMEMENU_hud_curtain", "MaskImage", "Screen\\GameMenu\\hud_curtain_mask");
+}
+
+void TInventory::OnINVCLOSEMenuButtonClick() {
+    if (!m_bHudOpen)
+        return;
+    if (gGameApp != nullptr && !gGameApp->m_InGameMenu.GetFinalAction().empty())
+        return;
+    if (AnyTaskList())
+        return;
+    PlayOnceIfLoaded(HUD_OUT);
+    m_bHudOpen = false;
+    if (gKvManager != nullptr)
+        SetProperty("GAMEMENU_hud_curtain", "MaskImage", "Screen\\GameMenu\\hud_curtain");
+}
+
+void TInventory::ShowHud() {
+    if (gKvManager != nullptr)
+        if (kvLayoutGroup* group = GetLayoutGroup(GAMEMENU_LAYOUT))
+            SetGroupProperty(group, "OffsetTop", "0");
+    m_bHudHidden = false;
+}
+
+void TInventory::HideHud() {
+    if (gKvManager != nullptr)
+        if (kvLayoutGroup* group = GetLayoutGroup(GAMEMENU_LAYOUT))
+            SetGroupProperty(group, "OffsetTop", "2000");
+    m_bHudHidden = true;
+}
+
+// ---- The frame ------------------------------------------------------------------------------
+
+void TInventory::UpdateFrame() {
+    if (gKvManager == nullptr || gGameApp == nullptr || IsEditorMode())
+        return;
+    std::vector<TInventoryItem>& display = m_Display;
+    BuildDisplayList(&display);
+    HideStackedDuplicates();
+
+    const float now = GetGameTime();
+    if (!m_bHudHidden && GetMouseY() > kOpenBelowY)
+        OnINVOPENMenuButtonClick();
+
+    TInGameMenu& menu = gGameApp->m_InGameMenu;
+    THiddenObjectsList* list = GetHiddenObjectsList();
+    kvWidget* action = FindWidget("GameMenuAction");
+    if (action != nullptr) {
+        if (menu.IsJournalOpen()) {
+            OnINVCLOSEMenuButtonClick();
+            action->SetPropertyTextByName("Visible", "0", 0);
+            SetProperty("GAMEMENU_ListTarget", "Visible", "0");
+            list->HideAllHOListSlots();
+            SetAllItemsVisible(false);
+            return;
+        }
+        action->SetPropertyTextByName("Visible", "1", 0);
+    }
+
+    for (int k = 1; k <= kVisibleSlots; ++k) {
+        const std::string counter = "InvItem_Cnt" + std::to_string(k);
+        SetProperty(counter.c_str(), "Visible", "0");
+        SetProperty(counter.c_str(), "Left", std::to_string(282 + 80 * (k - 1)));
+    }
+
+    bool settled = false;
+    if (m_bHudOpen)
+        settled = !IsPlaying(HUD_IN);
+    else if (gAnimationManager != nullptr)
+        gAnimationManager->GetAnimation(HUD_OUT);
+
+    if (m_fLastActivityTime != 0 && now > m_fLastActivityTime + kCloseDelay && m_bHudOpen) {
+        if (GetMouseY() >= kCloseAboveY || CursorAttachment() != nullptr || AnyFlight())
+            m_fLastActivityTime = now;
+        else
+            OnINVCLOSEMenuButtonClick();
+    }
+
+    SetProperty("GAMEMENU_TARGETINVCLOSE", "Visible", m_bHudOpen ? "1" : "0");
+    SetProperty("GAMEMENU_TARGETINVOPEN", "Visible", m_bHudOpen ? "0" : "1");
+
+    float dt = now - m_fLastStepTime;
+    m_fLastStepTime = now;
+    if (dt > 0.1f)
+        dt = 0.1f;
+    m_Scroll.Step(dt);
+
+    if (AnyFlight())
+        OnINVOPENMenuButtonClick();
+
+    const std::string& actionText = menu.GetFinalAction();
+    const bool taskLists = AnyTaskList();
+    if (display.empty()) {
+        SetProperty("GAMEMENU_itemname", "Visible", "0");
+        SetProperty("GAMEMENU_LArrow", "Visible", "0");
+        SetProperty("GAMEMENU_RArrow", "Visible", "0");
+        SetProperty("GAMEMENU_coulisse2", "Visible", "0");
+        if (taskLists)
+            OnINVOPENMenuButtonClick();
+        SetProperty("GAMEMENU_ListTarget", "Visible", settled ? "1" : "0");
+        if (settled)
+            list->ShowSlots();
+        else
+            list->HideAllHOListSlots();
+        if (action != nullptr) {
+            if (!taskLists && !actionText.empty()) {
+                action->SetPropertyTextByName("Text", settled ? actionText : std::string(), 1);
+                OnINVOPENMenuButtonClick();
+            } else {
+                action->SetPropertyTextByName("Text", "", 0);
+            }
+        }
+        return;
+    }
+
+    if (action != nullptr) {
+        if (!actionText.empty()) {
+            action->SetPropertyTextByName("Text", settled ? actionText : std::string(), 1);
+            OnINVOPENMenuButtonClick();
+        } else {
+            action->SetPropertyTextByName("Text", "", 0);
+        }
+    }
+
+    if (taskLists || !actionText.empty()) {
+        // A sub-scene's task list or the action text takes the panel.
+        OnINVOPENMenuButtonClick();
+        if (!IsPlaying(HUD_IN))
+            list->ShowSlots();
+        else
+            list->HideAllHOListSlots();
+        SetProperty("GAMEMENU_itemname", "Visible", "0");
+        SetProperty("GAMEMENU_ListTarget", "Visible", "1");
+        SetProperty("GAMEMENU_LArrow", "Visible", "0");
+        SetProperty("GAMEMENU_RArrow", "Visible", "0");
+        SetProperty("GAMEMENU_coulisse2", "Visible", "0");
+        SetAllItemsVisible(false);
+        return;
+    }
+
+    list->HideAllHOListSlots();
+    if (display.size() <= size_t(kVisibleSlots))
+        SetFirstVisible(0);
+    const bool arrows = settled && (display.size() > size_t(kVisibleSlots) || m_Scroll.GetValue() > 0.01f);
+    SetProperty("GAMEMENU_LArrow", "Visible", arrows ? "1" : "0");
+    SetProperty("GAMEMENU_RArrow", "Visible", arrows ? "1" : "0");
+    SetProperty("GAMEMENU_ListTarget", "Visible", "0");
+    SetProperty("GAMEMENU_coulisse2", "Visible", settled ? "1" : "0");
+
+    const int target = int(m_Scroll.m_fTarget);
+    const double value = m_Scroll.GetValue();
+    kvWidget* held = CursorAttachment();
+    for (size_t i = 0; i < display.size(); ++i) {
+        const TInventoryItem& entry = display[i];
+        kvWidget* widget = FindWidget(entry.inventoryWidgetName);
+        if (widget == nullptr)
+            continue;
+        widget->SetPropertyTextByName("OnClickCallback", "INVItemClicked", 0);
+        widget->SetPropertyTextByName("OnMouseEnterCallback", "INVItemEnter", 0);
+        widget->SetPropertyTextByName("OnMouseLeaveCallback", "INVItemLeave", 0);
+        widget->SetPropertyTextByName("Layer", "12", 0);
+        const int slot = int(i) - target;
+        if (slot < 0 || slot >= kVisibleSlots) {
+            widget->SetPropertyTextByName("Visible", "0", 0);
+            continue;
+        }
+        if (entry.stackCount > 1) {
+            const std::string counter = "InvItem_Cnt" + std::to_string(slot + 1);
+            SetProperty(counter.c_str(), "Text", CountToString(entry.stackCount));
+            SetProperty(counter.c_str(), "Visible", "1");
+        }
+        const bool flying = IsWidgetFlying(widget);
+        if (widget != held) {
+            widget->SetPropertyTextByName("Visible", settled || flying ? "1" : "0", 0);
+            widget->SetPropertyTextByName("Scale", "0.7", 0);
+        }
+        if (InList(m_FlyInList, widget))
+            continue;
+        widget->SetPropertyTextByName("Width", "78.4", 0);
+        widget->SetPropertyTextByName("Height", "73.5", 0);
+        if (widget == held || InList(m_FlyBackList, widget))
+            continue;
+        widget->SetPropertyTextByName("Top", "687", 0);
+        widget->SetPropertyTextByName("Left", DoubleToString((double(i) - value) * 80 + 202), 0);
+        widget->SetPropertyTextByName("zOrder", "133", 0);
+    }
+}
+
+// ---- Keys -----------------------------------------------------------------------------------
+
+void TInventory::OnItemClicked(void* arg) {
+    kvWidget* widget = SenderOf(arg);
+    std::vector<TInventoryItem> list;
+    BuildDisplayList(&list);
+    const int index = DisplayIndexOf(list, widget);
+    if (index < 0)
+        return;
+    const int slot = index - int(m_Scroll.m_fTarget);
+    if (slot < 0 || slot >= kVisibleSlots || m_pListener == nullptr)
+        return;
+    m_pListener->OnInventoryItemClick(widget);
+}
+
+void TInventory::OnItemEnter(void* arg) {
+    kvWidget* widget = SenderOf(arg);
+    if (widget == nullptr || IsWidgetFlying(widget))
+        return;
+    kvWidget* label = FindWidget("GAMEMENU_itemname");
+    if (label == nullptr)
+        return;
+    std::vector<TInventoryItem> list;
+    BuildDisplayList(&list);
+    const int index = DisplayIndexOf(list, widget);
+    if (index < 0)
+        return;
+    const int slot = index - int(m_Scroll.m_fTarget);
+    if (slot >= 0 && slot < kVisibleSlots) {
+        label->SetPropertyTextByName("Left", std::to_string(GetMouseX() + 50), 0);
+        label->SetPropertyTextByName("Top", std::to_string(GetMouseY() + 10), 0);
+        label->SetPropertyTextByName("Text", list[size_t(index)].displayName, 0);
+        label->SetPropertyTextByName("Visible", "1", 0);
+        SetCursorKind(kCursorHand);
+    } else {
+        label->SetPropertyTextByName("Visible", "0", 0);
+        SetCursorKind(kCursorArrow);
+    }
+}
+
+void TInventory::OnItemLeave(void* arg) {
+    (void)arg;
+    SetCursorKind(kCursorArrow);
+    SetProperty("GAMEMENU_itemname", "Visible", "0");
+}
+
+void TInventory::OnListClicked(void* arg) {
+    (void)arg;
+    if (CanUseHOList())
+        gGameApp->m_pCurScreen->GoBack();
+}
+
+void TInventory::OnListEnter(void* arg) {
+    (void)arg;
+    if (CanUseHOList())
+        SetCursorKind(kCursorGoBack);
+}
+
+void TInventory::OnListLeave(void* arg) {
+    (void)arg;
+    SetCursorKind(kCursorArrow);
+}
+
+void TInventory::OnLeftArrow(void* arg) {
+    (void)arg;
+    if (AnyFlight())
+        return;
+    if (m_iFirstVisible > 0)
+        SetFirstVisible(m_iFirstVisible - 1);
+}
+
+void TInventory::OnRightArrow(void* arg) {
+    (void)arg;
+    if (AnyFlight())
+        return;
+    std::vector<TInventoryItem> list;
+    BuildDisplayList(&list);
+    if (list.size() > size_t(m_iFirstVisible + kVisibleSlots))
+        SetFirstVisible(m_iFirstVisible + 1);
+}
+
+void TInventory::OnOpenKey(void* arg) {
+    (void)arg;
+    OnINVOPENMenuButtonClick();
+}
+
+void TInventory::OnCloseKey(void* arg) {
+    (void)arg;
+    OnINVCLOSEMenuButtonClick();
+}

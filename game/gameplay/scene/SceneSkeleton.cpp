@@ -1,0 +1,418 @@
+#include "game/gameplay/scene/SceneSkeleton.h"
+
+#include "engine/AnimationContainer.h"
+#include "engine/AnimationManager.h"
+#include "engine/kvCallback.h"
+#include "engine/kvEngine.h"
+#include "engine/kvLayout.h"
+#include "engine/kvManager.h"
+#include "engine/kvMath.h"
+#include "engine/kvParticleTails.h"
+#include "engine/kvXml.h"
+#include "game/GameApp.h"
+#include "platform/Debug.h"
+#include "platform/Random.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* FADEOUT = "screen\\fadeinfadeout\\fadeout_animation.xml";
+
+using SceneFunctor = TkvFunctor<TSceneSkeleton>;
+
+// A fade whose end drives the scene on: played once through the manager's rule for a
+// missing animation, so the end still comes (next update step) when the file is missing.
+void PlayProgressAnimation(const char* path, TkvFunctorBase* onEnd) {
+    if (gAnimationManager == nullptr) {
+        delete onEnd;
+        return;
+    }
+    gAnimationManager->PlayOnce(path, onEnd);
+}
+
+bool IsAnimationPlaying(const char* path) {
+    if (gAnimationManager == nullptr)
+        return false;
+    AnimationContainer* animation = gAnimationManager->FindAnimation(path);
+    return animation != nullptr && animation->IsPlaying();
+}
+
+} // namespace
+
+void UpdateRandomSounds(RandomSoundList* list) {
+    const float now = GetGameTime();
+    for (RandomSound& entry : *list) {
+        if (entry.soundIds.empty() || !(now > entry.nextTime))
+            continue;
+        const int k = Sexy::Rand() % int(entry.soundIds.size());
+        gGameApp->m_SoundEffects.PlaySound(entry.soundIds[size_t(k)], false);
+        entry.nextTime = now + entry.minDelay + RandomFloat() * (entry.maxDelay - entry.minDelay);
+    }
+}
+
+// A zoom-close key: closes its zoom with the animation.
+class TSceneSkeleton::TZoomCloseKey : public TkvFunctorBase {
+public:
+    TZoomCloseKey(TSceneSkeleton* scene, int zoom) : m_pScene(scene), m_iZoom(zoom) {}
+    void Invoke(void* arg) override {
+        (void)arg;
+        m_pScene->OnZoomCloseKey(m_iZoom);
+    }
+
+private:
+    TSceneSkeleton* m_pScene;
+    int m_iZoom;
+};
+
+TSceneSkeleton::TSceneSkeleton(const TSceneDescription& description)
+    : m_Description(description), m_ZoomOpen(description.zooms.size(), false) {
+    if (m_Description.kind == SCENE_KIND_MAIN) {
+        for (size_t i = 0; i < m_Description.zooms.size(); ++i)
+            RegisterSceneKey("S" + m_Description.keyNumber + "_ZOOM" + std::to_string(i + 1) + "_CLOSE",
+                             new TZoomCloseKey(this, int(i)));
+    } else if (m_Description.kind == SCENE_KIND_PUZZLE) {
+        const std::string skipKey = "s_" + m_Description.keyNumber + "_skip";
+        RegisterSceneKey(skipKey, new SceneFunctor(this, &TSceneSkeleton::OnSkipKey));
+        // The skip button runs only the keys of puzzles that exist.
+        THintManager::RegisterSkipKey(skipKey);
+    }
+}
+
+TSceneSkeleton::~TSceneSkeleton() {
+    if (m_Description.kind == SCENE_KIND_PUZZLE)
+        THintManager::UnregisterSkipKey("s_" + m_Description.keyNumber + "_skip");
+    for (size_t i = 0; i < m_SceneKeys.size(); ++i) {
+        if (m_SceneKeyRegistered[i])
+            kvRegisterCallback::Unregister(m_SceneKeys[i]);
+        delete m_SceneKeyFunctors[i];
+    }
+}
+
+void TSceneSkeleton::RegisterSceneKey(const std::string& key, TkvFunctorBase* functor) {
+    const bool registered = kvRegisterCallback::Register(key, functor);
+    if (!registered)
+        Sexy::OutputDebugFormat("Scene: key %s is taken; not registered\n", key.c_str());
+    m_SceneKeys.push_back(key);
+    m_SceneKeyFunctors.push_back(functor);
+    m_SceneKeyRegistered.push_back(registered);
+}
+
+// ---- Entering ------------------------------------------------------------------------------
+
+void TSceneSkeleton::BindHud() {
+    SetHiddenObjectsList(&gGameApp->m_HOList);
+    SetInventory(&gGameApp->m_Inventory);
+    SetGameCursor(&gGameApp->m_Cursor);
+    SetHintManager(&gGameApp->m_HintManager);
+    SetFlyOutTarget(410, 766);
+    SetInventoryFlyOutTarget(966, 709);
+}
+
+void TSceneSkeleton::EnterScreen() {
+    GameApp* app = gGameApp;
+    const TSceneKind kind = m_Description.kind;
+    const bool main = kind == SCENE_KIND_MAIN;
+    UnloadAllLayouts();
+    app->m_HOListPic.RemoveAll();
+    app->m_Cursor.Init();
+    LoadGameMenuLayout();
+    app->m_InGameMenu.SetListener(this);
+    app->m_HintWindow.LoadWindowLayout();
+    app->m_HOList.ClearItems();
+    app->m_HintManager.BindMessageWidgets();
+    app->m_Inventory.OnScreenEnter();
+    if (!main)
+        app->m_EffectsManager.LoadEffects();   // right after the inventory in a variant
+
+    if (main || kind == SCENE_KIND_H1) {
+        app->m_pMiniZoomFrame->LoadFrameLayout();
+        app->m_pZoomFrame->LoadFrameLayout();
+    }
+    if (!m_Description.layout.empty() && !LoadLayout(m_Description.layout.c_str(), true))
+        Sexy::OutputDebugFormat("Scene %s: layout %s is missing\n", m_Description.outerElement.c_str(),
+                                m_Description.layout.c_str());
+    if (main) {
+        for (const TSceneZoom& zoom : m_Description.zooms)
+            if (!LoadLayout(zoom.layout.c_str(), true))
+                Sexy::OutputDebugFormat("Scene %s: zoom layout %s is missing\n",
+                                        m_Description.outerElement.c_str(), zoom.layout.c_str());
+        for (const TSceneZoom& zoom : m_Description.zooms)
+            if (kvLayoutGroup* group = GetLayoutGroup(zoom.layout.c_str()))
+                SetGroupProperty(group, "Layer", zoom.mini ? "11" : "10");
+        app->m_pZoomFrame->SetClipLayer(10);
+        app->m_pMiniZoomFrame->SetClipLayer(11);
+        app->m_EffectsManager.LoadEffects();
+    } else if (kind == SCENE_KIND_H1) {
+        // The hidden-object variants clip the other way round.
+        app->m_pMiniZoomFrame->SetClipLayer(10);
+        app->m_pZoomFrame->SetClipLayer(11);
+    }
+
+    BindHud();
+    ResetScene(true, true, true, false);
+    if (main)
+        app->m_HOList.SetBigMode(false);
+    else
+        AddTargetObject("Target_Back", 5);
+    RegisterSceneObjects();
+    StartSearch();
+
+    for (size_t i = 0; i < m_Description.zooms.size(); ++i)
+        SwitchZoom(int(i), false, false);
+    LoadScreenState(false);
+    // Only the first zoom that came back open reopens; the others stay closed.
+    bool reopened = false;
+    for (size_t i = 0; i < m_ZoomOpen.size(); ++i) {
+        if (!m_ZoomOpen[i])
+            continue;
+        if (reopened)
+            m_ZoomOpen[i] = false;
+        else
+            SwitchZoom(int(i), true, false);
+        reopened = true;
+    }
+
+    if (kind == SCENE_KIND_PUZZLE) {
+        if (m_iCurState == m_Description.puzzlePlayingState) {
+            app->m_HintManager.StartSkipMode("s_" + m_Description.keyNumber + "_skip", m_fSkipPassedTime);
+            app->m_InGameMenu.SetFinalAction(GetPuzzleInstructions(), "");
+        } else {
+            app->m_InGameMenu.SetFinalAction("", "");
+        }
+    }
+
+    if (m_iTutorialStep >= 0 && size_t(m_iTutorialStep) < m_TutorialSteps.size() &&
+        app->m_TutorialWindow.IsEnabled()) {
+        const std::pair<std::string, std::string>& step = m_TutorialSteps[size_t(m_iTutorialStep)];
+        app->m_TutorialWindow.Show(step.second, step.first, nullptr);
+    }
+
+    if (m_Description.musicTrack != 0)
+        PlayMusicTrack(app->m_pMusicTracks, m_Description.musicTrack);
+    if (m_Description.ambientTrack != 0)
+        PlayAmbientTrack(app->m_pAmbientTracks, m_Description.ambientTrack);
+    if (gAnimationManager != nullptr)
+        for (const std::string& path : m_Description.loopingAnimations)
+            if (AnimationContainer* animation = gAnimationManager->GetAnimation(path))
+                animation->PlayTotalRange(nullptr, true);
+    PlayProgressAnimation(SCREEN_FADEIN, new SceneFunctor(this, &TSceneSkeleton::OnFadeInEnd));
+    if (kind != SCENE_KIND_PUZZLE)
+        app->m_InGameMenu.SetFinalAction("", "");
+    RefreshScene();
+}
+
+void TSceneSkeleton::OnFadeInEnd(void* arg) { OnFadeInDone(AnimationFromCallbackArg(arg)); }
+
+void TSceneSkeleton::RefreshScene() {
+    ApplyObjectState();
+    UpdateSceneWidgets();
+}
+
+// ---- Per frame, input, leaving -------------------------------------------------------------
+
+void TSceneSkeleton::UpdateScreen() {
+    UpdateObjects();
+    UpdateRandomSounds(&m_RandomSounds);
+    if (m_Description.kind != SCENE_KIND_MAIN && m_fLeaveTime != 0 && GetGameTime() > m_fLeaveTime) {
+        m_fLeaveTime = 0;
+        ChangeScreen(new SceneFunctor(this, &TSceneSkeleton::GoToParentScene), "", false);
+    }
+}
+
+bool TSceneSkeleton::OnMouseDown(int x, int y, int button, int clickCount) {
+    // A press in a puzzle never counts as a misclick.
+    if (m_Description.kind != SCENE_KIND_PUZZLE && MisclickLockout(x, y))
+        return true;
+    return gGameApp->m_Inventory.HitTest(x, y, button, clickCount);
+}
+
+void TSceneSkeleton::LeaveScreen() {
+    TGameScreen::LeaveScreen();
+    // The save above holds the flights; the animations they pointed at are deleted now.
+    ForgetFlights();
+}
+
+void TSceneSkeleton::GoBack() {
+    if (m_Description.kind == SCENE_KIND_MAIN || IsAnimationPlaying(FADEOUT))
+        return;
+    // ChangeScreen plays the same sound once more: the click is heard twice, as it always was.
+    gGameApp->m_SoundEffects.PlaySound("SE_CLICK_CHANGESCREEN", false);
+    ChangeScreen(new SceneFunctor(this, &TSceneSkeleton::GoToParentScene), "", false);
+}
+
+void TSceneSkeleton::GoToParentScene(void* arg) {
+    (void)arg;
+    if (m_Description.parentState != 0)
+        gGameApp->SetState(m_Description.parentState);
+}
+
+int TSceneSkeleton::GetStateId() const { return m_Description.kind == SCENE_KIND_MAIN ? m_Description.state : 0; }
+
+void TSceneSkeleton::RequestHint() {
+    if (m_Description.kind == SCENE_KIND_MAIN)
+        MakeHint();
+}
+
+void TSceneSkeleton::DebugSkip() {
+    if (m_Description.kind == SCENE_KIND_H1 && (m_iCurState == 0 || m_iCurState == 2))
+        OnAllHiddenObjectsFound();
+}
+
+bool TSceneSkeleton::MakeHint() {
+    if (m_Description.kind != SCENE_KIND_PUZZLE)
+        return false;
+    // The puzzles' hint: a pickable or usable, else the "nothing to do" reaction.
+    if (HintPickableObject())
+        return true;
+    gGameApp->m_HintManager.ShowNothingToDo();
+    return false;
+}
+
+void TSceneSkeleton::OnHintAvailable() { gGameApp->m_SoundEffects.PlaySound("SE_HINT_AVAILABLE", false); }
+
+void TSceneSkeleton::OnHiddenObjectClick(kvWidget* widget) {
+    if (widget != nullptr)
+        THiddenObjectGame::OnHiddenObjectClick(widget);
+}
+
+void TSceneSkeleton::OnAllHiddenObjectsFound() {
+    if (m_Description.kind != SCENE_KIND_MAIN)
+        return;
+    HideAllHiddenObjects();
+    ResetScene(false, false, false, false);
+}
+
+void TSceneSkeleton::StartScreenWithHook(AnimationContainer* ended) {
+    OnStartHook(1);
+    TGameScreen::OnFadeInDone(ended);
+}
+
+void TSceneSkeleton::PuzzleOnPickableObjectTaken(kvWidget* widget, PickableObject& object) {
+    if (widget != nullptr && std::string(widget->GetName()) == "rhomb2") {
+        m_iCurState = 3;
+        m_fLeaveTime = GetGameTime() + 2.0f;
+        ApplyObjectState();
+    }
+    THiddenObjectGame::OnPickableObjectTaken(widget, object);
+}
+
+// ---- Zooms ---------------------------------------------------------------------------------
+
+void TSceneSkeleton::SwitchZoom(int zoom, bool open, bool animated) {
+    if (zoom < 0 || size_t(zoom) >= m_Description.zooms.size())
+        return;
+    const TSceneZoom& info = m_Description.zooms[size_t(zoom)];
+    TZoomScreenFrame* frame = info.mini ? gGameApp->m_pMiniZoomFrame : gGameApp->m_pZoomFrame;
+    if (animated && frame->IsAnimating())
+        return;
+    m_ZoomOpen[size_t(zoom)] = open;
+    kvLayoutGroup* group = gKvManager != nullptr ? GetLayoutGroup(info.layout.c_str()) : nullptr;
+    if (animated) {
+        frame->SetScalePoint(info.scaleX, info.scaleY);
+        frame->SetContentLayout(info.layout);
+        if (open)
+            frame->PlayAppearAnimation();
+        else
+            frame->PlayDisappearAnimation();
+    } else {
+        if (group != nullptr)
+            SetGroupProperty(group, "Visible", open ? "1" : "0");
+        if (open)
+            frame->Show();
+        else
+            frame->Hide();
+    }
+    frame->SetCloseCallback(open ? "S" + m_Description.keyNumber + "_ZOOM" + std::to_string(zoom + 1) + "_CLOSE"
+                                 : std::string());
+    OnZoomSwitched(zoom, open);
+    RefreshScene();
+    gGameApp->m_Cursor.SetKind(1);
+}
+
+// ---- Save and restore ----------------------------------------------------------------------
+
+void TSceneSkeleton::SaveScreenState() {
+    TiXmlElement* root = gGameApp->GetSaveRoot();
+    if (root == nullptr)
+        return;
+    XmlRemoveChild(root, m_Description.outerElement.c_str());
+    TiXmlElement* outer = new TiXmlElement(m_Description.outerElement.c_str());
+    root->LinkEndChild(outer);
+    TiXmlElement* inner = new TiXmlElement(m_Description.innerElement.c_str());
+    inner->SetAttribute("version", 1);
+    for (size_t i = 0; i < m_ZoomOpen.size(); ++i)
+        inner->SetAttribute(("m_bZoom" + std::to_string(i + 1)).c_str(), m_ZoomOpen[i] ? 1 : 0);
+    if (m_Description.kind == SCENE_KIND_PUZZLE) {
+        m_fSkipPassedTime = gGameApp->m_HintManager.GetSkipElapsed();
+        // Written with the integer writer: the seconds are cut toward zero.
+        inner->SetAttribute("m_fSkipPassedTime", int(m_fSkipPassedTime));
+    }
+    SaveSceneState(inner);
+    SaveObjects(inner);
+    outer->LinkEndChild(inner);
+    gGameApp->m_HOList.SaveState(outer);
+    gGameApp->m_HOListPic.SaveState(outer);
+    gGameApp->m_EffectsManager.SaveEffectStates(outer);
+    gGameApp->m_InGameMenu.SaveState(outer);
+    gGameApp->m_HintWindow.SaveState(outer);
+}
+
+void TSceneSkeleton::LoadScreenState(bool stateOnly) {
+    TiXmlElement* root = gGameApp->GetSaveRoot();
+    TiXmlElement* outer = root != nullptr ? root->FirstChildElement(m_Description.outerElement.c_str()) : nullptr;
+    if (outer == nullptr)
+        return;
+    TiXmlElement* inner = outer->FirstChildElement(m_Description.innerElement.c_str());
+    LoadObjects(inner, stateOnly);
+    // A missing attribute leaves its field as it is.
+    for (size_t i = 0; i < m_ZoomOpen.size(); ++i) {
+        const std::string name = "m_bZoom" + std::to_string(i + 1);
+        if (XmlHasAttribute(inner, name.c_str())) {
+            bool open = false;
+            XmlGetBoolAttribute(inner, name.c_str(), &open);
+            m_ZoomOpen[i] = open;
+        }
+    }
+    if (m_Description.kind == SCENE_KIND_PUZZLE && XmlHasAttribute(inner, "m_fSkipPassedTime")) {
+        int seconds = 0;
+        XmlGetIntAttribute(inner, "m_fSkipPassedTime", &seconds);
+        m_fSkipPassedTime = float(seconds);
+    }
+    LoadSceneState(inner);
+    if (stateOnly)
+        return;
+    RefreshScene();
+    gGameApp->m_InGameMenu.LoadState(outer);
+    gGameApp->m_HOList.LoadState(outer);
+    gGameApp->m_HOListPic.LoadState(outer);
+    gGameApp->m_EffectsManager.LoadEffectStates(outer);
+    gGameApp->m_HintWindow.LoadState(outer);
+}
+
+// ---- Leaving for the main menu -------------------------------------------------------------
+
+void TSceneSkeleton::OnExitToMainMenu() {
+    PlayProgressAnimation(FADEOUT, new SceneFunctor(this, &TSceneSkeleton::OnExitToMenuFadeEnd));
+}
+
+void TSceneSkeleton::OnExitToMenuFadeEnd(void* arg) {
+    AnimationContainer* fade = AnimationFromCallbackArg(arg);
+    if (fade != nullptr && fade->IsPlaying())
+        return;
+    gGameApp->m_pMenu->SavePlayerProgress();
+    gGameApp->SetState(STATE_MAIN_MENU);
+}
+
+// ---- The three kinds -----------------------------------------------------------------------
+
+TMainScene::TMainScene(TSceneDescription description)
+    : TSceneSkeleton((description.kind = SCENE_KIND_MAIN, description)) {}
+
+TPuzzleScene::TPuzzleScene(TSceneDescription description)
+    : TSceneSkeleton((description.kind = SCENE_KIND_PUZZLE, description)) {}
+
+THOVariantScene::THOVariantScene(TSceneDescription description)
+    : TSceneSkeleton((description.kind = SCENE_KIND_H1, description)) {}

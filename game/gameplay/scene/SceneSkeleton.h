@@ -1,0 +1,175 @@
+#pragma once
+// The skeleton every scene class follows: a main scene (an exploration scene with
+// close-ups), a puzzle variant (TScreen_27 included) or a hidden-object (H1) variant. It
+// enters, updates, saves and leaves the scene in the shared order, switches its zooms,
+// fades in, leaves for the main menu or back to the parent scene, and holds the shared
+// implementations that the scene classes use unchanged. A scene class derives from
+// TMainScene, TPuzzleScene or THOVariantScene and adds its objects and its own state
+// through the hooks at the end.
+
+#include "game/GameScreen.h"
+#include "game/gameplay/scene/HiddenObjectGame.h"
+
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+enum TSceneKind {
+    SCENE_KIND_MAIN = 0,     // "Screen_04"
+    SCENE_KIND_PUZZLE = 1,   // "Screen_05_p1", and the final puzzle
+    SCENE_KIND_H1 = 2,       // "Screen_03_H1"
+};
+
+// One random one-shot sound: one of its ids plays once its next time has passed.
+struct RandomSound {
+    std::vector<std::string> soundIds;
+    float nextTime = 0;
+    float minDelay = 0;
+    float maxDelay = 0;
+};
+using RandomSoundList = std::vector<RandomSound>;
+
+// Plays the entries whose next time the game clock has strictly passed and draws their
+// next time; an entry without ids is skipped. Draws from the shared generator.
+void UpdateRandomSounds(RandomSoundList* list);
+
+// A close-up of a main scene.
+struct TSceneZoom {
+    std::string layout;    // "screen\Screen_04\zoom_1\layout.xml"
+    bool mini = false;     // shown in the small frame (layer 11), else the big one (10)
+    int scaleX = 0, scaleY = 0;   // the point it grows from
+};
+
+// What sets one scene class apart in the skeleton.
+struct TSceneDescription {
+    TSceneKind kind = SCENE_KIND_MAIN;
+    int state = 0;                  // its GameState
+    int locationId = 0;             // its LocationId ("-screen" names it; hints ask by it)
+    std::string keyNumber;          // "04", "05P1", "27": the number in its keys
+    std::string outerElement;       // its element under the save root
+    std::string innerElement;       // its element inside that one
+    std::string layout;             // the scene layout ("" for none)
+    std::vector<TSceneZoom> zooms;  // main scenes only
+    int parentState = 0;            // variants: the scene GoBack returns to (0 none)
+    int musicTrack = 0, ambientTrack = 0;   // 0 leaves the track playing
+    std::vector<std::string> loopingAnimations;
+    int puzzlePlayingState = 0;     // puzzles: the m_iCurState in which it is played
+};
+
+class TSceneSkeleton : public THiddenObjectGame, public TGameScreen, public TInGameMenuListener {
+public:
+    explicit TSceneSkeleton(const TSceneDescription& description);
+    ~TSceneSkeleton() override;
+
+    // ---- TGameScreen ------------------------------------------------------------------
+    void InitScreen() override {}
+    void EnterScreen() override;
+    void UpdateScreen() override;
+    void SaveScreen() override { SaveScreenState(); }
+    void SaveScreenState() override;
+    bool OnMouseDown(int x, int y, int button, int clickCount) override;
+    THiddenObjectGame* GetHiddenObjectGame() override { return this; }
+    void LeaveScreen() override;
+    void GoBack() override;
+    bool IsSubScene() const override { return m_Description.kind != SCENE_KIND_MAIN; }
+    int GetStateId() const override;
+    void RequestHint() override;
+    void DebugSkip() override;
+
+    // ---- THiddenObjectGame ------------------------------------------------------------
+    // Main and H1 scenes: none here (each scene gives its own); puzzles: a pickable or
+    // usable, else the hint manager's "nothing to do".
+    bool MakeHint() override;
+    // Plays "SE_HINT_AVAILABLE".
+    void OnHintAvailable() override;
+    // The default only for a widget.
+    void OnHiddenObjectClick(kvWidget* widget) override;
+    void LoadScreenState(bool stateOnly) override;
+    void OnAllHiddenObjectsFound() override;
+
+    // ---- TInGameMenuListener ----------------------------------------------------------
+    // Fades out, then saves and goes to the main menu.
+    void OnExitToMainMenu() override;
+    void OnExitToMenuFadeEnd(void* arg);
+
+    // Opens or closes a zoom (0-based), with or without its animation.
+    void SwitchZoom(int zoom, bool open, bool animated);
+    bool IsZoomOpen(int zoom) const { return m_ZoomOpen[size_t(zoom)]; }
+
+    const TSceneDescription& GetDescription() const { return m_Description; }
+    // The number the scene reports for itself: 100 + NN, 1000 + 10 x NN + k for variant k.
+    int GetLocationId() const { return m_Description.locationId; }
+    // The zoom-close keys ("S04_ZOOM1_CLOSE" ...) or the skip key ("s_05P1_skip").
+    const std::vector<std::string>& GetSceneKeys() const { return m_SceneKeys; }
+
+    float m_fSkipPassedTime = 0;   // puzzles: the skip meter's seconds when last saved
+    float m_fLeaveTime = 0;        // variants: game-clock time to go back, 0 unset
+    RandomSoundList m_RandomSounds;
+    // Tutorial scenes: (anchor widget, localised text) per step, an empty pair ending a
+    // group, and the step shown on entry while tutorials are on (-1 none).
+    std::vector<std::pair<std::string, std::string>> m_TutorialSteps;
+    int m_iTutorialStep = -1;
+
+protected:
+    // ---- Hooks of a scene class -------------------------------------------------------
+    // The scene's objects, with the add operations (after "Target_Back" in variants).
+    virtual void RegisterSceneObjects() {}
+    // The scene's own attributes of its inner element (each read only when present).
+    virtual void SaveSceneState(TiXmlElement* inner) { (void)inner; }
+    virtual void LoadSceneState(TiXmlElement* inner) { (void)inner; }
+    // The scene's widget updates from its flags, after ApplyObjectState.
+    virtual void UpdateSceneWidgets() {}
+    // A zoom's own effects when it was switched.
+    virtual void OnZoomSwitched(int zoom, bool open) { (void)zoom; (void)open; }
+    // The puzzle's skip handler, run by the skip button.
+    virtual void OnSkip() {}
+    // The puzzle's instructions, shown as the action text while it is played: the scene
+    // looks them up in its own source file's sheet (LOC_GET_STRING).
+    virtual std::string GetPuzzleInstructions() { return std::string(); }
+
+    // ---- Shared implementations -------------------------------------------------------
+    // ApplyObjectState, then the scene's widget updates.
+    void RefreshScene();
+    // The fade-in end of scenes 08 and 09: OnStartHook(1), then the default.
+    void StartScreenWithHook(AnimationContainer* ended);
+    // The puzzle stubs' taken pickable: "rhomb2" finishes the puzzle (back in 2 s).
+    void PuzzleOnPickableObjectTaken(kvWidget* widget, PickableObject& object);
+    // The puzzle stubs' refresh and end of list.
+    void ApplyObjectStateShim() { ApplyObjectState(); }
+    // The parent's scene change (GoBack and the leave time).
+    void GoToParentScene(void* arg);
+
+    TSceneDescription m_Description;
+    std::vector<bool> m_ZoomOpen;
+
+private:
+    void OnFadeInEnd(void* arg);
+    void OnSkipKey(void* arg) { (void)arg; OnSkip(); }
+    void OnZoomCloseKey(int zoom) { SwitchZoom(zoom, false, true); }
+    class TZoomCloseKey;
+    void RegisterSceneKey(const std::string& key, TkvFunctorBase* functor);
+    void BindHud();
+
+    std::vector<std::string> m_SceneKeys;
+    std::vector<TkvFunctorBase*> m_SceneKeyFunctors;
+    std::vector<bool> m_SceneKeyRegistered;
+};
+
+// A main scene: misclick rule then the inventory for a press, hints from the scene.
+class TMainScene : public TSceneSkeleton {
+public:
+    explicit TMainScene(TSceneDescription description);
+};
+
+// A puzzle variant: the inventory only for a press, the skip button while played.
+class TPuzzleScene : public TSceneSkeleton {
+public:
+    explicit TPuzzleScene(TSceneDescription description);
+};
+
+// A hidden-object variant: both zoom frames with swapped clip layers, the misclick rule.
+class THOVariantScene : public TSceneSkeleton {
+public:
+    explicit THOVariantScene(TSceneDescription description);
+};
