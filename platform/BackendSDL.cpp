@@ -1,6 +1,7 @@
 #include "platform/Backend.h"
 
 #include "platform/Debug.h"
+#include "platform/PresentPath.h"
 #include "platform/SexyAppBase.h"
 #include "platform/TerminationSignals.h"
 #include "platform/kvBliter.h"
@@ -283,9 +284,7 @@ public:
         }
         if (wanted.mIcon != nullptr)
             SetWindowIcon(*wanted.mIcon);
-        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (mRenderer == nullptr)
-            mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+        mRenderer = CreatePresentingRenderer();
         if (mRenderer == nullptr) {
             OutputDebugFormat("SDL: unable to create a renderer: %s\n", SDL_GetError());
             DestroyMainWindow();
@@ -293,6 +292,46 @@ public:
         }
         mLastPresentTicks = SDL_GetTicks();
         return true;
+    }
+
+    // The renderer of the window's present path (see platform/PresentPath.h): the accelerated
+    // one unless forcing, its absence or a software OpenGL rasteriser says the framebuffer.
+    SDL_Renderer* CreatePresentingRenderer() {
+        const PresentForce force = ParsePresentForce(std::getenv("VF_PRESENT"));
+        SDL_Renderer* renderer = nullptr;
+        std::string glRenderer;
+        if (force != PresentForce::Framebuffer) {
+            renderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (renderer != nullptr)
+                glRenderer = OpenGLRendererName(renderer);
+        }
+        const PresentPath path =
+            ChoosePresentPath(force, renderer != nullptr, glRenderer.empty() ? nullptr : glRenderer.c_str());
+        if (path == PresentPath::Framebuffer) {
+            if (renderer != nullptr)
+                SDL_DestroyRenderer(renderer);
+            // The window's own surface, not one that SDL would in turn present through OpenGL.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+        }
+        OutputDebugFormat("SDL: presenting through the %s path%s%s%s\n", PresentPathName(path),
+                          glRenderer.empty() ? "" : " (OpenGL renderer \"", glRenderer.c_str(),
+                          glRenderer.empty() ? "" : "\")");
+        return renderer;
+    }
+
+    // The GL_RENDERER string of an OpenGL renderer, read through its current context; empty
+    // for any other renderer or when it cannot be read.
+    static std::string OpenGLRendererName(SDL_Renderer* renderer) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+            std::strncmp(info.name, "opengl", 6) != 0)
+            return std::string();
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned int GL_RENDERER_NAME = 0x1F01;   // GL_RENDERER
+        const unsigned char* name = getString != nullptr ? getString(GL_RENDERER_NAME) : nullptr;
+        return name != nullptr ? std::string(reinterpret_cast<const char*>(name)) : std::string();
     }
 
     void DestroyMainWindow() override {
