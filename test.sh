@@ -41,9 +41,12 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
 fi
 
 # Benchmarks: a short pass so that each builds, runs and prints its figures.
+# Each program's closing figure carries its goal ("name: value (goal <= N)").
 for b in build/release/bench/bench_*; do
   echo "bench: $(basename "$b")"
-  "$b" --benchmark_min_time=0.05 2>&1 | tail -n 25
+  out=$("$b" --benchmark_min_time=0.05 2>&1) || { printf '%s\n' "$out" | tail -n 25; echo "bench: $(basename "$b") FAILED"; exit 1; }
+  printf '%s\n' "$out" | tail -n 25
+  printf '%s\n' "$out" | tail -n 1 | grep -q '(goal ' || { echo "bench: $(basename "$b"): its last figure names no goal"; exit 1; }
 done
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,31 @@ RatioFigure MedianRatio(A runA, B runB, int rounds, int runs) {
     }
     f.ratio = Median(ratios);
     return f;
+}
+
+// The median over rounds of the best of `runs` single runs of a workload whose function runs
+// it once and returns the seconds it took: one figure of absolute time that a disturbed
+// round does not move.
+template <class A>
+double MedianOfBest(A run, int rounds, int runs) {
+    std::vector<double> bests;
+    for (int r = 0; r < rounds; ++r) {
+        double best = 1e9;
+        for (int i = 0; i < runs; ++i)
+            best = std::min(best, double(run()));
+        bests.push_back(best);
+    }
+    return Median(bests);
+}
+
+// One closing figure line, "name: value", and where the figure has a goal, the goal beside
+// it: "busy_frame_vs_reference: 0.360 (goal <= 2)". A reader of the log sees at once whether
+// it holds.
+inline void PrintFigure(const char* name, double value, int decimals, const char* goal = nullptr) {
+    if (goal != nullptr)
+        std::printf("%s: %.*f (goal %s)\n", name, decimals, value, goal);
+    else
+        std::printf("%s: %.*f\n", name, decimals, value);
 }
 
 // The seconds one run of work takes.

@@ -241,9 +241,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    double engine = 1e9;
-    for (int round = 0; round < 3; ++round)
-        engine = std::min(engine, RunEngine());
+    // Ten seconds of audio take a few milliseconds: the median of rounds holds still where a
+    // single best would follow the machine's load.
+    const double engine = vfbench::MedianOfBest(RunEngine, 7, 2);
     // The median of the rounds' ratios (bench/BenchTiming.h): steady on a busy machine.
     const vfbench::RatioFigure f = vfbench::MedianRatio([&] { return vfbench::TimedRun([&] { MixTenSeconds(s); }); },
                                                         [&] { return vfbench::TimedRun([&] { SumTenSeconds(s); }); },
@@ -251,8 +251,8 @@ int main(int argc, char** argv) {
     const double mixer = f.bestA, plain = f.bestB;
     std::printf("ten_seconds_ms: engine=%.2f mixer=%.2f plain_sum=%.2f (voices playing: %d)\n", engine * 1e3,
                 mixer * 1e3, plain * 1e3, gVoicesPlaying);
-    std::printf("engine_realtime_fraction: %.4f\n", engine / kAudioSeconds);
-    std::printf("mix_vs_sum: %.3f\n", f.ratio);
+    vfbench::PrintFigure("engine_realtime_fraction", engine / kAudioSeconds, 4, "<= 0.02");
+    vfbench::PrintFigure("mix_vs_sum", f.ratio, 3, "<= 2");
     FreeFileTable();
     return 0;
 }

@@ -276,6 +276,6 @@ int main(int argc, char** argv) {
         vfbench::MedianRatio([&] { return vfbench::TimedRun([&] { s.layout.Draw(s.canvas); }); },
                              [&] { return vfbench::TimedRun([&] { s.reference.Draw(s.canvas); }); }, 21, 3);
     std::printf("frame_us: widgets=%.1f reference=%.1f\n", f.bestA * 1e6, f.bestB * 1e6);
-    std::printf("widgets_vs_reference: %.3f\n", f.ratio);
+    vfbench::PrintFigure("widgets_vs_reference", f.ratio, 3, "<= 1.5");
     return 0;
 }

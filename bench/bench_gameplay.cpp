@@ -5,7 +5,9 @@
 //
 // The closing lines give the pass against the reference frame of bench_graphics
 // (bench/ReferenceFrame.h), timed in the same run: "busy_frame_vs_reference: R" last, goal
-// R <= 2.0; before it the update's share of the pass (the pass less its draw, over the pass).
+// R <= 2.0; before it the update's share of the pass (the pass less its draw, over the pass)
+// and "busy_pass_vs_frame_copy": the pass over one plain copy of a 1024 x 768 frame, the
+// least any shown frame costs (goal <= 25).
 
 #include "bench/BenchMain.h"
 #include "bench/BenchTiming.h"
@@ -20,8 +22,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,10 +160,22 @@ int main(int argc, char** argv) {
     const vfbench::RatioFigure draw = vfbench::MedianRatio(
         [&] { return vfbench::TimedRun([&] { scene.Draw(); }); },
         [&] { return vfbench::TimedRun([&] { scene.Pass(); }); }, 21, 5);
+    // The floor of any pass that shows a frame: one copy of a whole 1024 x 768 canvas.
+    std::vector<uint32_t> from(size_t(vfbench::kWidth) * vfbench::kHeight, 0xFF204060u), to(from.size());
+    const vfbench::RatioFigure copy = vfbench::MedianRatio(
+        [&] { return vfbench::TimedRun([&] { scene.Pass(); }); },
+        [&] {
+            return vfbench::TimedRun([&] {
+                std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+                benchmark::DoNotOptimize(to.data());
+            });
+        },
+        21, 5);
     const double updateShare = draw.ratio > 0 ? 1.0 - draw.ratio : 0.0;
     std::printf("busy_pass_us: pass=%.1f draw=%.1f reference=%.1f\n", busy.bestA * 1e6, draw.bestA * 1e6,
                 busy.bestB * 1e6);
     std::printf("update_share_of_pass: %.3f\n", updateShare);
-    std::printf("busy_frame_vs_reference: %.3f\n", busy.ratio);
+    vfbench::PrintFigure("busy_pass_vs_frame_copy", copy.ratio, 1, "<= 25");
+    vfbench::PrintFigure("busy_frame_vs_reference", busy.ratio, 3, "<= 2");
     return 0;
 }

@@ -239,6 +239,6 @@ int main(int argc, char** argv) {
         21, 3);
     std::printf("%s%s\n", summary, pixelsAgree ? "" : " FAILED: the pictures differ beyond the tolerance");
     std::printf("frame_us: graphics=%.1f pixman=%.1f\n", f.bestA * 1e6, f.bestB * 1e6);
-    std::printf("ratio_vs_pixman: %.3f\n", f.ratio);
+    vfbench::PrintFigure("ratio_vs_pixman", f.ratio, 3, "<= 1.25");
     return pixelsAgree ? 0 : 1;
 }

@@ -54,6 +54,6 @@ int main(int argc, char** argv) {
         std::printf("hint_point_pixels_read: %d %ld of %ld\n", side, reads, bound);
         std::printf("hint_point_search_ms: %d %.3f\n", side, best * 1e3);
     }
-    std::printf("hint_point_reads_within_bound: %d\n", withinBound ? 1 : 0);
+    vfbench::PrintFigure("hint_point_reads_within_bound", withinBound ? 1 : 0, 0, "= 1");
     return withinBound ? 0 : 1;
 }

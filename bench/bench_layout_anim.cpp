@@ -291,8 +291,8 @@ int main(int argc, char** argv) {
     const double delete4000 = reporter.m_Best["delete4000_ms"];
     std::printf("create 1000 widgets %.2f ms, 4000 widgets %.2f ms; delete them %.2f ms, %.2f ms (%.2f times)\n",
                 create1000, create4000, delete1000, delete4000, delete1000 > 0.0 ? delete4000 / delete1000 : 0.0);
-    std::printf("create_4000_vs_1000: %.2f\n", create1000 > 0.0 ? create4000 / create1000 : 0.0);
-    std::printf("layout_vs_parse: %.2f\n", f.layoutVsParse.bestA / f.layoutVsParse.bestB);
+    vfbench::PrintFigure("create_4000_vs_1000", create1000 > 0.0 ? create4000 / create1000 : 0.0, 2, "<= 5");
+    vfbench::PrintFigure("layout_vs_parse", f.layoutVsParse.bestA / f.layoutVsParse.bestB, 2, "<= 3");
     benchmark::Shutdown();
     return 0;
 }

@@ -260,8 +260,8 @@ int main(int argc, char** argv) {
                              [&] { return vfbench::TimedRun([&] { s.reference.Draw(s.canvas); }); }, 15, 3);
     const double emitters = f.bestA, reference = f.bestB;
     std::printf("particles: live=%zu reference=%zu\n", s.scene.LiveParticles(), s.reference.blits.size());
-    std::printf("particles_frame_ms: %.3f\n", emitters * 1e3);
+    vfbench::PrintFigure("particles_frame_ms", emitters * 1e3, 3, "<= 2");
     std::printf("reference_frame_ms: %.3f\n", reference * 1e3);
-    std::printf("particles_vs_blits: %.3f\n", f.ratio);
+    vfbench::PrintFigure("particles_vs_blits", f.ratio, 3, "<= 1.3");
     return 0;
 }

@@ -125,9 +125,9 @@ BENCHMARK(BM_WorkbookRead)->Unit(benchmark::kMillisecond);
 // busy machine still gives a steady one.
 void PrintWorkbookVsParse() {
     const vfbench::RatioFigure f = vfbench::MedianRatio([] { return vfbench::TimedRun(Read); },
-                                                        [] { return vfbench::TimedRun(Parse); }, 7, 3);
+                                                        [] { return vfbench::TimedRun(Parse); }, 15, 3);
     std::printf("workbook_ms: read=%.2f parse=%.2f (%d rows)\n", f.bestA * 1e3, f.bestB * 1e3, kRows);
-    std::printf("workbook_vs_parse: %.2f\n", f.ratio);
+    vfbench::PrintFigure("workbook_vs_parse", f.ratio, 2, "<= 2");
 }
 
 } // namespace workbook_bench
@@ -276,7 +276,7 @@ void PrintTextRatio() {
         vfbench::MedianRatio([&] { return vfbench::TimedRun([&] { s.DrawLabels(); }); },
                              [&] { return vfbench::TimedRun([&] { s.DrawBlits(); }); }, 15, 3);
     std::printf("text_frame_us: labels=%.1f blits=%.1f glyphs=%zu\n", f.bestA * 1e6, f.bestB * 1e6, s.blits.size());
-    std::printf("text_vs_blits: %.3f\n", f.ratio);
+    vfbench::PrintFigure("text_vs_blits", f.ratio, 3, "<= 1.5");
 }
 
 } // namespace text_bench

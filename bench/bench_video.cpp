@@ -164,10 +164,19 @@ int main(int argc, char** argv) {
     Setup& s = Shared();
     if (!s.ok)
         return 1;
-    const auto [ours, theora] = vfbench::BestInterleaved([&] { benchmark::DoNotOptimize(DecodeOurs(s)); },
-                                                         [&] { benchmark::DoNotOptimize(DecodeTheora(s)); }, 3, 1);
-    std::printf("frame_ms: ours=%.3f theora=%.3f\n", ours * 1e3 / kFrames, theora * 1e3 / kFrames);
-    std::printf("video_fps: %.1f\n", kFrames / ours);
-    std::printf("video_vs_theora: %.3f\n", ours / theora);
+    // Both figures from the same rounds: the frame rate is the median of the rounds' best
+    // (not one lucky run), the ratio the median of the rounds' ratios.
+    std::vector<double> oursRounds;
+    const vfbench::RatioFigure f = vfbench::MedianRatio(
+        [&] {
+            const double t = vfbench::TimedRun([&] { benchmark::DoNotOptimize(DecodeOurs(s)); });
+            oursRounds.push_back(t);
+            return t;
+        },
+        [&] { return vfbench::TimedRun([&] { benchmark::DoNotOptimize(DecodeTheora(s)); }); }, 5, 1);
+    const double ours = vfbench::Median(oursRounds);
+    std::printf("frame_ms: ours=%.3f theora=%.3f\n", f.bestA * 1e3 / kFrames, f.bestB * 1e3 / kFrames);
+    vfbench::PrintFigure("video_fps", kFrames / ours, 1, ">= 120");
+    vfbench::PrintFigure("video_vs_theora", f.ratio, 3, "<= 1.5");
     return 0;
 }
