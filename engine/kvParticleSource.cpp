@@ -7,6 +7,7 @@
 #include "engine/kvNumberText.h"
 #include "platform/Debug.h"
 #include "platform/SexyAppBase.h"
+#include "platform/Widget.h"
 
 #include <algorithm>
 #include <climits>
@@ -415,8 +416,8 @@ void kvParticleSource::GetParticleZoom(float* zx, float* zy, float* s) const {
         app->GetScreenZoom(zx, zy, s);
     if (gKvManager)
         *zx -= float(gKvManager->GetWidescreenOffset());
-    if (m_iLayer != 0)
-        *s = 1.0f;
+    // The scale is data ("Screen"): one that is not a number would lose every particle.
+    *s = m_iLayer != 0 ? 1.0f : Sexy::UsableZoomScale(*s);
 }
 
 // ---- Drawing ----

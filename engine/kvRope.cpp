@@ -6,6 +6,7 @@
 #include "engine/kvMath.h"
 #include "engine/kvNumberText.h"
 #include "platform/SexyAppBase.h"
+#include "platform/Widget.h"
 
 #include <algorithm>
 #include <climits>
@@ -330,6 +331,8 @@ void kvRope::DrawWidget(Sexy::Graphics* g) {
             app->GetScreenZoom(&zx, &zy, &s);
         if (gKvManager)
             zx -= float(gKvManager->GetWidescreenOffset());
+        // The scale is data ("Screen"): one that is not a number would lose every point.
+        s = Sexy::UsableZoomScale(s);
     }
     auto screen = [&](float x, float y) { return kvVec2(zx + (x - zx) * s, zy + (y - zy) * s); };
 

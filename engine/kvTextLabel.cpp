@@ -68,11 +68,49 @@ Sexy::Color Tint(const Sexy::Color& a, const Sexy::Color& b) {
                        a.mAlpha * b.mAlpha / 255);
 }
 
-std::string Join(const std::vector<std::string>& chars, size_t from, size_t to) {
+template <class Piece>
+std::string Join(const std::vector<Piece>& pieces, size_t from, size_t to) {
     std::string s;
-    for (size_t i = from; i < to && i < chars.size(); ++i)
-        s += chars[i];
+    for (size_t i = from; i < to && i < pieces.size(); ++i)
+        s += pieces[i].text;
     return s;
+}
+
+template <class Piece>
+int CountCharacters(const std::vector<Piece>& pieces, size_t from, size_t to) {
+    int n = 0;
+    for (size_t i = from; i < to && i < pieces.size(); ++i)
+        n += pieces[i].tag ? 0 : 1;
+    return n;
+}
+
+template <class Piece>
+int CountCharacters(const std::vector<Piece>& pieces) {
+    return CountCharacters(pieces, 0, pieces.size());
+}
+
+// The index of the piece just past the first n characters and the tags that follow them.
+template <class Piece>
+size_t EndOfCharacters(const std::vector<Piece>& pieces, int n) {
+    size_t i = 0;
+    for (; i < pieces.size(); ++i) {
+        if (!pieces[i].tag) {
+            if (n <= 0)
+                break;
+            --n;
+        }
+    }
+    return i;
+}
+
+// The colour tag in force after the pieces when `tag` was in force before them ("" is the
+// text's own colour, which the reset tag brings back).
+template <class Piece>
+std::string TagAfter(std::string tag, const std::vector<Piece>& pieces) {
+    for (const Piece& piece : pieces)
+        if (piece.tag)
+            tag = piece.text == "{#}" ? std::string() : piece.text;
+    return tag;
 }
 
 } // namespace
@@ -226,11 +264,19 @@ int kvTextLabel::TeletypeCount(int preparedLength, float teletype) {
     return int(float(preparedLength + 5) * teletype) - 5;
 }
 
-std::vector<std::string> kvTextLabel::SplitCharacters(const std::string& text) const {
-    std::vector<std::string> chars;
-    chars.reserve(text.size());
+std::vector<kvTextLabel::TextPiece> kvTextLabel::SplitPieces(const std::string& text) const {
+    std::vector<TextPiece> pieces;
+    pieces.reserve(text.size());
     const bool utf8 = GetLanguageIndex() == 5 || GetLanguageIndex() == 6;
     for (size_t i = 0; i < text.size();) {
+        Sexy::Color color;
+        bool reset = false;
+        const int tag = text[i] == '{' ? Sexy::ParseColorTag(text, i, Sexy::Color::White, &color, &reset) : 0;
+        if (tag > 0) {
+            pieces.push_back({text.substr(i, size_t(tag)), true});
+            i += size_t(tag);
+            continue;
+        }
         size_t n = 1;
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (utf8 && c >= 0xC0) {
@@ -240,10 +286,10 @@ std::vector<std::string> kvTextLabel::SplitCharacters(const std::string& text) c
                 ++k;
             n = k;
         }
-        chars.push_back(text.substr(i, n));
+        pieces.push_back({text.substr(i, n), false});
         i += n;
     }
-    return chars;
+    return pieces;
 }
 
 Sexy::ImageFont* kvTextLabel::GetLoadedFont() const {
@@ -287,71 +333,79 @@ std::vector<kvTextLabel::WrappedLine> kvTextLabel::WrapLines(const std::string& 
     Sexy::ImageFont* font = GetLoadedFont();
     if (!font)
         return lines;
-    const std::vector<std::string> chars = SplitCharacters(paragraph);
+    const std::vector<TextPiece> pieces = SplitPieces(paragraph);
     const bool utf8 = GetLanguageIndex() == 5 || GetLanguageIndex() == 6;
-    std::vector<std::string> line;
+    std::vector<TextPiece> line;
     int lineWidth = 0;
     bool tagged = false;   // a line holding a colour tag is measured whole (tags take no room)
-    auto measureLine = [&]() {
-        const std::string text = Join(line, 0, line.size());
-        tagged = text.find('{') != std::string::npos;
-        return font->MeasureString(text);
-    };
-    for (const std::string& c : chars) {
-        line.push_back(c);
+    auto measureLine = [&]() { return font->MeasureString(Join(line, 0, line.size())); };
+    for (const TextPiece& piece : pieces) {
+        line.push_back(piece);
+        // A tag adds no width, so it never ends a line: the line is looked at again after the
+        // next character, and a tag is never split.
+        if (piece.tag) {
+            tagged = true;
+            continue;
+        }
         // The width grows by each character's kerned width, which is what measuring the
         // whole line again would give.
-        if (tagged || c == "{" || utf8 || line.size() == 1) {
+        if (tagged || utf8 || line.size() == 1) {
             lineWidth = measureLine();
         } else {
-            const unsigned char previous = static_cast<unsigned char>(line[line.size() - 2][0]);
-            lineWidth += font->MeasureCharKerned(static_cast<unsigned char>(c[0]), previous);
+            const unsigned char previous = static_cast<unsigned char>(line[line.size() - 2].text[0]);
+            lineWidth += font->MeasureCharKerned(static_cast<unsigned char>(piece.text[0]), previous);
         }
         if (lineWidth < width && line.size() < size_t(MAX_LINE))
             continue;
         size_t breakAt = std::string::npos;
         for (size_t i = line.size(); i-- > 0;)
-            if (line[i] == " " || line[i] == "-") {
+            if (!line[i].tag && (line[i].text == " " || line[i].text == "-")) {
                 breakAt = i;
                 break;
             }
-        std::vector<std::string> next;
+        std::vector<TextPiece> next;
         if (breakAt != std::string::npos) {
             // A hyphen stays at the end of its line, a space goes, except in the UTF-8
             // languages, whose break characters stay.
-            const bool keep = line[breakAt] == "-" || utf8;
-            lines.push_back({Join(line, 0, keep ? breakAt + 1 : breakAt), int(breakAt)});
+            const bool keep = line[breakAt].text == "-" || utf8;
+            lines.push_back({Join(line, 0, keep ? breakAt + 1 : breakAt), CountCharacters(line, 0, breakAt)});
             next.assign(line.begin() + long(breakAt) + 1, line.end());
-        } else if (line.size() > 1) {
-            // A word longer than the line breaks before the character that overflowed.
-            lines.push_back({Join(line, 0, line.size() - 1), int(line.size()) - 2});
+        } else if (CountCharacters(line) > 1) {
+            // A word longer than the line breaks before the character that overflowed (the
+            // last piece, since a tag never ends a line).
+            lines.push_back({Join(line, 0, line.size() - 1), CountCharacters(line) - 2});
             next.push_back(line.back());
         } else {
             continue;   // one character wider than the label stays on its line
         }
         line.swap(next);
+        tagged = std::any_of(line.begin(), line.end(), [](const TextPiece& p) { return p.tag; });
         lineWidth = line.empty() ? 0 : measureLine();
     }
-    lines.push_back({Join(line, 0, line.size()), int(line.size())});
+    lines.push_back({Join(line, 0, line.size()), CountCharacters(line)});
     return lines;
 }
 
-int kvTextLabel::LayoutParagraph(const DrawPass& pass, const std::string& paragraph, int y, int budget) {
+int kvTextLabel::LayoutParagraph(const DrawPass& pass, const std::string& paragraph, int y, int budget,
+                                 std::string* colorTag) {
     y += m_iFitOffsetY;
     if (budget < 1)
         return 0;
     const int step = LineStep(pass.font);
     if (!m_bWrapping) {
         if (!pass.measureOnly)
-            DrawTeletypeLine(pass, paragraph, y, budget);
+            DrawTeletypeLine(pass, *colorTag + paragraph, y, budget);
+        *colorTag = TagAfter(*colorTag, SplitPieces(paragraph));
         return step;
     }
-    // The same breaks as WrapParagraph, with the teletype budget spent line by line.
+    // The same breaks as WrapParagraph, with the teletype budget spent line by line; each line
+    // starts in the colour the one before it left.
     const std::vector<WrappedLine> lines = WrapLines(paragraph, mWidth);
     int height = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!pass.measureOnly)
-            DrawTeletypeLine(pass, lines[i].text, y + height, budget);
+            DrawTeletypeLine(pass, *colorTag + lines[i].text, y + height, budget);
+        *colorTag = TagAfter(*colorTag, SplitPieces(lines[i].text));
         height += step;
         if (i + 1 == lines.size())
             break;
@@ -366,12 +420,14 @@ void kvTextLabel::DrawTeletypeLine(const DrawPass& pass, const std::string& line
     Sexy::Graphics* g = pass.g;
     const int x = int(m_fOriginLeft) + pass.shiftX;
     const int baseline = y + int(m_fOriginTop);
-    const std::vector<std::string> chars = SplitCharacters(line);
-    if (p >= int(chars.size())) {
+    const std::vector<TextPiece> pieces = SplitPieces(line);
+    if (p >= CountCharacters(pieces)) {
         Sexy::Widget::PaintColorTaggedText(g, line, x, baseline, pass.color, m_fRotate, mWidth, m_iJustification);
         return;
     }
-    const std::string shown = Join(chars, 0, size_t(p));
+    // The shown characters with the tags behind them, which colour the fading ones.
+    const size_t shownEnd = EndOfCharacters(pieces, p);
+    const std::string shown = Join(pieces, 0, shownEnd);
     Sexy::Widget::PaintColorTaggedText(g, shown, x, baseline, pass.color, m_fRotate, mWidth, m_iJustification);
     // The fading characters follow the shown ones where the alignment put them.
     const int shownWidth = pass.font->MeasureString(shown);
@@ -380,12 +436,24 @@ void kvTextLabel::DrawTeletypeLine(const DrawPass& pass, const std::string& line
         start += (mWidth - shownWidth) / 2;
     else if (m_iJustification == 1)
         start += mWidth - shownWidth - 6;
-    for (int k = 1; k <= 4 && p + k - 1 < int(chars.size()); ++k) {
-        Sexy::Color c = pass.color;
-        c.mAlpha = pass.color.mAlpha * (5 - k) / 5;
-        const int before = pass.font->MeasureString(Join(chars, 0, size_t(p + k - 1)));
-        Sexy::Widget::PaintColorTaggedText(g, chars[size_t(p + k - 1)], start + before, baseline, c, m_fRotate, mWidth,
-                                           -1);
+    Sexy::Color current = pass.color;
+    for (size_t i = 0; i < shownEnd; ++i) {
+        bool reset = false;
+        if (pieces[i].tag)
+            Sexy::ParseColorTag(pieces[i].text, 0, pass.color, &current, &reset);
+    }
+    int k = 1;
+    for (size_t i = shownEnd; i < pieces.size() && k <= 4; ++i) {
+        if (pieces[i].tag) {
+            bool reset = false;
+            Sexy::ParseColorTag(pieces[i].text, 0, pass.color, &current, &reset);
+            continue;
+        }
+        Sexy::Color c = current;
+        c.mAlpha = current.mAlpha * (5 - k) / 5;
+        const int before = pass.font->MeasureString(Join(pieces, 0, i));
+        Sexy::Widget::PaintColorTaggedText(g, pieces[i].text, start + before, baseline, c, m_fRotate, mWidth, -1);
+        ++k;
     }
 }
 
@@ -409,12 +477,13 @@ void kvTextLabel::DrawWidget(Sexy::Graphics* g) {
     g->SetFont(font);
     font->EnsureActiveLayers();
 
+    // The teletype counts the characters it draws: colour tags are none.
     const std::vector<std::string> paragraphs = PrepareParagraphs(m_strText);
     int preparedLength = 0;
     std::vector<int> starts;
     for (const std::string& p : paragraphs) {
         starts.push_back(preparedLength);
-        preparedLength += int(SplitCharacters(p).size());
+        preparedLength += CountCharacters(SplitPieces(p));
     }
     const int visible = TeletypeCount(preparedLength, m_fTeletype);
 
@@ -424,8 +493,9 @@ void kvTextLabel::DrawWidget(Sexy::Graphics* g) {
     pass.font = font;
     pass.measureOnly = true;
     int total = 0;
+    std::string colorTag;
     for (const std::string& p : paragraphs)
-        total += LayoutParagraph(pass, p, 0, 1 << 30);
+        total += LayoutParagraph(pass, p, 0, 1 << 30, &colorTag);
     int y0 = 0;
     if (m_iVJustification == 0)
         y0 = int(float(mHeight - total) * 0.5f);
@@ -438,8 +508,9 @@ void kvTextLabel::DrawWidget(Sexy::Graphics* g) {
         pass.color = Sexy::Color(0, 0, 0, m_Color.mAlpha * m_AnimColor.mAlpha / 255);
         pass.shiftX = 1;
         int y = firstBaseline + 1;
+        colorTag.clear();
         for (size_t i = 0; i < paragraphs.size(); ++i)
-            y += LayoutParagraph(pass, paragraphs[i], y, visible - starts[i]);
+            y += LayoutParagraph(pass, paragraphs[i], y, visible - starts[i], &colorTag);
         pass.shiftX = 0;
     }
     const bool hoverColor = m_bHover && m_MouseOverColor != kNoMouseOverColor;
@@ -447,25 +518,29 @@ void kvTextLabel::DrawWidget(Sexy::Graphics* g) {
     g->SetColor(pass.color);
     g->SetColorizeImages(pass.color != Sexy::Color(255, 255, 255, 255));
     int y = firstBaseline;
+    colorTag.clear();
     for (size_t i = 0; i < paragraphs.size(); ++i)
-        y += LayoutParagraph(pass, paragraphs[i], y, visible - starts[i]);
+        y += LayoutParagraph(pass, paragraphs[i], y, visible - starts[i], &colorTag);
 
     if (m_bStrikeOut) {
         // The bar starts where the text starts (by the alignment) and covers the whole text
-        // or its first m_iStrikeOutLength characters.
+        // or its first m_iStrikeOutLength characters; it lies on the first line wherever the
+        // vertical alignment put the lines.
         std::string prepared;
         for (const std::string& p : paragraphs)
             prepared += p;
         const int textWidth = font->MeasureString(prepared);
-        const std::vector<std::string> chars = SplitCharacters(prepared);
-        const int w = m_iStrikeOutLength > 0 ? font->MeasureString(Join(chars, 0, size_t(m_iStrikeOutLength)))
-                                             : textWidth;
+        const std::vector<TextPiece> pieces = SplitPieces(prepared);
+        const int w = m_iStrikeOutLength > 0
+                          ? font->MeasureString(Join(pieces, 0, EndOfCharacters(pieces, m_iStrikeOutLength)))
+                          : textWidth;
         int x = int(m_fOriginLeft);
         if (m_iJustification == 0)
             x += (mWidth - textWidth) / 2;
         else if (m_iJustification == 1)
             x += mWidth - textWidth - 6;
-        const int barY = int(font->GetBaseAscent() * (1.0f - 0.3f * fs)) + m_iFitOffsetY;
+        const int barY =
+            int(font->GetBaseAscent() * (1.0f - 0.3f * fs)) + y0 + m_iFitOffsetY + int(m_fOriginTop);
         g->SetColor(pass.color);
         g->FillRectangle(x, barY, w, 2);
     }

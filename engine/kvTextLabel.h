@@ -8,8 +8,10 @@
 // click. Game code sets everything through the properties below by name.
 //
 // Texts: the two-character sequence backslash-t is five spaces, backslash-n ends a paragraph;
-// colour tags (platform/Font.h) work inside the text. A font that is missing (no font, or one
-// that did not load) draws nothing.
+// colour tags (platform/Font.h) work inside the text: a tag takes no room and is no character
+// (the wrap never splits one and the teletype counts only the characters it draws), and its
+// colour holds on across line and paragraph breaks until the next tag. A font that is missing
+// (no font, or one that did not load) draws nothing.
 
 #include "engine/kvMath.h"
 #include "engine/kvWidgetEx.h"
@@ -106,12 +108,18 @@ public:
     int m_iStrikeOutLength = 0;                     // characters the bar covers; 0 the whole text
 
 private:
-    // A line of a wrapped paragraph and the index, in the line before the break, of the break
-    // character (or of the last character kept at a forced break); the teletype budget
-    // shrinks by it from line to line.
+    // A line of a wrapped paragraph and the index, in the line's characters before the break,
+    // of the break character (or of the last character kept at a forced break); the teletype
+    // budget shrinks by it from line to line.
     struct WrappedLine {
         std::string text;
         int breakIndex = 0;
+    };
+    // A piece of a text: one character (a byte, or a UTF-8 sequence in the UTF-8 languages),
+    // or a whole colour tag, which draws nothing.
+    struct TextPiece {
+        std::string text;
+        bool tag = false;
     };
     std::vector<WrappedLine> WrapLines(const std::string& paragraph, int width);
     // What one draw pass needs of the label and its font.
@@ -122,12 +130,14 @@ private:
         int shiftX = 0;
         bool measureOnly = false;
     };
-    // Lays out (and, unless measuring, draws) one paragraph from y; returns its height.
-    int LayoutParagraph(const DrawPass& pass, const std::string& paragraph, int y, int budget);
+    // Lays out (and, unless measuring, draws) one paragraph from y; returns its height. The
+    // colour tag in force where it starts ("" for the text's colour) is carried in and out.
+    int LayoutParagraph(const DrawPass& pass, const std::string& paragraph, int y, int budget,
+                        std::string* colorTag);
     // Draws one line with the first p characters shown and up to four more fading in.
     void DrawTeletypeLine(const DrawPass& pass, const std::string& line, int y, int p);
-    // The characters of a text: bytes, or UTF-8 sequences in the UTF-8 languages.
-    std::vector<std::string> SplitCharacters(const std::string& text) const;
+    // The pieces of a text, in order.
+    std::vector<TextPiece> SplitPieces(const std::string& text) const;
     // The font by "FontName" when it is loaded, else null.
     Sexy::ImageFont* GetLoadedFont() const;
     // Line height at the label's "FontScale" (the hover and animation scale leave it).

@@ -224,7 +224,7 @@ void TTrailer::NextPhrase() {
     Show("TrailerContinue", false);
     if (kvWidget* balloon = FindWidget("Phrase" + phrase.m_szName)) {
         balloon->GetSexyWidget()->mVisible = true;
-        balloon->SetPropertyTextByName("Text", Loc.Get(phrase.m_szText), 0);
+        balloon->SetPropertyTextByName("Text", Loc.Get(phrase.m_szText), KV_PROP_FORCE_REPORT);   // already translated
         balloon->SetPropertyTextByName("Teletype", "1.0", 0);
     }
     StopAnimation(m_strPhraseAnim);

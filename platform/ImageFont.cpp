@@ -32,14 +32,24 @@ struct ParseFailure {
     std::string reason;
 };
 
+// A number is decimal, or hex after "0x", either with a sign: a leading zero is no octal
+// prefix ("010" is ten), as the descriptors are written by hand and by tools alike.
 bool ParseLong(const std::string& word, long* out) {
     if (word.empty())
         return false;
+    size_t digits = word[0] == '-' || word[0] == '+' ? 1 : 0;
+    int base = 10;
+    if (word.compare(digits, 2, "0x") == 0 || word.compare(digits, 2, "0X") == 0) {
+        digits += 2;
+        base = 16;
+    }
+    if (digits >= word.size() || !std::isxdigit(static_cast<unsigned char>(word[digits])))
+        return false;
     char* end = nullptr;
-    const long v = std::strtol(word.c_str(), &end, 0);
+    const long v = std::strtol(word.c_str() + digits, &end, base);
     if (*end != '\0')
         return false;
-    *out = v;
+    *out = word[0] == '-' ? -v : v;
     return true;
 }
 
@@ -160,7 +170,9 @@ bool ParseFontDescriptor(const std::string& text, const FontAtlasReader& readAtl
     *out = FontData();
     int number = 0;
     bool sawHeader = false;
-    std::istringstream in(text);
+    // A descriptor saved by an editor that marks UTF-8 starts with the byte-order mark.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string line;
     auto fail = [&](const std::string& why) {
         *error = number > 0 ? "line " + std::to_string(number) + ": " + why : why;

@@ -202,6 +202,96 @@ TEST_F(TextLabelTest, TheStrikeOutStartsWhereTheTextStarts) {
     }
 }
 
+// The bar lies on the first line wherever the vertical alignment put it: over the letters
+// (rows 2 and 3 of the 4 a glyph covers), never above them.
+TEST_F(TextLabelTest, TheStrikeOutFollowsTheVerticalAlignment) {
+    struct Case {
+        const char* name;
+        int vjustification;
+        int firstInkRow;   // the glyph covers this row and the three below
+    } cases[] = {
+        {"top", -1, 0},
+        {"centred: (20 - 6) / 2 down", 0, 7},
+        {"bottom: 20 - 6 down", 1, 14},
+    };
+    for (const Case& c : cases) {
+        kvTextLabel* label = Make("S", 40, 20);
+        label->SetPropertyTextByName("Text", "A   ", 0);   // the bar shows beyond the glyph
+        label->SetPropertyTextByName("VJustification", std::to_string(c.vjustification), 0);
+        label->SetPropertyTextByName("StrikeOut", "1", 0);
+        const Sexy::MemoryImage img = Draw(label, 40, 20);
+        for (int y = 0; y < 20; ++y) {
+            const bool ink = y >= c.firstInkRow && y < c.firstInkRow + 4;
+            const bool bar = y == c.firstInkRow + 2 || y == c.firstInkRow + 3;
+            EXPECT_EQ(Row(img, y)[0] == '#', ink) << c.name << ", row " << y << ": the glyph";
+            EXPECT_EQ(Row(img, y)[10] == '#', bar) << c.name << ", row " << y << ": the bar";
+        }
+        gKvManager->DeleteWidget("S");
+    }
+}
+
+// Colour tags in wrapped and typed labels: a tag takes no room and is no character, its colour
+// carries over line and paragraph breaks, the wrap never splits it, and the teletype counts
+// only the characters it draws. The label's own colour is blue; every glyph of the test font
+// is a block, so a tag shown as text would show as blocks.
+TEST_F(TextLabelTest, ColourTagsKeepTheirPlaceInWrappedAndTypedLabels) {
+    constexpr uint32_t kBlue = 0xFF0000FFu, kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
+    struct Probe {
+        int x, y;
+        uint32_t color;
+    };
+    struct Case {
+        const char* name;
+        const char* text;
+        int width;
+        bool wrapping;
+        const char* teletype;
+        std::vector<std::string> lines;   // as the wrap breaks the text (wrapped cases)
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"the colour carries over a wrap", "{#FF0000}ab cd", 20, true, "1",
+         {"{#FF0000}ab", "cd"}, {{0, 0, kRed}, {0, 6, kRed}}},
+        {"a tag takes no room", "ab{#FF0000}cd", 20, true, "1",
+         {"ab{#FF0000}cd"}, {{0, 0, kBlue}, {8, 0, kRed}, {12, 0, kRed}, {0, 6, kClear}}},
+        {"a tag after the break starts the next line", "ab {#FF0000}cd ef", 20, true, "1",
+         {"ab", "{#FF0000}cd", "ef"}, {{0, 0, kBlue}, {0, 6, kRed}, {0, 12, kRed}}},
+        {"the reset holds on over the wrap", "{#FF0000}ab{#} cd", 20, true, "1",
+         {"{#FF0000}ab{#}", "cd"}, {{0, 0, kRed}, {0, 6, kBlue}}},
+        {"a line without a space never breaks inside a tag", "abcd{#FF0000}efgh", 20, true, "1",
+         {"abcd{#FF0000}", "efgh"}, {{12, 0, kBlue}, {16, 0, kClear}, {0, 6, kRed}, {12, 6, kRed}}},
+        {"the colour carries into the next paragraph", "{#FF0000}ab\\ncd", 20, false, "1",
+         {}, {{0, 0, kRed}, {0, 6, kRed}}},
+        {"the teletype counts drawn characters only", "{#FF0000}ABCDEFGHIJ", 48, false, "0.5",
+         {}, {{0, 0, kRed}, {4, 0, kRed}, {8, 0, 0xFFCC0000u}, {12, 0, 0xFF990000u}, {16, 0, 0xFF660000u},
+              {20, 0, 0xFF330000u}, {24, 0, kClear}}},
+        {"a tag behind the typed part colours the fading characters", "AB{#00FF00}CDEFGHIJ", 48, false, "0.5",
+         {}, {{0, 0, kBlue}, {4, 0, kBlue}, {8, 0, 0xFF00CC00u}, {20, 0, 0xFF003300u}, {24, 0, kClear}}},
+        // Nine characters at 0.8: six shown, the first line's four and two of the second.
+        {"the typed second line keeps the colour of the first", "ab{#00FF00}cd efgh", 20, true, "0.8",
+         {"ab{#00FF00}cd", "efgh"}, {{0, 0, kBlue}, {8, 0, kGreen}, {12, 0, kGreen}, {0, 6, kGreen}, {4, 6, kGreen},
+                                     {8, 6, 0xFF00CC00u}, {12, 6, 0xFF009900u}}},
+    };
+    for (const Case& c : cases) {
+        kvTextLabel* label = Make("T", c.width, 24);
+        label->SetPropertyTextByName("Color", "0xff0000ff", 0);
+        label->SetPropertyTextByName("Wrapping", c.wrapping ? "1" : "0", 0);
+        label->SetPropertyTextByName("Teletype", c.teletype, 0);
+        label->SetPropertyTextByName("Text", c.text, 0);
+        if (c.wrapping) {
+            EXPECT_EQ(label->WrapParagraph(c.text, c.width), c.lines) << c.name;
+        }
+        const Sexy::MemoryImage img = Draw(label, 48, 24);
+        for (const Probe& p : c.probes) {
+            const uint32_t got = img.GetPixel(p.x, p.y);
+            for (int shift : {16, 8, 0})
+                EXPECT_NEAR(int(got >> shift & 0xFF), int(p.color >> shift & 0xFF), 1)
+                    << c.name << ": pixel (" << p.x << ", " << p.y << ") " << std::hex << got << ", not "
+                    << p.color << "; row: " << Row(img, p.y);
+        }
+        gKvManager->DeleteWidget("T");
+    }
+}
+
 TEST_F(TextLabelTest, TextFromLayoutsIsLookedUpAndFromAnimationsIsNot) {
     kvTextLabel* label = Make("L", 40, 8, "screen\\Intro1\\layout.xml");
     label->SetPropertyTextByName("Text", "Skip", 0);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using vftest::GameHarness;
@@ -89,6 +91,28 @@ TEST_F(EffectsDemoTest, TheShippedTailTemplateMakesTailsWithoutUnloadingTheScene
     game.Step();
     EXPECT_FALSE(game.HasWidget(prefix + "1_sparks"));
     EXPECT_TRUE(game.HasWidget("fx_backdrop"));
+}
+
+// The "Screen" widget's "Scale" is data and may read as not a number: the rope and the turned
+// particles go through the zoom as every other widget does and still draw.
+TEST_F(EffectsDemoTest, TheRopeAndTurnedParticlesDrawUnderAScaleThatIsNoNumber) {
+    for (const char* subject : {"fx_rope", "fx_glow"}) {   // the glow's particles turn as they fly
+        SCOPED_TRACE(subject);
+        LoadDemo();
+        for (const char* name : {"fx_sparks", "fx_glow", "fx_comet", "fx_rope", "fx_wave"})
+            if (std::string(name) != subject)
+                FindWidget(name)->SetPropertyTextByName("Visible", "0", 0);
+        FindWidget("Screen")->SetPropertyTextByName("Scale", "nan", 0);
+        game.Step(30);
+        const Sexy::MemoryImage shown = game.Screen();
+        FindWidget(subject)->SetPropertyTextByName("Visible", "0", 0);
+        game.Step();
+        int drawn = 0;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x)
+                drawn += shown.GetPixel(x, y) != game.PixelAt(x, y) ? 1 : 0;
+        EXPECT_GT(drawn, 200) << "pixels the effect draws";
+    }
 }
 
 } // namespace

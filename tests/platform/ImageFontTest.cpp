@@ -220,6 +220,70 @@ TEST(ImageFontTest, ADescriptorThatFailsDoesNotLoadAndSaysWhere) {
     }
 }
 
+// Numbers in a descriptor are decimal or 0x hex: a leading zero is no octal prefix.
+TEST(ImageFontTest, DescriptorNumbersAreDecimalOrHex) {
+    const auto atlas = vftest::FixedTestFontAtlas();
+    auto reader = [&](const std::string& name) { return name == "block.png" ? atlas : nullptr; };
+    struct Case {
+        const char* name;
+        const char* ascent;
+        int value;   // -1: the descriptor fails
+    } cases[] = {
+        {"decimal", "12", 12},
+        {"a leading zero is still decimal", "010", 10},
+        {"eight and nine after a zero", "09", 9},
+        {"hex", "0x10", 16},
+        {"hex in capitals", "0X1F", 31},
+        {"a plus sign", "+7", 7},
+        {"no digits after 0x", "0x", -1},
+        {"hex digits without 0x", "1f", -1},
+        {"a sign alone", "-", -1},
+        {"two signs", "+-3", -1},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("vfont 1\nascent ") + c.ascent + "\nlayer a\natlas block.png\n";
+        FontData data;
+        std::string error;
+        const bool ok = ParseFontDescriptor(text, reader, &data, &error);
+        EXPECT_EQ(ok, c.value >= 0) << c.name << ": " << error;
+        if (ok) {
+            EXPECT_EQ(data.mAscent, c.value) << c.name;
+        }
+    }
+    // Signed values read the same way: an offset of -010 is ten pixels to the left.
+    FontData data;
+    std::string error;
+    ASSERT_TRUE(ParseFontDescriptor("vfont 1\nlayer a\natlas block.png\noffset -010 -0x2\n", reader, &data, &error))
+        << error;
+    EXPECT_EQ(data.mLayers[0].mOffsetX, -10);
+    EXPECT_EQ(data.mLayers[0].mOffsetY, -2);
+}
+
+// A descriptor saved by an editor that writes a UTF-8 byte-order mark loads and draws, its
+// numbers read as written ("010" glyph pixels are ten).
+TEST(ImageFontTest, ADescriptorStartingWithAByteOrderMarkLoadsAndDraws) {
+    vftest::TempFolder folder;
+    const std::string descriptor =
+        "\xEF\xBB\xBFvfont 1\nascent 04\nlineheight 06\nlayer main\natlas block.png\n"
+        "glyph 65 0 0 3 4 010 0 0\n";
+    std::ofstream(folder.Path() + "/bom.txt") << descriptor;
+    ASSERT_TRUE(WritePNG(*vftest::FixedTestFontAtlas(), folder.Path() + "/block.png"));
+    FolderFileSource source(folder.Path());
+    SetFileSource(&source);
+    DebugCapture log;
+    ImageFont font("bom.txt");
+    SetFileSource(nullptr);
+    ASSERT_TRUE(font.IsLoaded()) << log.Text();
+    EXPECT_EQ(font.MeasureString("AA"), 20) << "an advance of ten";
+    MemoryImage img(24, 6);
+    img.Clear(kClear);
+    Graphics g(&img);
+    font.RenderText(&g, 0, 4, "AA", Color::White);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(Row(img, y), "###.......###...........") << "row " << y;
+    EXPECT_EQ(Row(img, 4), std::string(24, '.'));
+}
+
 TEST(ImageFontTest, AFontThatDidNotLoadMeasuresNothingAndDrawsNothing) {
     vftest::TempFolder folder;
     {

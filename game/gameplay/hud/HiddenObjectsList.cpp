@@ -214,7 +214,7 @@ void THiddenObjectsList::SetSlotText(kvWidget* widget, const std::string& displa
     } else {
         SetStrikeCount(widget, 0);
     }
-    widget->SetPropertyTextByName("Text", text, 0);
+    SetVerbatimText(widget, text);
 }
 
 void THiddenObjectsList::GetItemCenter(const std::string& displayName, int* x, int* y) const {

@@ -321,7 +321,7 @@ void TInventory::OnItemEnter(void* arg) {
     if (slot >= 0 && slot < kVisibleSlots) {
         label->SetPropertyTextByName("Left", std::to_string(GetMouseX() + 50), 0);
         label->SetPropertyTextByName("Top", std::to_string(GetMouseY() + 10), 0);
-        label->SetPropertyTextByName("Text", list[size_t(index)].displayName, 0);
+        label->SetPropertyTextByName("Text", list[size_t(index)].displayName, KV_PROP_FORCE_REPORT);   // translated
         label->SetPropertyTextByName("Visible", "1", 0);
         SetCursorKind(kCursorHand);
     } else {

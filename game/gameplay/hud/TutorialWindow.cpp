@@ -91,7 +91,7 @@ void TTutorialWindow::Show(const std::string& text, const std::string& targetWid
         if (group != nullptr)
             SetGroupProperty(group, "Layer", "12");
         if (kvWidget* label = Widget("tut_text"))
-            label->SetPropertyTextByName("Text", text, 0);
+            label->SetPropertyTextByName("Text", text, KV_PROP_FORCE_REPORT);   // already translated
         AnimationContainer* begin = gAnimationManager != nullptr ? gAnimationManager->GetAnimation(BEGIN_ANIMATION)
                                                                  : nullptr;
         // The appear animation brings the colour in; without it the step shows at once.
