@@ -98,6 +98,7 @@ public:
     bool Holds(const std::string& key) const;
     // This owner's keys in the order they were registered.
     std::vector<std::string> Keys() const;
+    // The name the log lines give the owner.
     const std::string& GetOwnerName() const { return m_strOwner; }
 
 private:
