@@ -6,10 +6,13 @@
 // was loaded works from the moment it is registered.
 //
 // Ownership: the registry never owns or frees a functor. Each registering object creates
-// its functors with new, keeps them, and deletes them after it has unregistered their keys.
+// its functors with new, keeps them, and deletes them after it has unregistered their keys;
+// kvKeyOwner below does that bookkeeping, and every game object registers through one.
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class kvWidget;
 
@@ -63,3 +66,45 @@ public:
 
 // Empties the registry at exit; the functors are their owners' to free.
 void DestroyCallbackMap();
+
+// The callback keys one object registered, for the object's lifetime (as a rule a field of
+// the object, so the keys go when it does). It owns the functors it is given. A key that
+// another object holds already stays theirs: the refusal is logged as "<owner>: callback key
+// <key> is taken; not registered" and the functor is freed. Only keys this owner registered
+// are ever unregistered, and only while the registry still holds this owner's functor under
+// them (a key someone else unregistered and registered again is theirs).
+class kvKeyOwner {
+public:
+    // owner names the object in the log lines ("TMenu", "THintWindow").
+    explicit kvKeyOwner(std::string owner) : m_strOwner(std::move(owner)) {}
+    // Unregisters every key of this owner and frees the functors (Clear).
+    ~kvKeyOwner() { Clear(); }
+    kvKeyOwner(const kvKeyOwner&) = delete;
+    kvKeyOwner& operator=(const kvKeyOwner&) = delete;
+
+    // Registers a member function of object under key (see Register).
+    template <class T>
+    bool Add(const std::string& key, T* object, void (T::*method)(void*)) {
+        return Register(key, new TkvFunctor<T>(object, method));
+    }
+    // Registers the functor under key and keeps it; false when the key is taken (logged,
+    // functor freed) or the functor is null. The functor is this owner's in every case.
+    bool Register(const std::string& key, TkvFunctorBase* functor);
+    // Unregisters one key of this owner and frees its functor; any other key: nothing.
+    void Unregister(const std::string& key);
+    // Unregisters every key of this owner, the last registered first, and frees the functors.
+    void Clear();
+    // Whether this owner registered the key (and has not unregistered it since).
+    bool Holds(const std::string& key) const;
+    // This owner's keys in the order they were registered.
+    std::vector<std::string> Keys() const;
+    // The name the log lines give the owner.
+    const std::string& GetOwnerName() const { return m_strOwner; }
+
+private:
+    // Takes one entry's key out of the registry when it still holds the entry's functor.
+    static void Release(const std::pair<std::string, TkvFunctorBase*>& entry);
+
+    std::string m_strOwner;                                        // names the object in the log
+    std::vector<std::pair<std::string, TkvFunctorBase*>> m_Keys;   // registered keys; functors owned
+};

@@ -504,6 +504,40 @@ void SetGroupProperty(kvLayoutGroup* group, const char* property, const std::str
     if (gKvManager)
         gKvManager->SetGroupProperty(group, property, value);
 }
+
+void SetWidgetText(const char* widget, const char* property, const std::string& value, int flags) {
+    if (widget == nullptr || *widget == '\0')
+        return;
+    if (kvWidget* w = FindWidget(widget))
+        w->SetPropertyTextByName(property, value, flags);
+}
+
+void SetWidgetVisible(const char* widget, bool visible) { SetWidgetText(widget, "Visible", visible ? "1" : "0"); }
+
+bool IsLayoutLoaded(const char* path) { return path != nullptr && GetLayoutGroup(path) != nullptr; }
+
+bool IsAnimationPlaying(const char* path) {
+    if (gAnimationManager == nullptr || path == nullptr || *path == '\0')
+        return false;
+    const AnimationContainer* animation = gAnimationManager->FindAnimation(path);
+    return animation != nullptr && animation->IsPlaying();
+}
+
+void PlayOnceIfLoaded(const char* path) {
+    if (gAnimationManager == nullptr || path == nullptr || *path == '\0')
+        return;
+    if (AnimationContainer* animation = gAnimationManager->GetAnimation(path))
+        animation->PlayTotalRange(nullptr, false);
+}
+
+void PlayOnce(const char* path, TkvFunctorBase* onEnd) {
+    if (gAnimationManager == nullptr || path == nullptr) {
+        delete onEnd;
+        return;
+    }
+    gAnimationManager->PlayOnce(path, onEnd);
+}
+
 void UpdateAllPositions() { if (gKvManager) gKvManager->UpdateAllPositions(); }
 void UpdateAllVideoFrames() { if (gKvManager) gKvManager->UpdateAllVideoFrames(); }
 int GetWidescreenOffset() { return gKvManager ? gKvManager->GetWidescreenOffset() : 0; }

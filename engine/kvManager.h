@@ -29,6 +29,7 @@ class Widget;
 }
 
 class kvWidget;
+class TkvFunctorBase;
 
 constexpr int KV_LAYER_COUNT = 14;
 constexpr int KV_BASE_WIDTH = 1024;
@@ -226,6 +227,33 @@ kvWidget* CreateWidget(const char* className, const char* name, kvWidget* parent
 void DeleteWidget(const char* name);
 kvLayoutGroup* GetLayoutGroup(const char* path);
 void SetGroupProperty(kvLayoutGroup* group, const char* property, const std::string& value);
+
+// By name: what game code does to a widget, a layout or an animation it knows only by name.
+// A layout may lack a widget and a game folder an animation, so a missing one (or a missing
+// manager) is no error: the setters do nothing and the questions answer false. The empty
+// name names nothing, even where a layout made a widget of that name.
+// Sets a property of the named widget (flags as kvWidget::SetPropertyTextByName).
+void SetWidgetText(const char* widget, const char* property, const std::string& value, int flags = 0);
+inline void SetWidgetText(const std::string& widget, const char* property, const std::string& value, int flags = 0) {
+    SetWidgetText(widget.c_str(), property, value, flags);
+}
+// Shows or hides the named widget ("Visible" "1" or "0").
+void SetWidgetVisible(const char* widget, bool visible);
+inline void SetWidgetVisible(const std::string& widget, bool visible) { SetWidgetVisible(widget.c_str(), visible); }
+// Whether a layout of exactly this path is loaded (its group is stored).
+bool IsLayoutLoaded(const char* path);
+// Whether the animation of exactly this path is loaded and playing; never loads it (what was
+// never loaded is not playing).
+bool IsAnimationPlaying(const char* path);
+inline bool IsAnimationPlaying(const std::string& path) { return IsAnimationPlaying(path.c_str()); }
+// Plays the animation once over its total range with no end step, loading it on first use;
+// one that cannot be loaded plays nothing (nothing waits on its end).
+void PlayOnceIfLoaded(const char* path);
+// Plays the animation once over its total range; onEnd (taken over, may be null) runs at its
+// end. A missing animation still runs onEnd, at the next update (AnimationManager::PlayOnce),
+// so a step that waits for the end never hangs; without an animation manager onEnd is freed.
+void PlayOnce(const char* path, TkvFunctorBase* onEnd);
+
 void UpdateAllPositions();
 void UpdateAllVideoFrames();
 int GetWidescreenOffset();

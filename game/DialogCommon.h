@@ -1,13 +1,13 @@
 #pragma once
-// What the menu dialogs share: loading a dialog layout on the top layer, setting widget
-// properties by name when the widget exists, reaching the framework control under a kv
-// widget, and the callback keys a dialog registers for its lifetime.
+// What the menu dialogs share: loading a dialog layout on the top layer, reaching the
+// framework control under a kv widget, and a label's hover look. The by-name helpers they
+// use (SetWidgetText, SetWidgetVisible, IsLayoutLoaded) are the engine's (engine/kvManager.h),
+// and so is the owner of the callback keys a dialog registers (kvKeyOwner, engine/kvCallback.h).
 
 #include "engine/kvCallback.h"
+#include "engine/kvManager.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace Sexy {
 class Widget;
@@ -19,12 +19,6 @@ constexpr const char* DIALOG_LAYER = "12";
 // Loads the layout (applying all properties) and puts its group on the dialog layer; false
 // when it cannot be loaded.
 bool LoadDialogLayout(const char* path);
-// Whether a layout of this path is loaded.
-bool IsLayoutLoaded(const char* path);
-// Sets a property of the named widget; nothing when the widget is missing.
-void SetWidgetText(const char* widget, const char* property, const std::string& value, int flags = 0);
-// "Visible" "1" or "0" on the named widget, when it exists.
-void SetWidgetVisible(const char* widget, bool visible);
 // The framework widget under a kv widget, or null.
 Sexy::Widget* FindFrameworkWidget(const char* widget);
 template <class T>
@@ -33,24 +27,3 @@ T* FindControl(const char* widget) {
 }
 // Lights or darkens a text label's hover look, when the label exists.
 void SetLabelHover(const char* widget, bool hover);
-
-// The keys one object registered; Clear (and the destructor) unregisters them and frees
-// their functors. A key that another object holds already is logged and skipped.
-class TDialogKeys {
-public:
-    TDialogKeys() = default;
-    ~TDialogKeys() { Clear(); }
-    TDialogKeys(const TDialogKeys&) = delete;
-    TDialogKeys& operator=(const TDialogKeys&) = delete;
-
-    // Registers a member function of object under key.
-    template <class T>
-    void Add(const char* key, T* object, void (T::*method)(void*)) {
-        AddFunctor(key, new TkvFunctor<T>(object, method));
-    }
-    void AddFunctor(const char* key, TkvFunctorBase* functor);
-    void Clear();
-
-private:
-    std::vector<std::pair<std::string, TkvFunctorBase*>> m_Keys;
-};

@@ -35,5 +35,5 @@ public:
     int m_iDifficulty = 1;
 
 private:
-    TDialogKeys m_Keys;
+    kvKeyOwner m_Keys{"TDifficulty"};   // the dialog's callback keys
 };

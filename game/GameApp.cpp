@@ -1,7 +1,6 @@
 #include "game/GameApp.h"
 
 #include "engine/kvGameLinks.h"
-#include "platform/Debug.h"
 #include "platform/IniFile.h"
 #include "game/gameplay/scene/HiddenObjectGame.h"
 #include "game/scenes/SceneTable.h"
@@ -115,8 +114,8 @@ GameApp::GameApp() {
 
     ResetSaveDocument();
 
-    RegisterKey("INTRO_SKIP_1", NewGameAppFunctor(this, &GameApp::OnIntroSkip1));
-    RegisterKey("INTRO_SKIP_2", NewGameAppFunctor(this, &GameApp::OnIntroSkip2));
+    m_Keys.Add("INTRO_SKIP_1", this, &GameApp::OnIntroSkip1);
+    m_Keys.Add("INTRO_SKIP_2", this, &GameApp::OnIntroSkip2);
 
     // The engine asks the game for its state (image cache ages) and its language.
     SetCurrentGameStateQuery(&QueryCurrentState);
@@ -134,8 +133,7 @@ GameApp::~GameApp() {
     SetCurrentGameStateQuery(nullptr);
     SetLanguageIndexQuery(nullptr);
     // Every key goes: another application object in this process must not reach this one.
-    while (!m_Callbacks.empty())
-        UnregisterKey(m_Callbacks.back().first);
+    m_Keys.Clear();
 
     for (WidgetRecord* record : m_WidgetRecords) {
         DestroyWidgetRecord(record);
@@ -162,25 +160,6 @@ GameApp::TAppPointerKeeper::~TAppPointerKeeper() {
         gGameApp = nullptr;
 }
 
-void GameApp::RegisterKey(const std::string& key, TkvFunctorBase* functor) {
-    if (!kvRegisterCallback::Register(key, functor)) {
-        Sexy::OutputDebugFormat("GameApp: callback key %s is taken; not registered\n", key.c_str());
-        delete functor;
-        return;
-    }
-    m_Callbacks.emplace_back(key, functor);
-}
-
-void GameApp::UnregisterKey(const std::string& key) {
-    auto it = std::find_if(m_Callbacks.begin(), m_Callbacks.end(),
-                           [&](const std::pair<std::string, TkvFunctorBase*>& e) { return e.first == key; });
-    if (it == m_Callbacks.end())
-        return;
-    kvRegisterCallback::Unregister(key);
-    delete it->second;
-    m_Callbacks.erase(it);
-}
-
 void GameApp::EndProcess(int exitCode) {
     m_iExitCode = exitCode;
     mShutdown = true;
@@ -198,9 +177,9 @@ void GameApp::InitGame(bool editorMode, int startLocation) {
     if (IsClosing())
         return;
 
-    RegisterKey("MainMenuPlayClick", NewGameAppFunctor(this, &GameApp::OnMainMenuPlayClick));
+    m_Keys.Add("MainMenuPlayClick", this, &GameApp::OnMainMenuPlayClick);
     // Layouts name this key on controls that must do nothing.
-    RegisterKey("OnIntroSkipClick", NewGameAppFunctor(this, &GameApp::OnEmptyCallback));
+    m_Keys.Add("OnIntroSkipClick", this, &GameApp::OnEmptyCallback);
 
     m_SoundEffects.LoadSounds();
 

@@ -228,9 +228,7 @@ private:
     void StartIntroSkip(bool* skippedFlag, int musicTrack, void (GameApp::*onFadeEnd)(void*));
 
     TGameLayoutHudHooks m_LayoutHudHooks{this};
-    std::vector<std::pair<std::string, TkvFunctorBase*>> m_Callbacks;   // keys this object registered
-    void RegisterKey(const std::string& key, TkvFunctorBase* functor);
-    void UnregisterKey(const std::string& key);
+    kvKeyOwner m_Keys{"GameApp"};   // the application's own callback keys
 };
 
 // ---- Accessors (on gGameApp) --------------------------------------------------------------

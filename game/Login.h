@@ -98,7 +98,7 @@ private:
     std::string m_strPlayerName;
     bool m_bOpen = false;
     int m_iMode = LOGIN_FIRST_PLAYER;
-    TDialogKeys m_Keys;
+    kvKeyOwner m_Keys{"TLogin"};   // the dialog's callback keys
 };
 
 class TSelPlr {
@@ -132,5 +132,5 @@ public:
 
 private:
     bool m_bOpen = false;
-    TDialogKeys m_Keys;
+    kvKeyOwner m_Keys{"TSelPlr"};   // the dialog's callback keys
 };

@@ -50,11 +50,6 @@ int64_t SaveFileSize(const std::string& path) {
     return int64_t(info.size);
 }
 
-void SetVisible(const char* widgetName, bool visible) {
-    if (kvWidget* widget = FindWidget(widgetName))
-        widget->SetPropertyTextByName("Visible", visible ? "1" : "0", 0);
-}
-
 } // namespace
 
 int StartStateForLocation(int locationId) {
@@ -73,24 +68,11 @@ TMenu::TMenu() {
         {"SelectPlayerMEnter", &TMenu::OnPlayerNameMouseEnter},
         {"SelectPlayerMLeave", &TMenu::OnPlayerNameMouseLeave},
     };
-    for (const auto& key : keys) {
-        auto* functor = new Functor(this, key.second);
-        if (kvRegisterCallback::Register(key.first, functor)) {
-            m_Keys.emplace_back(key.first, functor);
-        } else {
-            Sexy::OutputDebugFormat("TMenu: callback key %s is taken; not registered\n", key.first);
-            delete functor;
-        }
-    }
+    for (const auto& key : keys)
+        m_Keys.Add(key.first, this, key.second);
 }
 
-TMenu::~TMenu() {
-    for (auto& key : m_Keys) {
-        kvRegisterCallback::Unregister(key.first);
-        delete key.second;
-    }
-    m_Keys.clear();
-}
+TMenu::~TMenu() = default;
 
 void TMenu::InitScreen() { m_Options.Init(); }
 
@@ -145,7 +127,7 @@ void TMenu::UpdateScreen() {
         m_fNextBatTime = GetPreciseTime() + 10.0 + double(RandomFloat()) * 10.0;
     }
     const bool dialogOpen = m_SelPlr.IsOpen() || m_Options.IsOpen() || m_Login.IsOpen();
-    SetVisible("MENU_playername", !dialogOpen);
+    SetWidgetVisible("MENU_playername", !dialogOpen);
 }
 
 void TMenu::LeaveScreen() {

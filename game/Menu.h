@@ -135,5 +135,5 @@ private:
     // Sets or clears the hover look of the player name and the change-player label.
     void SetPlayerNameHover(bool hover);
 
-    std::vector<std::pair<std::string, TkvFunctorBase*>> m_Keys;   // registered by this menu
+    kvKeyOwner m_Keys{"TMenu"};   // the menu's callback keys
 };

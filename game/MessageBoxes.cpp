@@ -6,7 +6,6 @@
 #include "engine/kvWidget.h"
 #include "game/DialogCommon.h"
 #include "game/GameApp.h"
-#include "platform/Debug.h"
 #include "platform/Widget.h"
 
 #include <cstdio>
@@ -18,30 +17,14 @@ void PlayClick() {
         gGameApp->m_SoundEffects.PlaySound("SE_CLICK_MENU", false);
 }
 
-// Registers the functor under the key; a key held by another object keeps that one.
-TkvFunctorBase* RegisterKey(const char* key, TkvFunctorBase* functor) {
-    if (!kvRegisterCallback::Register(key, functor))
-        Sexy::OutputDebugFormat("Message box: callback key %s is taken; not registered\n", key);
-    return functor;
-}
-
-// Unregisters the key only when it still holds this functor.
-void UnregisterKey(const char* key, TkvFunctorBase* functor) {
-    const kvRegisterCallback::Map& map = kvRegisterCallback::GetMap();
-    auto it = map.find(key);
-    if (it != map.end() && it->second == functor)
-        kvRegisterCallback::Unregister(key);
-    delete functor;
-}
-
 } // namespace
 
 // ---- TDlgOK --------------------------------------------------------------------------------
 
-TDlgOK::TDlgOK() : m_pKeyFunctor(RegisterKey("OK_button", new TkvFunctor<TDlgOK>(this, &TDlgOK::OnOkClick))) {}
+TDlgOK::TDlgOK() { m_Keys.Add("OK_button", this, &TDlgOK::OnOkClick); }
 
 TDlgOK::~TDlgOK() {
-    UnregisterKey("OK_button", m_pKeyFunctor);
+    m_Keys.Clear();
     delete m_pOnOk;
 }
 
@@ -90,13 +73,13 @@ bool TDlgOK::IsShown() const { return IsLayoutLoaded(OK_LAYOUT); }
 
 // ---- TDlgYN --------------------------------------------------------------------------------
 
-TDlgYN::TDlgYN()
-    : m_pYesKey(RegisterKey("YN_Yes", new TkvFunctor<TDlgYN>(this, &TDlgYN::OnYesClick))),
-      m_pNoKey(RegisterKey("YN_No", new TkvFunctor<TDlgYN>(this, &TDlgYN::OnNoClick))) {}
+TDlgYN::TDlgYN() {
+    m_Keys.Add("YN_Yes", this, &TDlgYN::OnYesClick);
+    m_Keys.Add("YN_No", this, &TDlgYN::OnNoClick);
+}
 
 TDlgYN::~TDlgYN() {
-    UnregisterKey("YN_Yes", m_pYesKey);
-    UnregisterKey("YN_No", m_pNoKey);
+    m_Keys.Clear();
     FreeCallbacks();
 }
 

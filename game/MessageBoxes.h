@@ -37,7 +37,7 @@ public:
 private:
     float m_fFadeStart = 0.0f;            // game time the box was shown; 0: no fade running
     TkvFunctorBase* m_pOnOk = nullptr;    // owned
-    TkvFunctorBase* m_pKeyFunctor;        // the registered "OK_button" functor, owned
+    kvKeyOwner m_Keys{"TDlgOK"};          // "OK_button"
 };
 
 // The fixed question texts of the yes/no layout, one per kind.
@@ -72,6 +72,5 @@ private:
     int m_iKind = 0;
     TkvFunctorBase* m_pOnYes = nullptr;   // owned
     TkvFunctorBase* m_pOnNo = nullptr;    // owned
-    TkvFunctorBase* m_pYesKey;            // the registered functors, owned
-    TkvFunctorBase* m_pNoKey;
+    kvKeyOwner m_Keys{"TDlgYN"};          // "YN_Yes" and "YN_No"
 };

@@ -75,5 +75,5 @@ private:
     // Kept here, not only in the framework: the framework's flag stays off while the game
     // cursor cannot draw itself, and saving that would lose the player's choice.
     bool m_bCustomCursor = true;
-    TDialogKeys m_Keys;
+    kvKeyOwner m_Keys{"TOptions"};   // the dialog's callback keys
 };

@@ -56,17 +56,14 @@ TTrailer::TTrailer(int nextState, int number, const char* folder, bool standalon
     : m_strFolder(folder ? folder : ""), m_iNextState(nextState), m_iNumber(number), m_bStandalone(standalone) {
     m_strSkipKey = "TrailerSkipBtn" + std::to_string(number);
     m_strClickKey = "TrailerClick" + std::to_string(number);
-    m_pSkipKey = std::make_unique<TkvFunctor<TTrailer>>(this, &TTrailer::OnSkipClick);
-    m_pClickKey = std::make_unique<TkvFunctor<TTrailer>>(this, &TTrailer::OnClick);
-    kvRegisterCallback::Register(m_strSkipKey, m_pSkipKey.get());
-    kvRegisterCallback::Register(m_strClickKey, m_pClickKey.get());
+    m_Keys.Add(m_strSkipKey, this, &TTrailer::OnSkipClick);
+    m_Keys.Add(m_strClickKey, this, &TTrailer::OnClick);
 }
 
 TTrailer::~TTrailer() {
     DeleteVoice();
     StopMusic();
-    kvRegisterCallback::Unregister(m_strSkipKey);
-    kvRegisterCallback::Unregister(m_strClickKey);
+    m_Keys.Clear();
     // The animations that would call back into this object forget it.
     if (gAnimationManager) {
         StopAnimation(Path("start.xml"));

@@ -110,6 +110,6 @@ private:
     bool m_bStandalone;
     bool m_bEndPending = false;                 // a missing fade-out: ends at the next update
     bool m_bSharedFadeOut = false;              // the shared fade-out plays with our callback
-    std::unique_ptr<TkvFunctorBase> m_pSkipKey, m_pClickKey;   // the registered handlers
     std::string m_strSkipKey, m_strClickKey;
+    kvKeyOwner m_Keys{"TTrailer"};              // the skip and click keys, while this cut-scene holds them
 };

@@ -159,6 +159,20 @@ TEST_F(TrailerTest, TheSkipButtonEndsACutSceneWithoutAFadeOutAtTheNextUpdate) {
     EXPECT_EQ(m_Ends.m_iEnds, 1);
 }
 
+TEST_F(TrailerTest, ASecondCutSceneOfTheSameNumberLeavesTheFirstOnesKeys) {
+    Boot();
+    TTrailer trailer(0, 91, "screen\\Trailer_90_2", false);
+    {
+        Sexy::DebugCapture log;
+        TTrailer again(0, 91, "screen\\Trailer_90_2", false);
+        EXPECT_TRUE(log.Contains("TTrailer: callback key TrailerSkipBtn91 is taken; not registered\n")) << log.Text();
+    }
+    trailer.StartTrailer(m_Ends.Fresh());
+    ASSERT_TRUE(m_Game.Click("T91_skip"));
+    trailer.UpdatePhrase();
+    EXPECT_EQ(m_Ends.m_iEnds, 1) << "the skip button still reaches the first cut-scene";
+}
+
 TEST_F(TrailerTest, AStandaloneCutSceneSwitchesTheStateAtItsEnd) {
     Boot();
     TTrailer trailer(STATE_INTRO2, 91, "screen\\Trailer_90_2", true);

@@ -115,7 +115,7 @@ void InstallGameCursor(TGameCursor* cursor) {
 void TGameCursor::Init() {
     // The scene tests read the HUD's call log for the order in which a scene is entered.
     RecordHudCall("TGameCursor::Init");
-    if (GetLayoutGroup(CURSOR_LAYOUT) == nullptr && !LoadLayout(CURSOR_LAYOUT, true))
+    if (!IsLayoutLoaded(CURSOR_LAYOUT) && !LoadLayout(CURSOR_LAYOUT, true))
         Sexy::OutputDebugFormat("TGameCursor: layout %s is missing\n", CURSOR_LAYOUT);
     if (kvLayoutGroup* group = GetLayoutGroup(CURSOR_LAYOUT))
         SetGroupProperty(group, "Layer", "12");

@@ -7,29 +7,10 @@
 #include "game/GameApp.h"
 #include "platform/Debug.h"
 
-namespace {
-
-void SetIfPresent(const char* widgetName, const char* property, const std::string& value, int flags) {
-    if (kvWidget* widget = FindWidget(widgetName))
-        widget->SetPropertyTextByName(property, value, flags);
-}
-
-} // namespace
-
-THOFoundWindow::THOFoundWindow() {
-    m_pOkKey = new TkvFunctor<THOFoundWindow>(this, &THOFoundWindow::OnOkClick);
-    if (!kvRegisterCallback::Register("SOF_OK", m_pOkKey)) {
-        Sexy::OutputDebugFormat("THOFoundWindow: key SOF_OK is taken; not registered\n");
-        delete m_pOkKey;
-        m_pOkKey = nullptr;
-    }
-}
+THOFoundWindow::THOFoundWindow() { m_Keys.Add("SOF_OK", this, &THOFoundWindow::OnOkClick); }
 
 THOFoundWindow::~THOFoundWindow() {
-    if (m_pOkKey != nullptr) {
-        kvRegisterCallback::Unregister("SOF_OK");
-        delete m_pOkKey;
-    }
+    m_Keys.Clear();
     delete m_pOnClose;
 }
 
@@ -50,16 +31,16 @@ void THOFoundWindow::Show(TkvFunctorBase* onClose, const std::vector<std::pair<s
             if (FindWidget(itemName) == nullptr && gGameApp != nullptr)
                 gGameApp->m_Inventory.EnsureItemWidget(itemName);
             if (kvWidget* item = FindWidget(itemName)) {
-                SetIfPresent("sof_item1", "Image", item->GetPropertyTextByName("Image"), 0);
-                SetIfPresent("sof_item1", "Visible", "1", 0);
+                SetWidgetText("sof_item1", "Image", item->GetPropertyTextByName("Image"), 0);
+                SetWidgetText("sof_item1", "Visible", "1", 0);
             } else {
                 Sexy::OutputDebugFormat("THOFoundWindow: no widget %s; the picture slot stays as it is\n",
                                         itemName.c_str());
             }
             // The scene passes the name already localised.
-            SetIfPresent("sof_item_text", "Text", items.front().second, 1);
+            SetWidgetText("sof_item_text", "Text", items.front().second, 1);
         } else {
-            SetIfPresent("sof_item1", "Visible", "0", 0);
+            SetWidgetText("sof_item1", "Visible", "0", 0);
         }
     }
     m_bVisible = true;

@@ -10,11 +10,11 @@
 //
 // Main thread only.
 
+#include "engine/kvCallback.h"
+
 #include <string>
 #include <utility>
 #include <vector>
-
-class TkvFunctorBase;
 
 class THOFoundWindow {
 public:
@@ -39,5 +39,5 @@ public:
 
 private:
     TkvFunctorBase* m_pOnClose = nullptr;   // owned; runs once when the window closes
-    TkvFunctorBase* m_pOkKey = nullptr;     // owned, registered under "SOF_OK"
+    kvKeyOwner m_Keys{"THOFoundWindow"};    // "SOF_OK"
 };

@@ -28,12 +28,6 @@ constexpr float kLineShortfall = 100.0f;
 // The ring glows on for this long after the flight, then fades out over half a second.
 constexpr float kRingHold = 2.0f;
 
-kvWidget* FindHudWidget(const std::string& name) {
-    if (gKvManager == nullptr)
-        return nullptr;
-    return FindWidget(name);
-}
-
 void SetText(kvWidget* widget, const char* property, const std::string& value) {
     widget->SetPropertyTextByName(property, value, 0);
 }
@@ -73,10 +67,7 @@ THintManager::THintManager() { ResetState(); }
 THintManager::~THintManager() {
     // The registry keeps a key's first functor: a later application object in this process
     // must not find this one's.
-    if (m_pHintKey != nullptr) {
-        kvRegisterCallback::Unregister("OnGameMenuGetHint");
-        delete m_pHintKey;
-    }
+    m_Keys.Clear();
     m_pHintMaker = nullptr;
 }
 
@@ -117,14 +108,8 @@ void THintManager::ResetState() {
 }
 
 void THintManager::RegisterCallbacks() {
-    if (m_pHintKey != nullptr)
-        return;
-    m_pHintKey = new TkvFunctor<THintManager>(this, &THintManager::OnGameMenuGetHint);
-    if (!kvRegisterCallback::Register("OnGameMenuGetHint", m_pHintKey)) {
-        Sexy::OutputDebugFormat("THintManager: key OnGameMenuGetHint is taken; not registered\n");
-        delete m_pHintKey;
-        m_pHintKey = nullptr;
-    }
+    if (!m_Keys.Holds("OnGameMenuGetHint"))
+        m_Keys.Add("OnGameMenuGetHint", this, &THintManager::OnGameMenuGetHint);
 }
 
 void THintManager::SetHintMaker(THintMakerInterface* maker) {
@@ -135,12 +120,12 @@ void THintManager::SetHintMaker(THintMakerInterface* maker) {
 void THintManager::BindMessageWidgets() {
     RecordHudCall("THintManager::BindMessageWidgets");
     // Set up, not kept: a broken layout may unload them mid-scene.
-    if (kvWidget* text = FindHudWidget("hint_text")) {
+    if (kvWidget* text = FindWidget("hint_text")) {
         SetText(text, "zOrder", "200");
         SetText(text, "IgnoreMouseClicks", "1");
         SetText(text, "Text", "");
     }
-    if (kvWidget* top = FindHudWidget("hint_top")) {
+    if (kvWidget* top = FindWidget("hint_top")) {
         SetText(top, "zOrder", "199");
         SetText(top, "Visible", "0");
         SetText(top, "IgnoreMouseClicks", "1");
@@ -234,7 +219,7 @@ void THintManager::ForceSkip() {
 
 // ---- Flights and effects -------------------------------------------------------------------
 
-void THintManager::HintAtWidgetName(const std::string& name) { HintAtWidget(FindHudWidget(name)); }
+void THintManager::HintAtWidgetName(const std::string& name) { HintAtWidget(FindWidget(name)); }
 
 void THintManager::HintAtWidget(kvWidget* widget) {
     if (widget == nullptr)
@@ -249,7 +234,7 @@ void THintManager::HintAtPoint(int x, int y, int layer) {
     StartFlight(1, x, y);
 }
 
-void THintManager::SecondHintAtWidgetName(const std::string& name) { SecondHintAtWidget(FindHudWidget(name)); }
+void THintManager::SecondHintAtWidgetName(const std::string& name) { SecondHintAtWidget(FindWidget(name)); }
 
 void THintManager::SecondHintAtWidget(kvWidget* widget) {
     if (widget == nullptr)
@@ -273,7 +258,7 @@ void THintManager::StartFlight(int flight, int x, int y) {
     for (int k = 1; k <= 2; ++k)
         for (const char* part : {"_hint_line", "_hint_round"}) {
             const std::string name = "particle" + std::to_string(k) + part;
-            kvWidget* widget = FindHudWidget(name);
+            kvWidget* widget = FindWidget(name);
             if (widget != nullptr && IsParticleSource(widget) && m_SourceHomes.count(name) == 0)
                 m_SourceHomes[name] = {widget->GetPropertyTextByName("SourceX"),
                                        widget->GetPropertyTextByName("SourceY")};
@@ -285,7 +270,7 @@ void THintManager::StartFlight(int flight, int x, int y) {
     f.duration = float(std::sqrt(double(d.Length()) / 1260.0) * 1.4);
 }
 
-void THintManager::NicelyEffectAtWidgetName(const std::string& name) { NicelyEffectAtWidget(FindHudWidget(name)); }
+void THintManager::NicelyEffectAtWidgetName(const std::string& name) { NicelyEffectAtWidget(FindWidget(name)); }
 
 void THintManager::NicelyEffectAtWidget(kvWidget* widget) {
     if (widget == nullptr)
@@ -318,10 +303,10 @@ void THintManager::UpdateFrame() {
 
 void THintManager::UpdateFlight(int flight, float now0) {
     const std::string prefix = "particle" + std::to_string(flight) + "_hint_";
-    kvWidget* line = FindHudWidget(prefix + "line");
+    kvWidget* line = FindWidget(prefix + "line");
     if (line == nullptr)
         return;
-    kvWidget* ring = FindHudWidget(prefix + "round");
+    kvWidget* ring = FindWidget(prefix + "round");
     const TFlight& f = m_Flights[Slot(flight)];
     const bool active = f.started && now0 > f.start;
     if (!active) {
@@ -418,8 +403,8 @@ void THintManager::UpdateMeter() {
 }
 
 void THintManager::UpdateLabels() {
-    kvWidget* skip = FindHudWidget("GAMEMENU_skip_text");
-    kvWidget* hint = FindHudWidget("GAMEMENU_hint_text");
+    kvWidget* skip = FindWidget("GAMEMENU_skip_text");
+    kvWidget* hint = FindWidget("GAMEMENU_hint_text");
     if (skip == nullptr || hint == nullptr)
         return;
     SetText(skip, "Visible", m_bSkipMode ? "1" : "0");

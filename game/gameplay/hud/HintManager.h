@@ -14,6 +14,7 @@
 // The manager keeps no widget pointer: a broken layout unloads every layout mid-scene, so
 // the flight, meter and label widgets are looked up by name whenever they are used.
 
+#include "engine/kvCallback.h"
 #include "engine/kvMath.h"
 #include "game/gameplay/hud/HudInterfaces.h"
 
@@ -21,8 +22,6 @@
 #include <set>
 #include <utility>
 #include <string>
-
-class TkvFunctorBase;
 
 class THintManager : public THintInterface {
 public:
@@ -161,5 +160,5 @@ private:
     std::string m_CallBackName;
     int m_iCoinsCount = 0;           // kept and saved, no other use
     bool m_bHintAvailable = false;
-    TkvFunctorBase* m_pHintKey = nullptr;   // owned, registered under "OnGameMenuGetHint"
+    kvKeyOwner m_Keys{"THintManager"};   // "OnGameMenuGetHint", from RegisterCallbacks on
 };

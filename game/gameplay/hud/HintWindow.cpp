@@ -17,23 +17,6 @@
 
 namespace {
 
-// Registers a key for this window; a key someone else holds stays theirs and the functor
-// is freed (null returned).
-TkvFunctorBase* RegisterOwnKey(const char* key, TkvFunctorBase* functor) {
-    if (kvRegisterCallback::Register(key, functor))
-        return functor;
-    Sexy::OutputDebugFormat("THintWindow: key %s is taken; not registered\n", key);
-    delete functor;
-    return nullptr;
-}
-
-void ReleaseOwnKey(const char* key, TkvFunctorBase* functor) {
-    if (functor == nullptr)
-        return;
-    kvRegisterCallback::Unregister(key);
-    delete functor;
-}
-
 AnimationContainer* FindOrLoad(const char* path) {
     return gAnimationManager != nullptr ? gAnimationManager->GetAnimation(path) : nullptr;
 }
@@ -45,36 +28,17 @@ void StopIfLoaded(const char* path) {
             animation->Stop();
 }
 
-// Plays once; a missing file still runs the callback on the next update (the animation
-// manager's rule), so a state that waits for the end never hangs.
-void PlayOnce(const char* path, TkvFunctorBase* endCallback) {
-    if (gAnimationManager == nullptr) {
-        delete endCallback;
-        return;
-    }
-    gAnimationManager->PlayOnce(path, endCallback);
-}
-
-void SetIfPresent(const char* widgetName, const char* property, const std::string& value, int flags) {
-    if (gKvManager == nullptr)
-        return;
-    if (kvWidget* widget = FindWidget(widgetName))
-        widget->SetPropertyTextByName(property, value, flags);
-}
-
 } // namespace
 
 THintWindow::THintWindow() {
-    m_pTutorialBackKey =
-        RegisterOwnKey("TutorialBackCallback", new TkvFunctor<THintWindow>(this, &THintWindow::OnTutorialBack));
-    m_pMapClickKey = RegisterOwnKey("OnHintMapClick", new TkvFunctor<THintWindow>(this, &THintWindow::OnHintMapClick));
+    m_Keys.Add("TutorialBackCallback", this, &THintWindow::OnTutorialBack);
+    m_Keys.Add("OnHintMapClick", this, &THintWindow::OnHintMapClick);
 }
 
 THintWindow::~THintWindow() {
     // The registry keeps a key's first functor: a later application object in this process
     // must find its own window, not this one.
-    ReleaseOwnKey("TutorialBackCallback", m_pTutorialBackKey);
-    ReleaseOwnKey("OnHintMapClick", m_pMapClickKey);
+    m_Keys.Clear();
 }
 
 void THintWindow::ShowMessage(const std::string& text) {
@@ -93,11 +57,11 @@ void THintWindow::ShowMessage(const std::string& text) {
 
 void THintWindow::Refresh() {
     const char* visible = m_bHintBoxVisible ? "1" : "0";
-    SetIfPresent("hint_text", "Visible", visible, 0);
+    SetWidgetText("hint_text", "Visible", visible, 0);
     // The text is localised by the caller: the label shows it as it is.
     if (m_bHintBoxVisible)
-        SetIfPresent("hint_text", "Text", m_strHintBoxText, 1);
-    SetIfPresent("hint_top", "Visible", visible, 0);
+        SetWidgetText("hint_text", "Text", m_strHintBoxText, 1);
+    SetWidgetText("hint_top", "Visible", visible, 0);
 }
 
 void THintWindow::LoadWindowLayout() {

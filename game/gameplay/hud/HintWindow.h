@@ -10,11 +10,12 @@
 //
 // Main thread only.
 
+#include "engine/kvCallback.h"
+
 #include <string>
 
 class AnimationContainer;
 class TiXmlElement;
-class TkvFunctorBase;
 
 class THintWindow {
 public:
@@ -77,7 +78,5 @@ private:
     bool m_bHintBoxVisible = false;   // the strip is showing
     std::string m_strHintBoxText;     // the current message
     float m_fHintBoxTime = 0;         // game time the message came; 0 for none
-    // The keys this window registered with their functors (owned), for the destructor.
-    TkvFunctorBase* m_pTutorialBackKey = nullptr;
-    TkvFunctorBase* m_pMapClickKey = nullptr;
+    kvKeyOwner m_Keys{"THintWindow"};   // "TutorialBackCallback" and "OnHintMapClick"
 };

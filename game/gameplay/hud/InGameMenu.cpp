@@ -19,15 +19,6 @@
 
 namespace {
 
-// Plays an animation once with no end step; a missing one plays nothing (no end step waits
-// on it, so it needs no log line either).
-void PlayQuietlyOnce(const char* path) {
-    if (gAnimationManager == nullptr)
-        return;
-    if (AnimationContainer* animation = gAnimationManager->GetAnimation(path))
-        animation->PlayTotalRange(nullptr, false);
-}
-
 void PlayMenuClick() {
     if (gGameApp != nullptr)
         gGameApp->m_SoundEffects.PlaySound("SE_CLICK_MENU", false);
@@ -59,7 +50,7 @@ void LoadGameMenuLayout() {
         gGameApp->m_HintManager.RefreshHintButton();
 }
 
-void PlayJournalBookAnimation() { PlayQuietlyOnce(GAMEMENU_BOOK_ANIMATION); }
+void PlayJournalBookAnimation() { PlayOnceIfLoaded(GAMEMENU_BOOK_ANIMATION); }
 
 // ---- The object ----------------------------------------------------------------------------
 
@@ -176,7 +167,7 @@ void TInGameMenu::OnFastMenuShown(void* arg) {
 }
 
 bool TInGameMenu::IsFastMenuShown() const {
-    return gKvManager != nullptr && GetLayoutGroup(FASTMENU_LAYOUT) != nullptr;
+    return IsLayoutLoaded(FASTMENU_LAYOUT);
 }
 
 void TInGameMenu::EndFastMenuPause() {

@@ -162,5 +162,5 @@ private:
     void CloseFastMenu();
 
     TJournalObserver* m_pJournalObserver = nullptr;   // not owned
-    TDialogKeys m_Keys;
+    kvKeyOwner m_Keys{"TInGameMenu"};   // the menu's callback keys
 };

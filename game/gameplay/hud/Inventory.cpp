@@ -23,12 +23,6 @@ namespace {
 
 const char* const kStackMark = "_cnt";
 
-// The bar's keys in the order they are registered.
-const char* const kKeyNames[] = {"INVItemClicked",          "INVItemEnter",           "INVItemLeave",
-                                 "INVListClicked",          "INVListEnter",           "INVListLeave",
-                                 "OnILEFTMenuButtonClick",  "OnIRIGHTMenuButtonClick", "OnINVOPENMenuButtonClick",
-                                 "OnINVCLOSEMenuButtonClick"};
-
 } // namespace
 
 bool IsSameStackGroup(const TInventoryItem& a, const TInventoryItem& b) {
@@ -50,16 +44,16 @@ std::string DoubleToString(double value) {
 // ---- Life -----------------------------------------------------------------------------------
 
 TInventory::TInventory() {
-    using Method = TkvFunctor<TInventory>::Method;
-    const Method methods[kKeyCount] = {&TInventory::OnItemClicked, &TInventory::OnItemEnter,
-                                       &TInventory::OnItemLeave,   &TInventory::OnListClicked,
-                                       &TInventory::OnListEnter,   &TInventory::OnListLeave,
-                                       &TInventory::OnLeftArrow,   &TInventory::OnRightArrow,
-                                       &TInventory::OnOpenKey,     &TInventory::OnCloseKey};
-    for (int i = 0; i < kKeyCount; ++i) {
-        m_Keys[size_t(i)] = new TkvFunctor<TInventory>(this, methods[i]);
-        m_KeyRegistered[size_t(i)] = kvRegisterCallback::Register(kKeyNames[i], m_Keys[size_t(i)]);
-    }
+    m_Keys.Add("INVItemClicked", this, &TInventory::OnItemClicked);
+    m_Keys.Add("INVItemEnter", this, &TInventory::OnItemEnter);
+    m_Keys.Add("INVItemLeave", this, &TInventory::OnItemLeave);
+    m_Keys.Add("INVListClicked", this, &TInventory::OnListClicked);
+    m_Keys.Add("INVListEnter", this, &TInventory::OnListEnter);
+    m_Keys.Add("INVListLeave", this, &TInventory::OnListLeave);
+    m_Keys.Add("OnILEFTMenuButtonClick", this, &TInventory::OnLeftArrow);
+    m_Keys.Add("OnIRIGHTMenuButtonClick", this, &TInventory::OnRightArrow);
+    m_Keys.Add("OnINVOPENMenuButtonClick", this, &TInventory::OnOpenKey);
+    m_Keys.Add("OnINVCLOSEMenuButtonClick", this, &TInventory::OnCloseKey);
     m_iFirstVisible = 0;
     m_Scroll.SetStiffness(3.0f);
     m_Scroll.SetTarget(0.0f);
@@ -74,19 +68,7 @@ TInventory::TInventory() {
         Sexy::OutputDebugText(std::string("TInventory: no item template ") + TEMPLATE_PATH + "\n");
 }
 
-TInventory::~TInventory() {
-    for (int i = 0; i < kKeyCount; ++i) {
-        // Another object may hold the key (a second inventory refused by the registry): only
-        // our own registration goes.
-        if (m_KeyRegistered[size_t(i)]) {
-            auto& map = kvRegisterCallback::GetMap();
-            auto it = map.find(kKeyNames[i]);
-            if (it != map.end() && it->second == m_Keys[size_t(i)])
-                kvRegisterCallback::Unregister(kKeyNames[i]);
-        }
-        delete m_Keys[size_t(i)];
-    }
-}
+TInventory::~TInventory() = default;
 
 // ---- Items ----------------------------------------------------------------------------------
 

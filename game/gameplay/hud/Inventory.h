@@ -12,6 +12,7 @@
 // The bar is drawn by setting properties of the GameMenu layout's widgets every frame; a
 // widget it looks up and does not find is skipped. Main thread only.
 
+#include "engine/kvCallback.h"
 #include "engine/kvMath.h"
 #include "game/gameplay/hud/HudInterfaces.h"
 
@@ -191,8 +192,6 @@ private:
     float m_fLastActivityTime = 0;
     bool m_bHudHidden = false;
 
-    static constexpr int kKeyCount = 10;
-    std::array<TkvFunctorBase*, kKeyCount> m_Keys{};   // owned
-    std::array<bool, kKeyCount> m_KeyRegistered{};     // whether the registry took each one
+    kvKeyOwner m_Keys{"TInventory"};                    // the bar's ten keys
     std::vector<TInventoryItem> m_Display;              // the frame's display list, reused
 };

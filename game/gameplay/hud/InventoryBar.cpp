@@ -25,24 +25,7 @@ constexpr int kCursorArrow = 1;
 constexpr int kCursorGoBack = 5;
 constexpr int kCursorHand = 14;
 
-void SetProperty(const char* widgetName, const char* property, const std::string& value, int flags = 0) {
-    if (kvWidget* widget = FindWidget(widgetName))
-        widget->SetPropertyTextByName(property, value, flags);
-}
-
 kvWidget* SenderOf(void* arg) { return arg != nullptr ? static_cast<kvCallbackEvent*>(arg)->sender : nullptr; }
-
-bool IsPlaying(const char* path) {
-    AnimationContainer* animation = gAnimationManager != nullptr ? gAnimationManager->GetAnimation(path) : nullptr;
-    return animation != nullptr && animation->IsPlaying();
-}
-
-void PlayOnceIfLoaded(const char* path) {
-    // A missing slide animation still lets the panel switch: nothing plays.
-    if (gAnimationManager != nullptr)
-        if (AnimationContainer* animation = gAnimationManager->GetAnimation(path))
-            animation->PlayTotalRange(nullptr, false);
-}
 
 kvWidget* CursorAttachment() { return gGameApp != nullptr ? GetGameCursor()->GetAttachment() : nullptr; }
 
@@ -103,7 +86,7 @@ void TInventory::OnINVOPENMenuButtonClick() {
     PlayOnceIfLoaded(HUD_IN);
     m_bHudOpen = true;
     if (gKvManager != nullptr)
-        SetProperty("GAMEMENU_hud_curtain", "MaskImage", "Screen\\GameMenu\\hud_curtain_mask");
+        SetWidgetText("GAMEMENU_hud_curtain", "MaskImage", "Screen\\GameMenu\\hud_curtain_mask");
 }
 
 void TInventory::OnINVCLOSEMenuButtonClick() {
@@ -116,7 +99,7 @@ void TInventory::OnINVCLOSEMenuButtonClick() {
     PlayOnceIfLoaded(HUD_OUT);
     m_bHudOpen = false;
     if (gKvManager != nullptr)
-        SetProperty("GAMEMENU_hud_curtain", "MaskImage", "Screen\\GameMenu\\hud_curtain");
+        SetWidgetText("GAMEMENU_hud_curtain", "MaskImage", "Screen\\GameMenu\\hud_curtain");
 }
 
 void TInventory::ShowHud() {
@@ -153,7 +136,7 @@ void TInventory::UpdateFrame() {
         if (menu.IsJournalOpen()) {
             OnINVCLOSEMenuButtonClick();
             action->SetPropertyTextByName("Visible", "0", 0);
-            SetProperty("GAMEMENU_ListTarget", "Visible", "0");
+            SetWidgetText("GAMEMENU_ListTarget", "Visible", "0");
             list->HideAllHOListSlots();
             SetAllItemsVisible(false);
             return;
@@ -163,13 +146,13 @@ void TInventory::UpdateFrame() {
 
     for (int k = 1; k <= kVisibleSlots; ++k) {
         const std::string counter = "InvItem_Cnt" + std::to_string(k);
-        SetProperty(counter.c_str(), "Visible", "0");
-        SetProperty(counter.c_str(), "Left", std::to_string(282 + 80 * (k - 1)));
+        SetWidgetText(counter.c_str(), "Visible", "0");
+        SetWidgetText(counter.c_str(), "Left", std::to_string(282 + 80 * (k - 1)));
     }
 
     bool settled = false;
     if (m_bHudOpen)
-        settled = !IsPlaying(HUD_IN);
+        settled = !IsAnimationPlaying(HUD_IN);
     else if (gAnimationManager != nullptr)
         gAnimationManager->GetAnimation(HUD_OUT);
 
@@ -180,8 +163,8 @@ void TInventory::UpdateFrame() {
             OnINVCLOSEMenuButtonClick();
     }
 
-    SetProperty("GAMEMENU_TARGETINVCLOSE", "Visible", m_bHudOpen ? "1" : "0");
-    SetProperty("GAMEMENU_TARGETINVOPEN", "Visible", m_bHudOpen ? "0" : "1");
+    SetWidgetText("GAMEMENU_TARGETINVCLOSE", "Visible", m_bHudOpen ? "1" : "0");
+    SetWidgetText("GAMEMENU_TARGETINVOPEN", "Visible", m_bHudOpen ? "0" : "1");
 
     float dt = now - m_fLastStepTime;
     m_fLastStepTime = now;
@@ -195,13 +178,13 @@ void TInventory::UpdateFrame() {
     const std::string& actionText = menu.GetFinalAction();
     const bool taskLists = AnyTaskList();
     if (display.empty()) {
-        SetProperty("GAMEMENU_itemname", "Visible", "0");
-        SetProperty("GAMEMENU_LArrow", "Visible", "0");
-        SetProperty("GAMEMENU_RArrow", "Visible", "0");
-        SetProperty("GAMEMENU_coulisse2", "Visible", "0");
+        SetWidgetText("GAMEMENU_itemname", "Visible", "0");
+        SetWidgetText("GAMEMENU_LArrow", "Visible", "0");
+        SetWidgetText("GAMEMENU_RArrow", "Visible", "0");
+        SetWidgetText("GAMEMENU_coulisse2", "Visible", "0");
         if (taskLists)
             OnINVOPENMenuButtonClick();
-        SetProperty("GAMEMENU_ListTarget", "Visible", settled ? "1" : "0");
+        SetWidgetText("GAMEMENU_ListTarget", "Visible", settled ? "1" : "0");
         if (settled)
             list->ShowSlots();
         else
@@ -229,15 +212,15 @@ void TInventory::UpdateFrame() {
     if (taskLists || !actionText.empty()) {
         // A sub-scene's task list or the action text takes the panel.
         OnINVOPENMenuButtonClick();
-        if (!IsPlaying(HUD_IN))
+        if (!IsAnimationPlaying(HUD_IN))
             list->ShowSlots();
         else
             list->HideAllHOListSlots();
-        SetProperty("GAMEMENU_itemname", "Visible", "0");
-        SetProperty("GAMEMENU_ListTarget", "Visible", "1");
-        SetProperty("GAMEMENU_LArrow", "Visible", "0");
-        SetProperty("GAMEMENU_RArrow", "Visible", "0");
-        SetProperty("GAMEMENU_coulisse2", "Visible", "0");
+        SetWidgetText("GAMEMENU_itemname", "Visible", "0");
+        SetWidgetText("GAMEMENU_ListTarget", "Visible", "1");
+        SetWidgetText("GAMEMENU_LArrow", "Visible", "0");
+        SetWidgetText("GAMEMENU_RArrow", "Visible", "0");
+        SetWidgetText("GAMEMENU_coulisse2", "Visible", "0");
         SetAllItemsVisible(false);
         return;
     }
@@ -246,10 +229,10 @@ void TInventory::UpdateFrame() {
     if (display.size() <= size_t(kVisibleSlots))
         SetFirstVisible(0);
     const bool arrows = settled && (display.size() > size_t(kVisibleSlots) || m_Scroll.GetValue() > 0.01f);
-    SetProperty("GAMEMENU_LArrow", "Visible", arrows ? "1" : "0");
-    SetProperty("GAMEMENU_RArrow", "Visible", arrows ? "1" : "0");
-    SetProperty("GAMEMENU_ListTarget", "Visible", "0");
-    SetProperty("GAMEMENU_coulisse2", "Visible", settled ? "1" : "0");
+    SetWidgetText("GAMEMENU_LArrow", "Visible", arrows ? "1" : "0");
+    SetWidgetText("GAMEMENU_RArrow", "Visible", arrows ? "1" : "0");
+    SetWidgetText("GAMEMENU_ListTarget", "Visible", "0");
+    SetWidgetText("GAMEMENU_coulisse2", "Visible", settled ? "1" : "0");
 
     const int target = int(m_Scroll.m_fTarget);
     const double value = m_Scroll.GetValue();
@@ -270,8 +253,8 @@ void TInventory::UpdateFrame() {
         }
         if (entry.stackCount > 1) {
             const std::string counter = "InvItem_Cnt" + std::to_string(slot + 1);
-            SetProperty(counter.c_str(), "Text", CountToString(entry.stackCount));
-            SetProperty(counter.c_str(), "Visible", "1");
+            SetWidgetText(counter.c_str(), "Text", CountToString(entry.stackCount));
+            SetWidgetText(counter.c_str(), "Visible", "1");
         }
         const bool flying = IsWidgetFlying(widget);
         if (widget != held) {
@@ -333,7 +316,7 @@ void TInventory::OnItemEnter(void* arg) {
 void TInventory::OnItemLeave(void* arg) {
     (void)arg;
     SetCursorKind(kCursorArrow);
-    SetProperty("GAMEMENU_itemname", "Visible", "0");
+    SetWidgetText("GAMEMENU_itemname", "Visible", "0");
 }
 
 void TInventory::OnListClicked(void* arg) {

@@ -5,37 +5,19 @@
 #include "engine/kvEngine.h"
 #include "engine/kvWidget.h"
 #include "game/GameApp.h"
-#include "platform/Debug.h"
 
 #include <cstring>
 #include <string>
 
-namespace {
-
-const char* const kKeyNames[] = {"map_close_button_mouse_enter", "map_close_button_mouse_leave",
-                                 "map_icon_mouse_enter", "map_icon_mouse_leave", "map_icon_mouse_up"};
-
-} // namespace
-
 TMap::TMap() {
-    void (TMap::*const methods[KEY_COUNT])(void*) = {&TMap::OnCloseFieldMouseEnter, &TMap::OnCloseFieldMouseLeave,
-                                                     &TMap::OnIconMouseEnter, &TMap::OnIconMouseLeave,
-                                                     &TMap::OnIconMouseUp};
-    for (int i = 0; i < KEY_COUNT; ++i) {
-        m_Keys[i] = new TkvFunctor<TMap>(this, methods[i]);
-        m_KeyRegistered[i] = kvRegisterCallback::Register(kKeyNames[i], m_Keys[i]);
-        if (!m_KeyRegistered[i])
-            Sexy::OutputDebugFormat("TMap: key %s is taken; not registered\n", kKeyNames[i]);
-    }
+    m_Keys.Add("map_close_button_mouse_enter", this, &TMap::OnCloseFieldMouseEnter);
+    m_Keys.Add("map_close_button_mouse_leave", this, &TMap::OnCloseFieldMouseLeave);
+    m_Keys.Add("map_icon_mouse_enter", this, &TMap::OnIconMouseEnter);
+    m_Keys.Add("map_icon_mouse_leave", this, &TMap::OnIconMouseLeave);
+    m_Keys.Add("map_icon_mouse_up", this, &TMap::OnIconMouseUp);
 }
 
-TMap::~TMap() {
-    for (int i = 0; i < KEY_COUNT; ++i) {
-        if (m_KeyRegistered[i])
-            kvRegisterCallback::Unregister(kKeyNames[i]);
-        delete m_Keys[i];
-    }
-}
+TMap::~TMap() = default;
 
 void TMap::OnCloseFieldMouseEnter(void* widget) {
     kvWidget* field = static_cast<kvWidget*>(widget);

@@ -6,8 +6,9 @@
 //
 // Main thread only.
 
+#include "engine/kvCallback.h"
+
 class AnimationContainer;
-class TkvFunctorBase;
 class kvWidget;
 
 class TMap {
@@ -40,7 +41,5 @@ public:
 
 private:
     void PlayIconHover(kvWidget* widget, const char* from, const char* to);
-    static constexpr int KEY_COUNT = 5;
-    TkvFunctorBase* m_Keys[KEY_COUNT] = {};   // owned
-    bool m_KeyRegistered[KEY_COUNT] = {};
+    kvKeyOwner m_Keys{"TMap"};   // the five keys
 };

@@ -20,8 +20,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-kvWidget* Widget(const char* name) { return gKvManager != nullptr ? FindWidget(name) : nullptr; }
-
 int IntOf(kvWidget* widget, const char* property) { return widget->GetPropertyIntByName(property); }
 
 // Runs a callback once and frees it.
@@ -59,17 +57,10 @@ void TutorialFramePosition(int cx, int cy, int frameWidth, int frameHeight, int*
     *y = fy;
 }
 
-TTutorialWindow::TTutorialWindow() {
-    m_pSkipKey = new TkvFunctor<TTutorialWindow>(this, &TTutorialWindow::OnSkip);
-    m_bSkipKeyRegistered = kvRegisterCallback::Register("TUT_SKIP", m_pSkipKey);
-    if (!m_bSkipKeyRegistered)
-        Sexy::OutputDebugFormat("TTutorialWindow: key TUT_SKIP is taken; not registered\n");
-}
+TTutorialWindow::TTutorialWindow() { m_Keys.Add("TUT_SKIP", this, &TTutorialWindow::OnSkip); }
 
 TTutorialWindow::~TTutorialWindow() {
-    if (m_bSkipKeyRegistered)
-        kvRegisterCallback::Unregister("TUT_SKIP");
-    delete m_pSkipKey;
+    m_Keys.Clear();
     Forget(&m_pOnClose);
     Forget(&m_pOnSkip);
 }
@@ -90,7 +81,7 @@ void TTutorialWindow::Show(const std::string& text, const std::string& targetWid
         kvLayoutGroup* group = GetLayoutGroup(LAYOUT);
         if (group != nullptr)
             SetGroupProperty(group, "Layer", "12");
-        if (kvWidget* label = Widget("tut_text"))
+        if (kvWidget* label = FindWidget("tut_text"))
             label->SetPropertyTextByName("Text", text, KV_PROP_FORCE_REPORT);   // already translated
         AnimationContainer* begin = gAnimationManager != nullptr ? gAnimationManager->GetAnimation(BEGIN_ANIMATION)
                                                                  : nullptr;
@@ -105,9 +96,9 @@ void TTutorialWindow::Show(const std::string& text, const std::string& targetWid
         else
             Sexy::OutputDebugFormat("TTutorialWindow: animation %s is missing; the step shows at once\n",
                                     BEGIN_ANIMATION);
-        if (kvWidget* label = Widget("tut_text"))
+        if (kvWidget* label = FindWidget("tut_text"))
             m_TextPos = kvVec2(float(IntOf(label, "Left")), float(IntOf(label, "Top")));
-        if (kvWidget* skip = Widget("tut_skip"))
+        if (kvWidget* skip = FindWidget("tut_skip"))
             m_SkipPos = kvVec2(float(IntOf(skip, "Left")), float(IntOf(skip, "Top")));
     }
     m_strTarget = targetWidget;
@@ -151,18 +142,18 @@ void TTutorialWindow::OnSkip(void* arg) {
 void TTutorialWindow::UpdateFrame() {
     if (m_strTarget.empty())
         return;
-    kvWidget* target = Widget(m_strTarget.c_str());
+    kvWidget* target = FindWidget(m_strTarget.c_str());
     if (target == nullptr)
         return;
     const int cx = IntOf(target, "Left") + IntOf(target, "Width") / 2;
     const int cy = IntOf(target, "Top") + IntOf(target, "Height") / 2;
 
-    if (kvWidget* anticlick = Widget("tut_anticlick")) {
+    if (kvWidget* anticlick = FindWidget("tut_anticlick")) {
         anticlick->SetPropertyIntByName("Left", cx - IntOf(anticlick, "Width") / 2, 0);
         anticlick->SetPropertyIntByName("Top", cy - IntOf(anticlick, "Height") / 2, 0);
     }
 
-    if (kvWidget* arrow = Widget("tut_arrow")) {
+    if (kvWidget* arrow = FindWidget("tut_arrow")) {
         const int w = IntOf(arrow, "Width"), h = IntOf(arrow, "Height");
         const int ax = IntOf(arrow, "PointerX") - w / 2;
         const int ay = h / 2 - IntOf(arrow, "PointerY");
@@ -177,7 +168,7 @@ void TTutorialWindow::UpdateFrame() {
         arrow->SetPropertyFloatByName("Top", float(top), 0);
     }
 
-    kvWidget* frame = Widget("tut_frame");
+    kvWidget* frame = FindWidget("tut_frame");
     int x = 0, y = 0;
     TutorialFramePosition(cx, cy, frame != nullptr ? IntOf(frame, "Width") : 0,
                           frame != nullptr ? IntOf(frame, "Height") : 0, &x, &y);
@@ -185,11 +176,11 @@ void TTutorialWindow::UpdateFrame() {
         frame->SetPropertyIntByName("OffsetLeft", x, 0);
         frame->SetPropertyIntByName("OffsetTop", y, 0);
     }
-    if (kvWidget* label = Widget("tut_text")) {
+    if (kvWidget* label = FindWidget("tut_text")) {
         label->SetPropertyIntByName("Left", int(float(x) + m_TextPos.x), 0);
         label->SetPropertyIntByName("Top", int(float(y) + m_TextPos.y), 0);
     }
-    if (kvWidget* skip = Widget("tut_skip")) {
+    if (kvWidget* skip = FindWidget("tut_skip")) {
         skip->SetPropertyIntByName("Left", int(float(x) + m_SkipPos.x), 0);
         skip->SetPropertyIntByName("Top", int(float(y) + m_SkipPos.y), 0);
     }

@@ -7,12 +7,12 @@
 //
 // Main thread only; the closing step ends through an animation callback on the same thread.
 
+#include "engine/kvCallback.h"
 #include "engine/kvMath.h"
 
 #include <string>
 
 class TiXmlElement;
-class TkvFunctorBase;
 
 class TTutorialWindow {
 public:
@@ -57,8 +57,7 @@ public:
 
 private:
     void OnEndAnimationDone(void* arg);
-    TkvFunctorBase* m_pSkipKey = nullptr;   // owned, under "TUT_SKIP" when registered
-    bool m_bSkipKeyRegistered = false;
+    kvKeyOwner m_Keys{"TTutorialWindow"};   // "TUT_SKIP"
 };
 
 // Where a step's frame goes for a target centre: (cx + 173.205, cy + 75) toward the middle of

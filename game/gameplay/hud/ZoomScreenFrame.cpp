@@ -57,17 +57,6 @@ void ResetZoomProperties(kvLayoutGroup* group) {
 
 int NextZoomAnimationNumber() { return ++gZoomAnimationCount; }
 
-// One of the frame's hover keys.
-class TZoomScreenFrame::Key : public TkvFunctorBase {
-public:
-    Key(TZoomScreenFrame* frame, void (TZoomScreenFrame::*method)(void*)) : m_pFrame(frame), m_pMethod(method) {}
-    void Invoke(void* arg) override { (m_pFrame->*m_pMethod)(arg); }
-
-private:
-    TZoomScreenFrame* m_pFrame;
-    void (TZoomScreenFrame::*m_pMethod)(void*);
-};
-
 TZoomScreenFrame::TZoomScreenFrame(const char* layoutPath, const char* closeField, const char* closeButton,
                                    const char* frameWidget)
     : m_strFrameLayout(Text(layoutPath)), m_strCloseField(Text(closeField)), m_strCloseButton(Text(closeButton)),
@@ -86,23 +75,14 @@ TZoomScreenFrame::TZoomScreenFrame(const char* layoutPath, const char* closeFiel
         // The system's texts are 260-character buffers: a longer path is cut as they cut it.
         char name[260];
         std::snprintf(name, sizeof name, key.format, m_iInstance, m_strFrameLayout.c_str());
-        TkvFunctorBase* functor = new Key(this, key.method);
-        const bool registered = kvRegisterCallback::Register(name, functor);
-        if (!registered)
-            Sexy::OutputDebugFormat("TZoomScreenFrame: key %s is taken; not registered\n", name);
         m_KeyNames.push_back(name);
-        m_KeyFunctors.push_back(functor);
-        m_KeyRegistered.push_back(registered);
+        m_Keys.Add(name, this, key.method);
     }
 }
 
 TZoomScreenFrame::~TZoomScreenFrame() {
     // A later game in this process builds frames with new numbers; it must find none of ours.
-    for (size_t i = 0; i < m_KeyNames.size(); ++i) {
-        if (m_KeyRegistered[i])
-            kvRegisterCallback::Unregister(m_KeyNames[i]);
-        delete m_KeyFunctors[i];
-    }
+    m_Keys.Clear();
     delete m_pOnHide;
     m_pOnHide = nullptr;
 }
@@ -367,12 +347,7 @@ void TZoomScreenFrame::OnCompletionEnd(void* arg) {
     kvRegisterCallback::Run(m_strCloseCallback, arg);
 }
 
-bool TZoomScreenFrame::IsCompletionEffectPlaying() const {
-    if (gAnimationManager == nullptr || m_strCompletionAnimation.empty())
-        return false;
-    AnimationContainer* animation = gAnimationManager->FindAnimation(m_strCompletionAnimation);
-    return animation != nullptr && animation->IsPlaying();
-}
+bool TZoomScreenFrame::IsCompletionEffectPlaying() const { return IsAnimationPlaying(m_strCompletionAnimation); }
 
 // ---- Clip and close ------------------------------------------------------------------------
 

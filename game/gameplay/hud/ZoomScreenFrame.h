@@ -14,12 +14,13 @@
 //
 // Main thread only.
 
+#include "engine/kvCallback.h"
+
 #include <string>
 #include <vector>
 
 class AnimationContainer;
 class kvLayoutGroup;
-class TkvFunctorBase;
 
 struct TZoomRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -104,7 +105,7 @@ public:
     AnimationContainer* GetZoomAnimation() const;
 
 private:
-    class Key;
+    using Key = TkvFunctor<TZoomScreenFrame>;
     void OnAppearEnd(void* arg);
     void OnDisappearEnd(void* arg);
     void OnCompletionEnd(void* arg);
@@ -127,9 +128,8 @@ private:
     std::string m_strCloseField, m_strCloseButton, m_strFrameWidget;
     std::string m_strCompletionAnimation, m_strCompletionLayout;
     std::string m_strHoverIn, m_strHoverOut;
-    std::vector<std::string> m_KeyNames;
-    std::vector<TkvFunctorBase*> m_KeyFunctors;   // owned
-    std::vector<bool> m_KeyRegistered;
+    std::vector<std::string> m_KeyNames;   // the hover keys, registered or not
+    kvKeyOwner m_Keys{"TZoomScreenFrame"};   // those of them this frame holds
     std::string m_strCloseCallback;
     bool m_bCloseEnabled = false;
     bool m_bZoomOpen = false;

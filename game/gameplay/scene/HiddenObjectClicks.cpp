@@ -52,11 +52,6 @@ kvWidget* Find(const std::string& name) {
     return FindWidget(name);
 }
 
-void SetVisible(const std::string& name, bool visible) {
-    if (kvWidget* widget = Find(name))
-        widget->SetPropertyTextByName("Visible", visible ? "1" : "0", 0);
-}
-
 std::string FloatText(float value) {
     char text[32];
     std::snprintf(text, sizeof(text), "%g", double(value));
@@ -358,7 +353,7 @@ void THiddenObjectGame::ClickHiddenObject(const std::string& widgetName) {
                 gGameApp->m_SoundEffects.PlaySound("SE_CLICK_HO", false);
             }
             instance.bAccesible = false;
-            SetVisible(name + "_sh", false);
+            SetWidgetVisible(name + "_sh", false);
             FlyOutHiddenObject(record, instance);
             return;
         }

@@ -50,8 +50,6 @@ void SetVisible(kvWidget* widget, bool visible) {
         widget->SetPropertyTextByName("Visible", visible ? "1" : "0", 0);
 }
 
-void SetVisible(const std::string& name, bool visible) { SetVisible(Find(name), visible); }
-
 bool AnimationRuns(const AnimationContainer* animation) { return animation != nullptr && animation->IsPlaying(); }
 
 template <class Record>
@@ -98,20 +96,11 @@ THiddenObjectGame::THiddenObjectGame() : m_iInstance(gNextInstance++) {
         std::string name = kKeyFormats[i];
         name.replace(name.find("%d"), 2, number);
         m_KeyNames[size_t(i)] = name;
-        m_KeyFunctors[size_t(i)] = new TObjectKey(this, kMethods[i]);
-        m_KeyRegistered[size_t(i)] = kvRegisterCallback::Register(name, m_KeyFunctors[size_t(i)]);
-        if (!m_KeyRegistered[size_t(i)])
-            Sexy::OutputDebugFormat("THiddenObjectGame: key %s is taken; not registered\n", name.c_str());
+        m_Keys.Register(name, new TObjectKey(this, kMethods[i]));
     }
 }
 
-THiddenObjectGame::~THiddenObjectGame() {
-    for (int i = 0; i < KEY_COUNT; ++i) {
-        if (m_KeyRegistered[size_t(i)])
-            kvRegisterCallback::Unregister(m_KeyNames[size_t(i)]);
-        delete m_KeyFunctors[size_t(i)];
-    }
-}
+THiddenObjectGame::~THiddenObjectGame() = default;
 
 // ---- Helpers -------------------------------------------------------------------------------
 
@@ -392,7 +381,7 @@ void THiddenObjectGame::UpdateObjects() {
     kvWidget* held = m_pCursor != nullptr ? m_pCursor->GetAttachment() : nullptr;
     const std::string heldName = held != nullptr ? held->GetName() : "";
     for (const StencilObject& stencil : m_Stencils)
-        SetVisible(stencil.widget, held != nullptr && heldName == stencil.inventoryWidget);
+        SetWidgetVisible(stencil.widget, held != nullptr && heldName == stencil.inventoryWidget);
 }
 
 void THiddenObjectGame::UpdateCursorKind() {
@@ -450,11 +439,11 @@ void THiddenObjectGame::ApplyObjectState() {
             widget->SetPropertyTextByName("OnMouseLeaveCallback", m_KeyNames[2], 0);
             const bool shown = !instance.bFound && instance.bVisible;
             SetVisible(widget, shown);
-            SetVisible(instance.widget + "_sh", instance.flyOut == nullptr && shown);
+            SetWidgetVisible(instance.widget + "_sh", instance.flyOut == nullptr && shown);
         }
     for (const std::string& hidden : m_HideObjects) {
-        SetVisible(hidden, false);
-        SetVisible(hidden + "_sh", false);
+        SetWidgetVisible(hidden, false);
+        SetWidgetVisible(hidden + "_sh", false);
     }
     const int difficulty = gGameApp != nullptr ? GetDifficulty() : 1;
     for (const PickableObject& pickable : m_Pickables) {
@@ -464,22 +453,22 @@ void THiddenObjectGame::ApplyObjectState() {
                 SetVisible(widget, true);
             } else {
                 SetVisible(widget, false);
-                SetVisible(pickable.widgetName + "_sh", false);
+                SetWidgetVisible(pickable.widgetName + "_sh", false);
             }
         }
-        SetVisible(pickable.particleName, shown && difficulty != 2 && difficulty != 3);
+        SetWidgetVisible(pickable.particleName, shown && difficulty != 2 && difficulty != 3);
     }
     for (const TaskObject& task : m_Tasks) {
         if (AnimationRuns(task.flyOutParticle))
             continue;
         if (!task.bVisible || task.bHidden)
-            SetVisible(task.widgetName, false);
+            SetWidgetVisible(task.widgetName, false);
     }
     for (const UsableObject& usable : m_Usables) {
         const bool shown = usable.bVisible && !usable.bHidden;
-        SetVisible(usable.widgetName, shown);
-        SetVisible(usable.widgetName + "_sh", shown);
-        SetVisible(usable.onWidgetName, shown && !usable.bTargetHidden);
+        SetWidgetVisible(usable.widgetName, shown);
+        SetWidgetVisible(usable.widgetName + "_sh", shown);
+        SetWidgetVisible(usable.onWidgetName, shown && !usable.bTargetHidden);
     }
 }
 
@@ -493,7 +482,7 @@ void THiddenObjectGame::ReleaseObjectWidgets(bool targets, bool hideObjects) {
             ClearKeys(target.widget);
     if (hideObjects)
         for (const std::string& hidden : m_HideObjects)
-            SetVisible(hidden, true);
+            SetWidgetVisible(hidden, true);
 }
 
 void THiddenObjectGame::ResetScene(bool targets, bool hideObjects, bool stencils, bool releaseWidgets) {

@@ -8,6 +8,7 @@
 // Records keep widget names, never widget pointers: a broken layout unloads every layout
 // mid-scene, so each use looks the widget up again and skips it when it is gone.
 
+#include "engine/kvCallback.h"
 #include "game/gameplay/hud/HudInterfaces.h"
 
 #include <array>
@@ -22,7 +23,6 @@ class Graphics;
 }
 class AnimationContainer;
 class TiXmlElement;
-class TkvFunctorBase;
 
 // The most instances one hidden-object entry holds; the save document is held to it too.
 constexpr int HO_MAX_INSTANCES = 50;
@@ -369,9 +369,8 @@ private:
     AnimationContainer* CreateFlightAnimation(const std::string& name);
 
     int m_iInstance;
-    std::array<std::string, KEY_COUNT> m_KeyNames;
-    std::array<TkvFunctorBase*, KEY_COUNT> m_KeyFunctors{};
-    std::array<bool, KEY_COUNT> m_KeyRegistered{};
+    std::array<std::string, KEY_COUNT> m_KeyNames;   // the instance's fifteen keys, registered or not
+    kvKeyOwner m_Keys{"THiddenObjectGame"};          // those of them this instance holds
 
     std::vector<HiddenObject> m_HiddenObjects;
     std::vector<TargetObject> m_Targets;

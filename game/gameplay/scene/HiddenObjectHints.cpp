@@ -28,8 +28,6 @@ void HintPointOn(kvWidget* widget, int* x, int* y) {
     *y = TruncateToInt(double(widget->GetTop()) + py);
 }
 
-kvWidget* ExistingWidget(const std::string& name) { return gKvManager != nullptr ? FindWidget(name) : nullptr; }
-
 } // namespace
 
 kvWidget* THiddenObjectGame::FindHintableHiddenObject(int* x, int* y) {
@@ -39,7 +37,7 @@ kvWidget* THiddenObjectGame::FindHintableHiddenObject(int* x, int* y) {
         for (const HiddenObjectInstance& instance : object.instances) {
             if (instance.bFound || !instance.bAccesible || !instance.bVisible)
                 continue;
-            kvWidget* widget = ExistingWidget(instance.widget);
+            kvWidget* widget = FindWidget(instance.widget);
             if (widget == nullptr || !IsWidgetOnScreen(widget))
                 continue;
             HintPointOn(widget, x, y);
@@ -53,7 +51,7 @@ kvWidget* THiddenObjectGame::FindHintablePickableObject(int* x, int* y) {
     for (const PickableObject& object : m_Pickables) {
         if (!object.bVisible || object.bHidden || !object.hintable || !CanHintPickableObject(object.widgetName))
             continue;
-        kvWidget* widget = ExistingWidget(object.widgetName);
+        kvWidget* widget = FindWidget(object.widgetName);
         if (widget == nullptr || !Flag(widget, "Visible") || Flag(widget, "IgnoreMouseClicks"))
             continue;
         HintPointOn(widget, x, y);
@@ -66,10 +64,10 @@ kvWidget* THiddenObjectGame::FindHintableUsableObject(int* x, int* y, int* targe
     for (const UsableObject& object : m_Usables) {
         if (!object.bVisible || object.bHidden || !object.hintable || !CanHintUsableObject(object.widgetName))
             continue;
-        kvWidget* widget = ExistingWidget(object.widgetName);
+        kvWidget* widget = FindWidget(object.widgetName);
         if (widget == nullptr || !Flag(widget, "Visible") || Flag(widget, "IgnoreMouseClicks"))
             continue;
-        kvWidget* target = ExistingWidget(object.onWidgetName);
+        kvWidget* target = FindWidget(object.onWidgetName);
         if (target == nullptr)
             continue;
         HintPointOn(widget, x, y);

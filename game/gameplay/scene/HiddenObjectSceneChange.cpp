@@ -61,13 +61,6 @@ private:
     bool m_bSpent = false;
 };
 
-bool IsFadeOutPlaying() {
-    if (gAnimationManager == nullptr)
-        return false;
-    AnimationContainer* fade = gAnimationManager->FindAnimation(FADEOUT);
-    return fade != nullptr && fade->IsPlaying();
-}
-
 std::string FloatKey(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%f", double(value));
@@ -89,7 +82,7 @@ void THiddenObjectGame::ChangeScreen(TkvFunctorBase* goToScene, const std::strin
         delete goToScene;
         return;
     }
-    if (!force && (IsFadeOutPlaying() || IsScreenChangePending())) {
+    if (!force && (IsAnimationPlaying(FADEOUT) || IsScreenChangePending())) {
         // A change already runs: this request goes, its callback with it, unrun.
         Sexy::OutputDebugFormat("THiddenObjectGame: a scene change already runs; this one is dropped\n");
         delete goToScene;

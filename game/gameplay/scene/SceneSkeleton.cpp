@@ -23,23 +23,6 @@ constexpr const char* FADEOUT = "screen\\fadeinfadeout\\fadeout_animation.xml";
 
 using SceneFunctor = TkvFunctor<TSceneSkeleton>;
 
-// A fade whose end drives the scene on: played once through the manager's rule for a
-// missing animation, so the end still comes (next update step) when the file is missing.
-void PlayProgressAnimation(const char* path, TkvFunctorBase* onEnd) {
-    if (gAnimationManager == nullptr) {
-        delete onEnd;
-        return;
-    }
-    gAnimationManager->PlayOnce(path, onEnd);
-}
-
-bool IsAnimationPlaying(const char* path) {
-    if (gAnimationManager == nullptr)
-        return false;
-    AnimationContainer* animation = gAnimationManager->FindAnimation(path);
-    return animation != nullptr && animation->IsPlaying();
-}
-
 } // namespace
 
 void UpdateRandomSounds(RandomSoundList* list) {
@@ -68,14 +51,15 @@ private:
 };
 
 TSceneSkeleton::TSceneSkeleton(const TSceneDescription& description)
-    : m_Description(description), m_ZoomOpen(description.zooms.size(), false) {
+    : m_Description(description), m_ZoomOpen(description.zooms.size(), false),
+      m_SceneKeys("Scene " + description.outerElement) {
     if (m_Description.kind == SCENE_KIND_MAIN) {
         for (size_t i = 0; i < m_Description.zooms.size(); ++i)
-            RegisterSceneKey("S" + m_Description.keyNumber + "_ZOOM" + std::to_string(i + 1) + "_CLOSE",
-                             new TZoomCloseKey(this, int(i)));
+            m_SceneKeys.Register("S" + m_Description.keyNumber + "_ZOOM" + std::to_string(i + 1) + "_CLOSE",
+                                 new TZoomCloseKey(this, int(i)));
     } else if (m_Description.kind == SCENE_KIND_PUZZLE) {
         const std::string skipKey = "s_" + m_Description.keyNumber + "_skip";
-        RegisterSceneKey(skipKey, new SceneFunctor(this, &TSceneSkeleton::OnSkipKey));
+        m_SceneKeys.Add(skipKey, this, &TSceneSkeleton::OnSkipKey);
         // The skip button runs only the keys of puzzles that exist.
         THintManager::RegisterSkipKey(skipKey);
     }
@@ -84,20 +68,7 @@ TSceneSkeleton::TSceneSkeleton(const TSceneDescription& description)
 TSceneSkeleton::~TSceneSkeleton() {
     if (m_Description.kind == SCENE_KIND_PUZZLE)
         THintManager::UnregisterSkipKey("s_" + m_Description.keyNumber + "_skip");
-    for (size_t i = 0; i < m_SceneKeys.size(); ++i) {
-        if (m_SceneKeyRegistered[i])
-            kvRegisterCallback::Unregister(m_SceneKeys[i]);
-        delete m_SceneKeyFunctors[i];
-    }
-}
-
-void TSceneSkeleton::RegisterSceneKey(const std::string& key, TkvFunctorBase* functor) {
-    const bool registered = kvRegisterCallback::Register(key, functor);
-    if (!registered)
-        Sexy::OutputDebugFormat("Scene: key %s is taken; not registered\n", key.c_str());
-    m_SceneKeys.push_back(key);
-    m_SceneKeyFunctors.push_back(functor);
-    m_SceneKeyRegistered.push_back(registered);
+    m_SceneKeys.Clear();
 }
 
 // ---- Entering ------------------------------------------------------------------------------
@@ -198,7 +169,7 @@ void TSceneSkeleton::EnterScreen() {
         for (const std::string& path : m_Description.loopingAnimations)
             if (AnimationContainer* animation = gAnimationManager->GetAnimation(path))
                 animation->PlayTotalRange(nullptr, true);
-    PlayProgressAnimation(SCREEN_FADEIN, new SceneFunctor(this, &TSceneSkeleton::OnFadeInEnd));
+    PlayOnce(SCREEN_FADEIN, new SceneFunctor(this, &TSceneSkeleton::OnFadeInEnd));
     if (kind != SCENE_KIND_PUZZLE)
         app->m_InGameMenu.SetFinalAction("", "");
     RefreshScene();
@@ -395,7 +366,7 @@ void TSceneSkeleton::LoadScreenState(bool stateOnly) {
 // ---- Leaving for the main menu -------------------------------------------------------------
 
 void TSceneSkeleton::OnExitToMainMenu() {
-    PlayProgressAnimation(FADEOUT, new SceneFunctor(this, &TSceneSkeleton::OnExitToMenuFadeEnd));
+    PlayOnce(FADEOUT, new SceneFunctor(this, &TSceneSkeleton::OnExitToMenuFadeEnd));
 }
 
 void TSceneSkeleton::OnExitToMenuFadeEnd(void* arg) {

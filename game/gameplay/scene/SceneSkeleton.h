@@ -100,8 +100,9 @@ public:
     const TSceneDescription& GetDescription() const { return m_Description; }
     // The number the scene reports for itself: 100 + NN, 1000 + 10 x NN + k for variant k.
     int GetLocationId() const { return m_Description.locationId; }
-    // The zoom-close keys ("S04_ZOOM1_CLOSE" ...) or the skip key ("s_05P1_skip").
-    const std::vector<std::string>& GetSceneKeys() const { return m_SceneKeys; }
+    // The keys the scene holds in the order registered: the zoom-close keys ("S04_ZOOM1_CLOSE"
+    // ...) or the skip key ("s_05P1_skip"), then those the scene class added.
+    std::vector<std::string> GetSceneKeys() const { return m_SceneKeys.Keys(); }
 
     float m_fSkipPassedTime = 0;   // puzzles: the skip meter's seconds when last saved
     float m_fLeaveTime = 0;        // variants: game-clock time to go back, 0 unset
@@ -142,18 +143,16 @@ protected:
 
     TSceneDescription m_Description;
     std::vector<bool> m_ZoomOpen;
+    // The scene's callback keys, unregistered with the scene: the skeleton's own, and those a
+    // scene class adds in its constructor (m_SceneKeys.Add(key, this, &TScreen_NN::OnKey)).
+    kvKeyOwner m_SceneKeys;
 
 private:
     void OnFadeInEnd(void* arg);
     void OnSkipKey(void* arg) { (void)arg; OnSkip(); }
     void OnZoomCloseKey(int zoom) { SwitchZoom(zoom, false, true); }
     class TZoomCloseKey;
-    void RegisterSceneKey(const std::string& key, TkvFunctorBase* functor);
     void BindHud();
-
-    std::vector<std::string> m_SceneKeys;
-    std::vector<TkvFunctorBase*> m_SceneKeyFunctors;
-    std::vector<bool> m_SceneKeyRegistered;
 };
 
 // A main scene: misclick rule then the inventory for a press, hints from the scene.
