@@ -28,8 +28,6 @@ constexpr int DIALOG_Z_CEILING = 199;
 bool LoadDialogLayout(const char* path);
 // Whether any layout loaded by LoadDialogLayout is still loaded.
 bool IsAnyDialogOpen();
-// Whether a dialog loaded after this one is still loaded over it.
-bool IsDialogCovered(const char* path);
 // Whether a layout of this path is loaded.
 bool IsLayoutLoaded(const char* path);
 // Sets a property of the named widget; nothing when the widget is missing.
