@@ -120,12 +120,12 @@ protected:
 TEST_F(StackedDialogsTest, ADialogOverAnotherLiesWhollyAboveItAndTheOneBelowTakesNoClick) {
     struct Case {
         const char* name;
-        std::function<void()> open;             // the lower dialog, then the upper one, by clicks
-        std::vector<std::string> lowerWidgets;  // clicked at their centres while covered
-        const char* lowerPicture;               // a widget of the lower dialog under the upper's back
-        int pointX, pointY;                     // a point of it, in layout coordinates
+        std::function<void()> open;              // the lower dialog, then the upper one, by clicks
+        std::vector<std::string> lowerWidgets;   // clicked at their centres while covered
+        const char* lowerPicture;                // a widget of the lower dialog under the upper's back
+        int pointX, pointY;                      // a point of it, in layout coordinates
         const char* upperBack;
-        std::function<bool()> unchanged;        // both still open, nothing chosen or run
+        std::function<bool()> unchanged;   // both still open, nothing chosen or run
     };
     const Case cases[] = {
         {"the new-player entry over the player list",
@@ -133,7 +133,11 @@ TEST_F(StackedDialogsTest, ADialogOverAnotherLiesWhollyAboveItAndTheOneBelowTake
              ASSERT_TRUE(game->Click("MENU_selectplayer"));
              ASSERT_TRUE(game->Click("SelPlr_button_new"));
          },
-         {"SelPlr_button_ok", "SelPlr_button_new", "PlayersList"}, "SelPlr_button_new", 270, 492, "Login_back",
+         {"SelPlr_button_ok", "SelPlr_button_new", "PlayersList"},
+         "SelPlr_button_new",
+         270,
+         492,
+         "Login_back",
          [&] {
              return menu->m_SelPlr.IsOpen() && menu->m_Login.IsOpen() && StoredPlayer() == "Player" &&
                     List()->GetSelect() == LineOf("Player");
@@ -143,7 +147,11 @@ TEST_F(StackedDialogsTest, ADialogOverAnotherLiesWhollyAboveItAndTheOneBelowTake
              ASSERT_TRUE(game->Click("MENU_selectplayer"));
              ASSERT_TRUE(game->Click("SelPlr_button_delete"));
          },
-         {"SelPlr_button_ok", "SelPlr_button_new"}, "PlayersList", 320, 260, "YN_Back1",
+         {"SelPlr_button_ok", "SelPlr_button_new"},
+         "PlayersList",
+         320,
+         260,
+         "YN_Back1",
          [&] {
              return menu->m_SelPlr.IsOpen() && app->m_DlgYN.IsShown() && !menu->m_Login.IsOpen() &&
                     StoredPlayer() == "Player" && Exists("Player.xml") && Exists("Ann.xml");
@@ -153,7 +161,11 @@ TEST_F(StackedDialogsTest, ADialogOverAnotherLiesWhollyAboveItAndTheOneBelowTake
              ASSERT_TRUE(game->Click("MENU_options"));
              ASSERT_TRUE(game->Click("options_button_credits"));
          },
-         {"options_button_ok", "options_checkbox_muteall"}, "options_button_ok", 590, 560, "credits_back",
+         {"options_button_ok", "options_checkbox_muteall"},
+         "options_button_ok",
+         590,
+         560,
+         "credits_back",
          [&] { return menu->m_Options.IsOpen() && game->HasWidget("credits_text") && !menu->m_Options.IsMuted(); }},
     };
     for (const Case& c : cases) {
@@ -189,7 +201,8 @@ TEST_F(StackedDialogsTest, TheDeleteQuestionDeletesTheProfileItAskedAbout) {
         std::function<void()> between;   // what the player does between the question and Yes
     };
     const Case cases[] = {
-        {"a click on another line", [&] {
+        {"a click on another line",
+         [&] {
              int x = 0, y = 0;
              CentreOfLine(LineOf("Ann"), &x, &y);
              game->ClickAt(x, y);
@@ -253,12 +266,14 @@ TEST_F(StackedDialogsTest, TheCurrentProfileDeletedOrRenamedStaysSoAfterTheWindo
         const char* stored;          // "game.ini" at once
     };
     const Case cases[] = {
-        {"deleted", [&] {
+        {"deleted",
+         [&] {
              ASSERT_TRUE(game->Click("SelPlr_button_delete"));
              ASSERT_TRUE(game->Click("YN_button_yes"));
          },
          ""},
-        {"renamed", [&] {
+        {"renamed",
+         [&] {
              ASSERT_TRUE(game->Click("SelPlr_button_edit"));
              Retype("Pat");
              ASSERT_TRUE(game->Click("Login_renamebutton_ok"));
@@ -412,9 +427,9 @@ TEST_F(StackedDialogsTest, AListLongerThanItsLinesScrollsByTheWheelAndTheArrowKe
 TEST_F(StackedDialogsTest, TheDialogsAreOpaqueOverTheMenuAndTheDifficultyOkIsAButton) {
     struct Case {
         const char* name;
-        const char* open;        // the menu button that opens the dialog
-        const char* widget;      // a widget of the dialog
-        int pointX, pointY;      // a point of it over a menu button, in layout coordinates
+        const char* open;     // the menu button that opens the dialog
+        const char* widget;   // a widget of the dialog
+        int pointX, pointY;   // a point of it over a menu button, in layout coordinates
         uint32_t colour;
     };
     const Case cases[] = {
@@ -433,4 +448,4 @@ TEST_F(StackedDialogsTest, TheDialogsAreOpaqueOverTheMenuAndTheDifficultyOkIsABu
     }
 }
 
-} // namespace
+}   // namespace
