@@ -6,6 +6,8 @@
 #include "platform/Debug.h"
 #include "platform/Font.h"
 
+#include <cmath>
+
 template class kvWidgetEx<Sexy::ListWidget>;
 
 namespace {
@@ -169,12 +171,19 @@ void kvListWidget::DrawWidget(Sexy::Graphics* g) {
         return;
     Sexy::MemoryImage* item = gImageCache->GetImage(m_strItemImage);
     Sexy::MemoryImage* selected = gImageCache->GetImage(m_strSelectImage);
+    // The pictures scroll with the lines and stay inside the list.
+    Sexy::Graphics lines(*g);
+    lines.ClipRect(0, 0, mWidth, mHeight);
     for (int i = 0; i < GetLineCount(); ++i) {
-        const int y = m_iInterval * i + mUserInt + 4;
+        const int y = int(std::lround((double(i) - mPosition) * double(m_iInterval))) + mUserInt + 4;
+        if (y >= mHeight)
+            break;
+        if (y + m_iInterval < 0)
+            continue;
         if (item)
-            g->DrawImage(item, 0, y);
+            lines.DrawImage(item, 0, y);
         if (selected && i == mSelectIdx)
-            g->DrawImage(selected, 0, y);
+            lines.DrawImage(selected, 0, y);
     }
 }
 

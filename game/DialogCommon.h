@@ -16,9 +16,18 @@ class Widget;
 // The layer every menu dialog is shown on (above the menu and the scenes).
 constexpr const char* DIALOG_LAYER = "12";
 
-// Loads the layout (applying all properties) and puts its group on the dialog layer; false
-// when it cannot be loaded.
+// The zOrder from which the screen's own overlays lie: the hint window's message line, the
+// found-object window and the cursor stay above every dialog.
+constexpr int DIALOG_Z_CEILING = 199;
+
+// Loads the layout (applying all properties), puts its group on the dialog layer and lifts
+// it wholly above everything on screen below DIALOG_Z_CEILING, open dialogs included; takes
+// the keyboard focus from any widget outside it. Every dialog layout holds a full-canvas
+// shade at its bottom, so a dialog below (and the screen under it) takes no click while it
+// is covered. False when it cannot be loaded.
 bool LoadDialogLayout(const char* path);
+// Whether any layout loaded by LoadDialogLayout is still loaded.
+bool IsAnyDialogOpen();
 // The framework widget under a kv widget, or null.
 Sexy::Widget* FindFrameworkWidget(const char* widget);
 template <class T>

@@ -121,6 +121,8 @@ std::vector<std::string> ListProfiles() {
     return names;
 }
 
+bool ProfilesFull() { return ListProfiles().size() >= size_t(MAX_PROFILES); }
+
 // ---- TLoginNameListener --------------------------------------------------------------------
 
 bool TLoginNameListener::AllowEditKey(int id, int key) {
@@ -208,7 +210,18 @@ void TLogin::Show(int mode) {
     m_iMode = mode;
     if (mode == LOGIN_FIRST_PLAYER && !m_strPlayerName.empty())
         return;
-    if (mode != LOGIN_RENAME)
+    // Without a current player but with every profile made, the first-player entry could
+    // only make one too many: the player chooses one of them (or deletes one) instead.
+    if (mode == LOGIN_FIRST_PLAYER && ProfilesFull()) {
+        Sexy::OutputDebugFormat("Profiles: no current player and %d profiles; the player list opens\n",
+                                MAX_PROFILES);
+        if (TMenu* menu = Menu())
+            menu->m_SelPlr.Show();
+        return;
+    }
+    if (mode == LOGIN_RENAME)
+        m_strRenaming = m_strEditText;
+    else
         m_strEditText = Prompt();
     LoadDialogLayout(LOGIN_LAYOUT);
 
@@ -228,14 +241,14 @@ void TLogin::Show(int mode) {
     SetWidgetVisible("Login_newplayer_text", mode == LOGIN_NEW_PLAYER);
     SetWidgetVisible("Login_button_ok", mode != LOGIN_RENAME);
     SetWidgetVisible("Login_button_ok_text", mode != LOGIN_RENAME);
-    m_bOpen = true;
 }
+
+bool TLogin::IsOpen() const { return IsLayoutLoaded(LOGIN_LAYOUT); }
 
 void TLogin::OnOkClick(void* arg) {
     (void)arg;
-    if (!m_bOpen)
+    if (!IsOpen())
         return;
-    const std::string oldName = m_strEditText;
     auto* edit = FindControl<Sexy::EditWidget>("LoginName");
     const std::string typed = edit != nullptr ? edit->GetText() : std::string();
     if (!m_NameListener.AllowEditTextChange(0, typed))
@@ -250,14 +263,35 @@ void TLogin::OnOkClick(void* arg) {
             gGameApp->m_HintWindow.ShowMessage(LOC_GET_STRING("Such profile already exists..."));
         return;
     }
+    // A rename keeps the count; a new name may not make one profile too many.
+    if (m_iMode != LOGIN_RENAME && ProfilesFull()) {
+        Sexy::OutputDebugFormat("Profiles: %d profiles already; \"%s\" is not made\n", MAX_PROFILES, name.c_str());
+        // The first-player entry has no way back: the player chooses among them instead.
+        if (m_iMode == LOGIN_FIRST_PLAYER && Menu() != nullptr) {
+            UnloadLayout(LOGIN_LAYOUT);
+            Menu()->m_SelPlr.Show();
+        }
+        return;
+    }
     PlayClick();
 
     std::string folder;
     GetSaveFolder(&folder);
     TMenu* menu = Menu();
     if (m_iMode == LOGIN_RENAME) {
+        const std::string oldName = m_strRenaming;
         const bool moved = RenameProfileFile(folder + oldName + ".xml", folder + name + ".xml");
         RenameProfileFile(folder + oldName + ".ini", folder + name + ".ini");
+        // The current player renamed is still the current player, under the new name, and
+        // "game.ini" says so at once: a window closed before the list's OK must not save
+        // the old name back into being.
+        if (moved && !m_strPlayerName.empty() && Lower(m_strPlayerName) == Lower(oldName)) {
+            m_strPlayerName = name;
+            if (!WritePlayerName())
+                Sexy::OutputDebugFormat("Profiles: cannot write %s\n", RegistryPath().c_str());
+            if (menu != nullptr)
+                menu->RefreshPlayerName();
+        }
         UnloadLayout(LOGIN_LAYOUT);
         // The list shows what is on disk: a save that stayed keeps its old line.
         if (moved && menu != nullptr)
@@ -283,13 +317,11 @@ void TLogin::OnOkClick(void* arg) {
         if (menu != nullptr)
             menu->RefreshPlayerName();
     }
-    m_bOpen = false;
 }
 
 void TLogin::OnRenameCancelClick(void* arg) {
     (void)arg;
     UnloadLayout(LOGIN_LAYOUT);
-    m_bOpen = false;
 }
 
 // ---- TSelPlr -------------------------------------------------------------------------------
@@ -313,9 +345,14 @@ void TSelPlr::Show() {
                 selected = line;
         }
         list->SetSelect(selected);
+        list->ScrollToLine(selected);
+        // The wheel and the arrow keys reach the list from the start.
+        if (gGameApp != nullptr && gGameApp->GetWidgetManager() != nullptr)
+            gGameApp->GetWidgetManager()->SetFocus(list);
     }
-    m_bOpen = true;
 }
+
+bool TSelPlr::IsOpen() const { return IsLayoutLoaded(SELECT_PLAYER_LAYOUT); }
 
 int TSelPlr::GetSelectedIndex() const {
     Sexy::ListWidget* list = PlayersList();
@@ -356,14 +393,12 @@ void TSelPlr::OnOkClick(void* arg) {
     // The document in memory belongs to the player before: were it kept, that player's
     // game would be saved under this one at the next scene change.
     gGameApp->ResetSaveDocument();
-    // Open while its layout is: with nothing chosen the list stays on screen.
-    m_bOpen = IsLayoutLoaded(SELECT_PLAYER_LAYOUT);
 }
 
 void TSelPlr::OnNewClick(void* arg) {
     (void)arg;
     Sexy::ListWidget* list = PlayersList();
-    if (list != nullptr && list->GetLineCount() >= MAX_PROFILES)
+    if ((list != nullptr && list->GetLineCount() >= MAX_PROFILES) || ProfilesFull())
         return;
     PlayClick();
     if (TMenu* menu = Menu())
@@ -387,17 +422,20 @@ void TSelPlr::OnDeleteClick(void* arg) {
     const int index = GetSelectedIndex();
     if (index < 0 || gGameApp == nullptr)
         return;
-    gGameApp->m_DlgYN.Show(YN_DELETE_PLAYER, PlayersList()->GetStringAt(index),
+    // Yes deletes the profile asked about, not whatever line is selected when it is pressed.
+    m_strDeleting = PlayersList()->GetStringAt(index);
+    gGameApp->m_DlgYN.Show(YN_DELETE_PLAYER, m_strDeleting,
                            new TkvFunctor<TSelPlr>(this, &TSelPlr::DeleteSelectedProfile), nullptr);
 }
 
 void TSelPlr::DeleteSelectedProfile(void* arg) {
     (void)arg;
-    const int index = GetSelectedIndex();
+    const std::string name = m_strDeleting;
+    m_strDeleting.clear();
+    Sexy::ListWidget* list = PlayersList();
+    const int index = list != nullptr && !name.empty() ? list->GetLineIdx(name) : -1;
     if (index < 0)
         return;
-    Sexy::ListWidget* list = PlayersList();
-    const std::string name = list->GetStringAt(index);
     std::string folder;
     GetSaveFolder(&folder);
     DeleteProfileFile(folder + name + ".xml");
@@ -407,6 +445,16 @@ void TSelPlr::DeleteSelectedProfile(void* arg) {
     // The list shows what is on disk: a save that stayed keeps its line.
     if (gone)
         list->RemoveLine(index);
+    // The current player deleted leaves no current player, in "game.ini" at once: were the
+    // old name kept, the next save (a window closed before the list's OK) would bring the
+    // profile back.
+    TMenu* menu = Menu();
+    if (gone && menu != nullptr && Lower(menu->m_Login.GetPlayerName()) == Lower(name)) {
+        menu->m_Login.SetPlayerName("");
+        if (!menu->m_Login.WritePlayerName())
+            Sexy::OutputDebugFormat("Profiles: cannot write %s\n", RegistryPath().c_str());
+        menu->RefreshPlayerName();
+    }
     list->SetSelect(0);
     if (list->GetLineCount() == 0)
         OnNewClick();
@@ -433,6 +481,7 @@ void TSelPlr::OnLoginClosed(int mode, const std::string& name) {
         if (list != nullptr) {
             list->AddLine(name, false);
             list->SetSelect(list->GetLineCount() - 1);
+            list->ScrollToLine(list->GetLineCount() - 1);
         }
     }
 }

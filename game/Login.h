@@ -35,6 +35,8 @@ std::string TidyPlayerName(const std::string& text);
 // The profiles of the save folder: every "NAME.xml" (exactly that suffix) with a valid
 // name, sorted without regard to case.
 std::vector<std::string> ListProfiles();
+// Whether the save folder holds MAX_PROFILES profiles or more: no path makes another.
+bool ProfilesFull();
 
 class TLogin;
 
@@ -78,13 +80,15 @@ public:
     std::string GetSaveFilePath() const;
     std::string GetSettingsFilePath() const;
 
-    // Opens the entry in a LoginMode; the first-player mode opens only without a player.
+    // Opens the entry in a LoginMode; the first-player mode opens only without a player, and
+    // with MAX_PROFILES profiles already made it opens the player list in its place.
     virtual void Show(int mode);
     // OK (also Enter): tidies and checks the name and creates, renames or chooses it.
     void OnOkClick(void* arg = nullptr);
     // The rename mode's Cancel.
     void OnRenameCancelClick(void* arg = nullptr);
-    bool IsOpen() const { return m_bOpen; }
+    // Open while its layout is loaded (a state change unloads it with every other layout).
+    bool IsOpen() const;
     int GetMode() const { return m_iMode; }
     // The localised prompt shown in an empty entry.
     static std::string Prompt();
@@ -96,7 +100,9 @@ public:
 private:
     TLoginNameListener m_NameListener{this};
     std::string m_strPlayerName;
-    bool m_bOpen = false;
+    // The profile a rename opened for, kept apart from the field's text: a refused or blank
+    // try and the next one still rename this profile.
+    std::string m_strRenaming;
     int m_iMode = LOGIN_FIRST_PLAYER;
     kvKeyOwner m_Keys{"TLogin"};   // the dialog's callback keys
 };
@@ -113,24 +119,27 @@ public:
     virtual void Show();
     // Chooses the selected profile: its name, settings and fresh scenes.
     void OnOkClick(void* arg = nullptr);
-    // Opens the entry for a new player, unless seven profiles are listed.
+    // Opens the entry for a new player, unless seven profiles are listed or on disk.
     void OnNewClick(void* arg = nullptr);
     // Opens the entry to rename the selected profile.
     void OnEditClick(void* arg = nullptr);
     // Asks whether to delete the selected profile.
     void OnDeleteClick(void* arg = nullptr);
-    // Deletes the selected profile's files and line; with no line left, opens the entry.
+    // The question's Yes: deletes the files and line of the profile the question named
+    // (whatever line is selected by then); with no line left, opens the entry. Deleting the
+    // current player leaves no current player, written to "game.ini" at once.
     void DeleteSelectedProfile(void* arg = nullptr);
     // Whether a listed profile has this name without regard to case.
     static bool ProfileExists(const std::string& name);
     // The entry closed after a rename (1) or a new player (2) with this name.
     void OnLoginClosed(int mode, const std::string& name);
-    bool IsOpen() const { return m_bOpen; }
+    // Open while its layout is loaded.
+    bool IsOpen() const;
     // The lines of "PlayersList" (empty when it is not loaded).
     std::vector<std::string> Lines() const;
     int GetSelectedIndex() const;
 
 private:
-    bool m_bOpen = false;
+    std::string m_strDeleting;   // the profile the delete question asks about
     kvKeyOwner m_Keys{"TSelPlr"};   // the dialog's callback keys
 };

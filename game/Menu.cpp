@@ -220,7 +220,14 @@ void TMenu::OnExitClick(void*) {
 
 void TMenu::OnExitYes(void*) { gGameApp->SetState(STATE_EXIT); }
 
-void TMenu::OnSelectPlayerClick(void*) { m_SelPlr.Show(); }
+void TMenu::OnSelectPlayerClick(void*) {
+    // Under a dialog the plate is covered anyway; and while the menu fades in or out the list
+    // would open over a menu that is not there (its layout goes with the fade-out's state
+    // change).
+    if (m_bBusy || IsAnyDialogOpen())
+        return;
+    m_SelPlr.Show();
+}
 
 void TMenu::SetPlayerNameHover(bool hover) {
     auto* name = dynamic_cast<kvTextLabel*>(FindWidget("MENU_playername"));

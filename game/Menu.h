@@ -7,7 +7,8 @@
 //
 // Busy: from entering until the fade-in (and the no-sound message after it, once per run)
 // has ended, and from the fade-out of a start until the game has started, Play, Options and
-// Exit do nothing. Select Player works even then.
+// Exit do nothing, and neither does Select Player, which also does nothing while a dialog is
+// open.
 //
 // Play, by the save file (TMenu::GetSaveFilePath):
 //   parses as XML                      fade out, then StartGame

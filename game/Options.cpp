@@ -148,8 +148,9 @@ void TOptions::Show() {
         cursor->mListener = this;
         cursor->SetChecked(m_bCustomCursor);
     }
-    m_bOpen = true;
 }
+
+bool TOptions::IsOpen() const { return IsLayoutLoaded(OPTIONS_LAYOUT); }
 
 void TOptions::RefreshFullscreenBox() {
     if (auto* box = FindControl<Sexy::Checkbox>("options_checkbox_fullscreen")) {
@@ -178,7 +179,6 @@ void TOptions::OnOkClick(void* arg) {
     ApplyControls();
     SaveSettings();
     UnloadLayout(OPTIONS_LAYOUT);
-    m_bOpen = false;
     if (gGameApp != nullptr)
         gGameApp->m_InGameMenu.m_bFastMenuOpen = 0;
     SetGamePaused(false);

@@ -59,7 +59,8 @@ public:
     void OnCreditsClick(void* arg = nullptr);
     void OnCreditsBackClick(void* arg = nullptr);
 
-    bool IsOpen() const { return m_bOpen; }
+    // Open while its layout is loaded (a state change unloads it with every other layout).
+    bool IsOpen() const;
     bool IsMuted() const { return m_bMute; }
     bool IsCustomCursor() const { return m_bCustomCursor; }
 
@@ -71,7 +72,6 @@ private:
     void SetWindowed(bool windowed);
 
     bool m_bMute = false;
-    bool m_bOpen = false;
     // Kept here, not only in the framework: the framework's flag stays off while the game
     // cursor cannot draw itself, and saving that would lose the player's choice.
     bool m_bCustomCursor = true;

@@ -3,6 +3,7 @@
 #include "platform/ControlCursor.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
+#include "platform/SexyAppBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +207,30 @@ void ListWidget::OnMouseButtonDown(int x, int y, int button, int clickCount) {
         mListener->OnListClicked(mId, mHiliteIdx, clickCount);
     else
         SetSelect(mHiliteIdx);
+}
+
+void ListWidget::OnMouseWheel(int delta) {
+    // A notch away from the player (a positive delta) shows the lines above.
+    SetScrollPosition(mPosition - double(delta));
+}
+
+void ListWidget::KeyDown(int virtualKey) {
+    const int step = virtualKey == VK_UP_KEY ? -1 : virtualKey == VK_DOWN_KEY ? 1 : 0;
+    if (step == 0 || GetLineCount() == 0)
+        return;
+    const int from = mSelectIdx >= 0 ? mSelectIdx : (step > 0 ? -1 : GetLineCount());
+    const int to = std::max(0, std::min(GetLineCount() - 1, from + step));
+    SetSelect(to);
+    ScrollToLine(to);
+}
+
+void ListWidget::ScrollToLine(int index) {
+    if (index < 0 || index >= GetLineCount())
+        return;
+    if (double(index) < mPosition)
+        SetScrollPosition(double(index));
+    else if (mPageSize > 0 && double(index) >= mPosition + double(mPageSize))
+        SetScrollPosition(double(index - mPageSize + 1));
 }
 
 void ListWidget::OnScrollPositionChange(int id, double position) {

@@ -15,7 +15,9 @@
 //   hears of the click (id, line, click count); without one, the line becomes the selected
 //   line. A press below the last line does nothing;
 // - the scroll position counts lines from the top; SetBounds recomputes the page (the whole
-//   lines that fit). The font is not owned.
+//   lines that fit). The font is not owned;
+// - the list takes the keyboard focus when pressed: the wheel scrolls it a line a notch, the
+//   up and down keys select the line above or below and scroll it into view.
 
 #include "platform/Widget.h"
 
@@ -98,7 +100,12 @@ public:
     void OnMouseMove(int x, int y) override;
     void OnMouseLeave() override;
     void OnMouseButtonDown(int x, int y, int button, int clickCount) override;
+    void OnMouseWheel(int delta) override;
+    void KeyDown(int virtualKey) override;
+    bool WantsFocus() const override { return true; }
     void OnScrollPositionChange(int id, double position) override;
+    // Scrolls as little as needed for the line to be on show.
+    void ScrollToLine(int index);
 
     int mId;
     Font* mFont;

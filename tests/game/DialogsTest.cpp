@@ -379,7 +379,7 @@ TEST_F(DialogsTest, DeletingTheLastProfileAsksThenOpensTheNewPlayerEntry) {
     EXPECT_TRUE(menu->m_SelPlr.Lines().empty());
     EXPECT_TRUE(menu->m_Login.IsOpen());
     EXPECT_EQ(menu->m_Login.GetMode(), LOGIN_NEW_PLAYER);
-    EXPECT_EQ(StoredPlayer(), "Player") << "the current player name is not changed";
+    EXPECT_EQ(StoredPlayer(), "") << "the current player deleted: no current player, written at once";
 }
 
 TEST_F(DialogsTest, ADeleteThatFailsIsLoggedAndTheListKeepsWhatIsOnDisk) {

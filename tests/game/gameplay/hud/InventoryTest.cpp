@@ -603,4 +603,27 @@ TEST_F(InventoryTest, PickUpStackUseAndFlyBackInTheDemoScene) {
     ASSERT_TRUE(game.SaveScreen(shots + "bar_open.png"));
 }
 
+TEST_F(InventoryTest, AHoveredItemsNameIsDrawnInItsOwnColourOverThePanel) {
+    ASSERT_TRUE(game.Click("i_coin"));
+    ASSERT_TRUE(Settle());
+    kvWidget* coin = FindWidget("inventory_coin");
+    ASSERT_NE(coin, nullptr);
+    float left = 0, top = 0;
+    coin->GetSexyWidget()->GetAbsPos(&left, &top);
+    game.MoveTo(int(left) + coin->GetSexyWidget()->mWidth / 2, int(top) + coin->GetSexyWidget()->mHeight / 2);
+    game.Step(2);
+    ASSERT_EQ(Visible("GAMEMENU_itemname"), "1");
+    // The name's letters (0xffffe0a0) somewhere in its box, not darkened by the panel.
+    const int x0 = int(Num("GAMEMENU_itemname", "Left")) + GetWidescreenOffset();
+    const int y0 = int(Num("GAMEMENU_itemname", "Top"));
+    int lit = 0;
+    for (int y = y0; y < y0 + 36; ++y)
+        for (int x = x0; x < x0 + 500; ++x) {
+            const uint32_t p = game.PixelAt(x, y);
+            if (((p >> 16) & 0xff) >= 0xf0 && ((p >> 8) & 0xff) >= 0xd0 && (p & 0xff) >= 0x90)
+                ++lit;
+        }
+    EXPECT_GT(lit, 20) << "the hover name lies above the panel";
+}
+
 } // namespace
