@@ -144,6 +144,56 @@ TEST_F(LocToolsTest, WriterOrdersSheetsWritesLabelAndDataRowsAndReadsBack) {
     EXPECT_EQ(RowIn(back.m_Rows, "Vase", "a")->at(kLocLinkColumn), "http://pics/screen/vase.png");
 }
 
+// Every byte of a cell survives the writer and the reader: spaces at the ends and in runs,
+// white space alone, line breaks and tabs, and texts that look like XML's own references.
+TEST_F(LocToolsTest, EveryByteOfACellSurvivesAWriteAndARead) {
+    const struct {
+        const char* name;
+        int column;
+        std::string text;
+    } cases[] = {
+        {"leading spaces", 1, "  Skip"},
+        {"trailing spaces", 1, "Skip  "},
+        {"doubled spaces", 1, "Skip  it   now"},
+        {"both ends and inside", 3, "  \xDC" "ber  springen  "},
+        {"one space alone", 1, " "},
+        {"spaces alone", 3, "     "},
+        {"tab and line feed alone", 1, "\t\n"},
+        {"a tab and a line break", 1, "a\tb\nc"},
+        {"a carriage return", 1, "a\r\nb\rc"},
+        {"line breaks at the ends", 1, "\nmiddle\n"},
+        {"Russian with spaces", 2, " \xCF\xF0\xE8\xE2\xE5\xF2  \xEC\xE8\xF0 "},
+        {"Japanese with a full-width space", 7, " \xE3\x82\xB9\xE3\x80\x80\xE3\x82\xAD "},
+        {"a character reference's characters", 1, "&#x41; &#65; &amp; &lt;"},
+        {"markup characters", 1, "<B>Skip</B> \"it\" 'now' & >"},
+        {"a CDATA end", 3, " ]]> "},
+    };
+    for (const auto& c : cases) {
+        Loc.Reset();
+        Loc.m_iFormatVersion = 2;
+        Loc.m_Rows = {Row("Key", "s", {{1, "English"}, {c.column, c.text}})};
+        Build();
+        ASSERT_TRUE(ExportLocTable("loc.xml")) << c.name;
+        LocTable back;
+        ASSERT_EQ(ReadLocWorkbookInto("loc.xml", 2, &back), LocWorkbookRead::Complete) << c.name;
+        ASSERT_EQ(back.m_Rows.size(), 1u) << c.name;
+        EXPECT_EQ(back.m_Rows.front()[size_t(c.column)], c.text) << c.name;
+        FreeFileTable();
+    }
+    // Keys too; and a workbook saved by a spreadsheet program, which writes spaces as they are.
+    Loc.Reset();
+    Write("loc_eng.xml", "<Workbook><Worksheet><Table>\n"
+                         "<Row><Cell><Data>  Two  spaces </Data></Cell><Cell><Data>  kept  </Data></Cell>"
+                         "<Cell ss:Index=\"18\"><Data>s</Data></Cell></Row>\n"
+                         "</Table></Worksheet></Workbook>\n");
+    Build();
+    LocTable saved;
+    ASSERT_EQ(ReadLocWorkbookInto("loc_eng.xml", 2, &saved), LocWorkbookRead::Complete);
+    ASSERT_EQ(saved.m_Rows.size(), 1u);
+    EXPECT_EQ(saved.m_Rows.front()[0], "  Two  spaces ");
+    EXPECT_EQ(saved.m_Rows.front()[1], "  kept  ");
+}
+
 TEST_F(LocToolsTest, WriterVariantsAndAFailedWrite) {
     Build();
     Loc.m_Rows = {Row("One", "s"), Row("Menu", kLocUnwrittenSheet), Row("Two", "")};
