@@ -373,6 +373,38 @@ TEST_F(LocExportTest, EveryCallFormLayoutAndCutSceneTextIsFiledUnderItsLookupsSh
     EXPECT_EQ(m_strStderr, "");
 }
 
+// A picture link never names the folder the export ran in: the same tree exported in two
+// game folders gives the same links, below the link base or in the game folder without one.
+TEST_F(LocExportTest, PictureLinksAreTheSameWhereverTheExportRuns) {
+    WriteFolders();
+    WriteSource("game/a.cpp", "x = LOC_GET_PICITEM(\"inv_key\", \"Old key\");\n");
+    for (const char* base : {"", "http://studio/pics/"}) {
+        std::vector<std::string> links;
+        for (int run = 0; run < 2; ++run) {
+            vftest::TempFolder game;   // each run in a game folder of its own
+            game.Write("screen/inventory/layout.xml",
+                       "<WidgetLayout><Widget class=\"Bitmap\" name=\"inv_key\">"
+                       "<Image value=\"screen\\inventory\\key\"/></Widget></WidgetLayout>");
+            game.Write("screen/inventory/key.png", "png");
+            ASSERT_TRUE(BuildFileTable(game.Path()));
+            Loc.Reset();
+            Loc.m_iFormatVersion = 2;
+            SetLocLinkBase(base);
+            ASSERT_TRUE(Export()) << m_strStderr;
+            LocTable written;
+            ASSERT_EQ(ReadLocWorkbookInto("loc.xml", 2, &written), LocWorkbookRead::Complete);
+            const LocRow* row = RowIn(written.m_Rows, "Old key", "inventory");
+            ASSERT_NE(row, nullptr);
+            links.push_back((*row)[kLocLinkColumn]);
+            EXPECT_EQ(links.back().find(game.Path()), std::string::npos) << links.back();
+            FreeFileTable();
+        }
+        EXPECT_EQ(links[0], std::string(base) + "screen/inventory/key.png");
+        EXPECT_EQ(links[1], links[0]);
+    }
+    Build();   // the fixture's own folder again, for its tear-down
+}
+
 TEST_F(LocExportTest, SheetsFollowTheLookupsAndTheLastMeetingSetsTheLink) {
     WriteFolders();
     WriteSource("game/a.cpp",
@@ -464,6 +496,36 @@ TEST_F(LocExportTest, TheProjectsOwnTreeHoldsEveryRowOfTheCommittedWorkbook) {
         EXPECT_NE(RowIn(Loc.m_Rows, row[0], sheet), nullptr) << "\"" << row[0] << "\" in the sheet \"" << sheet
                                                               << "\" is in no source or layout";
     }
+}
+
+// Every text the game shows reaches a sheet the workbook holds: each text of the project's
+// sources and layouts has its row in the committed workbook, and a text of the HUD layout,
+// whose sheet is never written, stands in another sheet. A text added without a new export,
+// or a HUD caption nothing else holds, fails here.
+TEST_F(LocExportTest, EveryTextOfTheProjectHasItsRowInTheCommittedWorkbook) {
+    const std::string content = std::string(VF_SOURCE_DIR) + "/content";
+    LocTable committed;
+    ASSERT_TRUE(BuildFileTable(content));
+    ASSERT_EQ(ReadLocWorkbookInto("loc.xml", 2, &committed), LocWorkbookRead::Complete);
+
+    LocScanProblems problems;
+    for (const char* folder : kLocSourceFolders)
+        ScanSourceTree(std::string(VF_SOURCE_DIR) + "/" + folder, &problems);
+    ScanLayoutTree("screen\\", &problems);
+    ASSERT_FALSE(problems.Any()) << problems.lines.front();
+    for (const LocRow& met : Loc.m_Rows) {
+        const std::string& sheet = met[kLocSheetColumn];
+        bool held = false;
+        for (const LocRow& row : committed.m_Rows) {
+            const std::string rowSheet = row[kLocSheetColumn] == kLocCommonSheet ? std::string() : row[kLocSheetColumn];
+            if (row[0] == met[0] && (sheet == kLocUnwrittenSheet || rowSheet == sheet))
+                held = true;
+        }
+        EXPECT_TRUE(held) << "\"" << met[0] << "\" of the sheet \"" << sheet
+                          << "\" has no row in content/loc.xml (export it again)";
+    }
+    EXPECT_EQ(UnwrittenSheetOnlyTexts(), std::vector<std::string>{})
+        << "texts of the sheet " << kLocUnwrittenSheet << " that no written sheet holds";
 }
 
 // ---- the import ----
