@@ -172,17 +172,18 @@ TEST(GameLanguage, TheMainMenuIsDrawnInTheChosenLanguage) {
     }
 }
 
-// The HUD's Hint caption, whose layout sheet is never written, shows translated in a scene.
+// The HUD's Hint caption, whose layout sheet is never written, shows translated in a scene,
+// and so do the demo's object names in the list.
 TEST(GameLanguage, TheHudsHintCaptionIsDrawnInTheChosenLanguage) {
     const struct {
         const char* name;
         int language;
-        std::string hint;
+        std::string hint, cup;
     } cases[] = {
-        {"English", LANG_ENGLISH, "Hint"},
-        {"Russian", LANG_RUSSIAN, "\xD1\xEE\xE2\xE5\xF2"},
-        {"German", LANG_GERMAN, "Hinweis"},
-        {"Japanese", LANG_JAPANESE, "\xE3\x83\x92\xE3\x83\xB3\xE3\x83\x88"},
+        {"English", LANG_ENGLISH, "Hint", "Cup"},
+        {"Russian", LANG_RUSSIAN, "\xD1\xEE\xE2\xE5\xF2", "\xD7\xE0\xF8\xEA\xE0"},
+        {"German", LANG_GERMAN, "Hinweis", "Tasse"},
+        {"Japanese", LANG_JAPANESE, "\xE3\x83\x92\xE3\x83\xB3\xE3\x83\x88", "\xE3\x82\xAB\xE3\x83\x83\xE3\x83\x97"},
     };
     for (const auto& c : cases) {
         GameHarness game;
@@ -199,6 +200,7 @@ TEST(GameLanguage, TheHudsHintCaptionIsDrawnInTheChosenLanguage) {
         const int width = TextWidth("GAMEMENU_hint_text", c.hint);
         ASSERT_GT(width, 0) << c.name;
         EXPECT_NEAR(DrawnInk(game, "GAMEMENU_hint_text").Width(), width, 6) << c.name;
+        EXPECT_EQ(game.Property("HOList_Item1", "Text"), c.cup + "(0/2)") << c.name;
     }
 }
 
