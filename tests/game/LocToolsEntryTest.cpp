@@ -97,7 +97,8 @@ TEST_F(LocToolsEntryTest, ImportMergesARichTextCellWholeAndNeverWritesAWorkbookT
     ASSERT_EQ(Run("-export"), 0) << m_strErr;
     const auto engWorkbook = [](const std::string& english, const std::string& extra) {
         return "<Workbook><Worksheet><Table><Row><Cell><Data>Hello</Data></Cell><Cell>" + english +
-               "</Cell><Cell ss:Index=\"18\"><Data>Common</Data></Cell>" + extra + "</Row></Table></Worksheet></Workbook>";
+               "</Cell><Cell ss:Index=\"18\"><Data>Common</Data></Cell>" + extra +
+               "</Row></Table></Worksheet></Workbook>";
     };
     m_Game.Write("loc_eng.xml", engWorkbook("<ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">"
                                             "<B>Hello</B> there</ss:Data>",
@@ -108,7 +109,8 @@ TEST_F(LocToolsEntryTest, ImportMergesARichTextCellWholeAndNeverWritesAWorkbookT
     EXPECT_EQ(rows[0][1], "Hello there");
 
     const std::string before = ReadAll(m_Game.File("loc.xml"));
-    m_Game.Write("loc_eng.xml", engWorkbook("<Data>Hello again</Data>", "<Cell ss:Index=\"25\"><Data>a note</Data></Cell>"));
+    m_Game.Write("loc_eng.xml",
+                 engWorkbook("<Data>Hello again</Data>", "<Cell ss:Index=\"25\"><Data>a note</Data></Cell>"));
     EXPECT_EQ(Run("-import"), 1);
     EXPECT_NE(m_strErr.find("loc_eng.xml: 1 non-empty cells lie past column 19"), std::string::npos) << m_strErr;
     EXPECT_EQ(ReadAll(m_Game.File("loc.xml")), before) << "nothing written";

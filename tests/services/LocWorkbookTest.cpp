@@ -138,9 +138,9 @@ TEST_F(LocWorkbookTest, ARichTextCellReadsTheTextOfEveryDescendant) {
 // The tools write back every cell they read: a non-empty cell that no column keeps would be
 // lost by that write, so such a read is not whole (the game still gets every row).
 TEST_F(LocWorkbookTest, ANonEmptyCellPastTheKeptColumnsMakesTheReadPartial) {
+    const std::string flag = RowOf({Cell("Flag"), SheetCell("s"), Cell("link"), Cell("C"), Cell("", 30)});
     Read(Workbook(Worksheet("LocKit", RowOf({Cell("Kept"), Cell("x"), SheetCell("s")}) +
-                                          RowOf({Cell("Far"), Cell("x"), SheetCell("s"), Cell("note", 25)}) +
-                                          RowOf({Cell("Flag"), SheetCell("s"), Cell("link"), Cell("C"), Cell("", 30)}))));
+                                          RowOf({Cell("Far"), Cell("x"), SheetCell("s"), Cell("note", 25)}) + flag)));
     EXPECT_EQ(m_Table.m_Rows.size(), 3u);
     EXPECT_TRUE(m_Log.Contains("loc.xml is read only in part: 2 non-empty cells lie past column 19")) << m_Log.Text();
     LocTable again;
