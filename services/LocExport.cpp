@@ -75,17 +75,13 @@ bool GameFolderOnDisk(const std::string& folder, std::string* fullPath) {
     return ResolveGamePath(trimmed, fullPath, &name);
 }
 
+// A picture's link: below the link base, or without one the picture's path in the game
+// folder, which is where the workbook lies (a spreadsheet program resolves the link from
+// there). Never the path of the machine the export ran on.
 std::string LinkOfPicture(const std::string& picture) {
-    if (picture.empty() || Loc.m_strLinkBase.empty())
+    if (picture.empty())
         return picture;
-    std::string relative = picture;
-    const std::string gameFolder = GetGameFolder() + "/";
-    if (relative.compare(0, gameFolder.size(), gameFolder) == 0)
-        relative.erase(0, gameFolder.size());
-    for (char& c : relative)
-        if (c == '\\')
-            c = '/';
-    return Loc.m_strLinkBase + relative;
+    return Loc.m_strLinkBase + picture;
 }
 
 // One occurrence of a call form at position at; returns where the search goes on.
@@ -366,7 +362,7 @@ std::string FindPictureFile(const std::string& folder, const std::string& widget
         for (char& c : picture)
             if (c == '\\')
                 c = '/';
-        return GetGameFolder() + "/" + picture;
+        return picture;
     }
     return std::string();
 }

@@ -63,8 +63,10 @@ void ScanLayoutFile(const std::string& path, LocScanProblems* problems);
 void ScanTrailerText(const std::string& path, LocScanProblems* problems);
 // The picture of a named image widget in the layouts below a folder of the game folder
 // (depth first: sub-folders before the folder's own "layout.xml"), through the file table:
-// the OS path of the "Image" value with ".png" when the table holds that, else ".jpg".
-// Empty when no layout names the widget.
+// the "Image" value with ".png" when the table holds that, else ".jpg", as a path in the
+// game folder with slashes ("screen/inventory/key.png"). Empty when no layout names the
+// widget. The export's link is the link base followed by that path (the path alone without
+// a base), so the same tree gives the same workbook on every machine.
 std::string FindPictureFile(const std::string& folder, const std::string& widgetName);
 // Enters one met text: line ends become spaces and outer spaces go; nothing for no text.
 void AddLocString(const std::string& text, const std::string& sheet, const std::string& link);

@@ -9,14 +9,25 @@
 
 namespace {
 
+// Set by the last import that found cells it cannot keep: the run then writes nothing.
+std::string gRefusal;
+
 bool ImportWorkbook(const std::string& path, int version, int language) {
+    gRefusal.clear();
     TiXmlDocument doc;
-    if (!LoadXmlDocument(doc, path))
+    if (!LoadXmlDocument(doc, path, XmlSpaces::Keep))
         return false;
     std::list<LocRow> imported;
     std::string problem;
+    int lost = 0;
     // Rows read before a worksheet without "Table" are merged: the import stops there.
-    if (!DecodeLocWorkbook(doc, version, &imported, &problem) && imported.empty())
+    const bool complete = DecodeLocWorkbook(doc, version, &imported, &problem, &lost);
+    if (lost > 0) {
+        // A proof-read text that cannot be read whole must not pass for merged.
+        gRefusal = path + ": " + problem;
+        return false;
+    }
+    if (!complete && imported.empty())
         return false;
     const size_t column = size_t(version == 3 ? language : language + 1);
     if (column >= size_t(kLocColumnCount))
@@ -50,8 +61,13 @@ bool ImportLocTable(const std::string& path, int language) {
 }
 
 bool RunLocImport() {
-    if (!ImportLocTable("loc_eng.xml", LANG_ENGLISH))
+    if (!ImportLocTable("loc_eng.xml", LANG_ENGLISH)) {
+        if (!gRefusal.empty()) {
+            std::fprintf(stderr, "Import: %s; nothing is merged and loc.xml is left as it was\n", gRefusal.c_str());
+            return false;
+        }
         std::fputs("Import: loc_eng.xml is missing or cannot be read; nothing is merged\n", stderr);
+    }
     if (!ExportLocTable("loc.xml")) {
         std::fputs("Import: loc.xml could not be written; the old file is unchanged\n", stderr);
         return false;

@@ -36,13 +36,41 @@ bool ReadCellIndex(const TiXmlElement* cell, long long* index) {
     return true;
 }
 
-const char* CellDataText(const TiXmlElement* cell, bool* hasData) {
-    const TiXmlElement* data = cell->FirstChildElement("Data");
-    *hasData = data != nullptr;
+// What the cells of one workbook held beyond plain texts.
+struct CellNotes {
+    int richText = 0;   // cells whose text had formatting elements (dropped)
+    int lost = 0;       // non-empty cells of data rows that no column keeps
+};
+
+// The text of every text node below a node, in document order (CDATA sections included).
+void AppendDescendantText(const TiXmlNode* node, std::string* text, bool* formatted) {
+    for (const TiXmlNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling()) {
+        if (const TiXmlText* part = child->ToText()) {
+            *text += part->Value();
+        } else if (child->ToElement() != nullptr) {
+            *formatted = true;
+            AppendDescendantText(child, text, formatted);
+        }
+    }
+}
+
+// A cell's "Data": unprefixed as we write it, or "ss:Data" as a spreadsheet program saves a
+// cell of mixed formatting ("<ss:Data ...><B>Skip</B> it</ss:Data>"), whose text is that of
+// all its descendants, the formatting dropped.
+bool CellDataText(const TiXmlElement* cell, std::string* text, CellNotes* notes) {
+    const TiXmlElement* data = nullptr;
+    for (const TiXmlElement* child = cell->FirstChildElement(); child != nullptr && data == nullptr;
+         child = child->NextSiblingElement())
+        if (std::strcmp(child->Value(), "Data") == 0 || std::strcmp(child->Value(), "ss:Data") == 0)
+            data = child;
+    text->clear();
     if (data == nullptr)
-        return nullptr;
-    const char* text = data->GetText();
-    return text != nullptr ? text : "";
+        return false;
+    bool formatted = false;
+    AppendDescendantText(data, text, &formatted);
+    if (formatted && notes != nullptr)
+        ++notes->richText;
+    return true;
 }
 
 // Replaces the 8-bit ellipsis by three full stops and the typographic apostrophe by a
@@ -64,26 +92,26 @@ void PlainPunctuation(std::string& text) {
 }
 
 // The sheet text of a version-2 row: the first cell with "Data" at column 17, where every
-// "ss:Index" sets the column (also backwards).
-const char* FindSheetCell(const TiXmlElement* row) {
+// "ss:Index" sets the column (also backwards). Null when there is none.
+const TiXmlElement* FindSheetCell(const TiXmlElement* row, std::string* sheet) {
     long long column = -1;
     for (const TiXmlElement* cell = row->FirstChildElement("Cell"); cell != nullptr;
          cell = cell->NextSiblingElement("Cell")) {
         long long index = 0;
         column = ReadCellIndex(cell, &index) ? index - 1 : column + 1;
-        if (column == kLocSheetColumn) {
-            bool hasData = false;
-            const char* text = CellDataText(cell, &hasData);
-            if (hasData)
-                return text;
-        }
+        if (column == kLocSheetColumn && CellDataText(cell, sheet, nullptr))
+            return cell;
     }
     return nullptr;
 }
 
 // Builds the columns of one row. Columns past the last kept one are never stored: the row
-// is cut to kLocColumnCount anyway, and a huge "ss:Index" must not make a huge row.
-bool BuildRow(const TiXmlElement* rowElement, bool useIndex, LocRow* row) {
+// is cut to kLocColumnCount anyway, and a huge "ss:Index" must not make a huge row. A
+// non-empty cell there, or in the export's used-flag column, would be lost by the next write:
+// it is counted.
+// The sheet cell found by the pre-pass is kept as the sheet wherever this numbering puts it.
+bool BuildRow(const TiXmlElement* rowElement, bool useIndex, const TiXmlElement* sheetCell, LocRow* row,
+              CellNotes* notes) {
     row->assign(kLocColumnCount, std::string());
     long long next = 0;   // the next free column
     for (const TiXmlElement* cell = rowElement->FirstChildElement("Cell"); cell != nullptr;
@@ -92,12 +120,15 @@ bool BuildRow(const TiXmlElement* rowElement, bool useIndex, LocRow* row) {
         if (useIndex && ReadCellIndex(cell, &index) && index - 1 > next)
             next = index - 1;
         const long long column = next++;
-        if (column >= kLocColumnCount)
+        std::string text;
+        if (!CellDataText(cell, &text, column < kLocColumnCount ? notes : nullptr) || text.empty())
             continue;
-        bool hasData = false;
-        const char* text = CellDataText(cell, &hasData);
-        if (hasData && text[0] != 0)
-            (*row)[size_t(column)] = DecodeLocCellText(text, int(column));
+        if (column >= kLocUsedColumn) {
+            if (cell != sheetCell)
+                ++notes->lost;
+        }
+        else
+            (*row)[size_t(column)] = DecodeLocCellText(text.c_str(), int(column));
     }
     return next > 0;
 }
@@ -108,7 +139,8 @@ bool IsWorksheet(const TiXmlElement* element) {
     return std::strcmp(element->Value(), "Worksheet") == 0 || std::strcmp(element->Value(), "ss:Worksheet") == 0;
 }
 
-bool ReadWorksheets(const TiXmlElement* workbook, int version, std::list<LocRow>* rows, std::string* problem) {
+bool ReadWorksheets(const TiXmlElement* workbook, int version, std::list<LocRow>* rows, std::string* problem,
+                    CellNotes* notes) {
     const char* headerKey = version == 3 ? kLocHeaderKeyV3 : kLocHeaderKeyV2;
     const bool useIndex = version != 1;
     LocRow row;
@@ -135,17 +167,21 @@ bool ReadWorksheets(const TiXmlElement* workbook, int version, std::list<LocRow>
         }
         for (const TiXmlElement* rowElement = table->FirstChildElement("Row"); rowElement != nullptr;
              rowElement = rowElement->NextSiblingElement("Row")) {
-            const char* sheetText = nullptr;
+            std::string sheetText;
+            const TiXmlElement* sheetCell = nullptr;
             if (version != 1) {
-                sheetText = FindSheetCell(rowElement);
-                if (sheetText == nullptr || sheetText[0] == 0)
+                sheetCell = FindSheetCell(rowElement, &sheetText);
+                if (sheetCell == nullptr || sheetText.empty())
                     continue;
             }
-            if (!BuildRow(rowElement, useIndex, &row))
+            CellNotes rowNotes;
+            if (!BuildRow(rowElement, useIndex, sheetCell, &row, &rowNotes))
                 continue;
             const std::string& key = row[kLocKeyColumn];
             if (key.empty() || key == headerKey)
                 continue;
+            notes->richText += rowNotes.richText;
+            notes->lost += rowNotes.lost;
             if (version != 1)
                 row[kLocSheetColumn] = sheetText;   // the raw text, as the pre-pass found it
             else if (storeWorksheetSheet)
@@ -182,18 +218,32 @@ std::string DecodeLocCellText(const char* utf8, int column) {
     return text;
 }
 
-bool DecodeLocWorkbook(const TiXmlDocument& doc, int version, std::list<LocRow>* rows, std::string* problem) {
+bool DecodeLocWorkbook(const TiXmlDocument& doc, int version, std::list<LocRow>* rows, std::string* problem,
+                       int* lostCells) {
     const TiXmlElement* workbook = doc.FirstChildElement("Workbook");
     if (workbook == nullptr) {
         *problem = "it holds no \"Workbook\" element";
         return false;
     }
-    return ReadWorksheets(workbook, version, rows, problem);
+    CellNotes notes;
+    const bool complete = ReadWorksheets(workbook, version, rows, problem, &notes);
+    if (notes.richText > 0)
+        Sexy::OutputDebugFormat("The localisation workbook %s: %d cells with formatting read as their plain text "
+                                "(the formatting is dropped)\n",
+                                doc.Value(), notes.richText);
+    if (lostCells != nullptr)
+        *lostCells = notes.lost;
+    if (complete && notes.lost > 0) {
+        *problem = std::to_string(notes.lost) + " non-empty cells lie past column " + std::to_string(kLocUsedColumn) +
+                   " (ss:Index " + std::to_string(kLocUsedColumn + 1) + " or later), where no text is kept";
+        return false;
+    }
+    return complete;
 }
 
 LocWorkbookRead ReadLocWorkbookInto(const std::string& path, int version, LocTable* table) {
     TiXmlDocument doc;
-    if (!LoadXmlDocument(doc, path)) {
+    if (!LoadXmlDocument(doc, path, XmlSpaces::Keep)) {
         if (doc.ErrorId() != TiXmlBase::TIXML_ERROR_OPENING_FILE) {
             std::string why = doc.ErrorDesc();
             if (doc.ErrorRow() > 0)

@@ -11,7 +11,9 @@
 //       "Table" (the first; a worksheet without one ends the reading, earlier rows stay)
 //         "Row" (every one)
 //           "Cell" (every one; optional "ss:Index", the 1-based column, decimal)
-//             "Data" (the first; its text, empty without a text child)
+//             "Data" (the first; also "ss:Data", as a spreadsheet program saves a cell of
+//             mixed formatting: the text of all its descendants, formatting dropped)
+// Texts are read byte for byte: spaces at either end and runs of them are kept.
 // A cell's column is the previous one's plus one (the first is 0); an "ss:Index" ahead of
 // that moves the cell there, one not ahead is ignored. Column 17 (ss:Index 18) holds the row's
 // sheet: a row without a non-empty one is no data row. The header row, column 0
@@ -43,7 +45,8 @@ constexpr const char* kLocHeaderKeyV3 = "GAME KEY (DONT EDIT)";
 enum class LocWorkbookRead {
     Missing,      // no such file: nothing read
     Complete,     // every worksheet read
-    Partial,      // a worksheet without "Table" ended the reading; the rows before it are in
+    Partial,      // a worksheet without "Table" ended the reading (the rows before it are in),
+                  // or non-empty cells lie past the last column kept
     Unreadable,   // the file exists but cannot be opened or parsed, or holds no workbook
 };
 
@@ -56,9 +59,12 @@ LocWorkbookRead ReadLocWorkbookV2(const std::string& path);
 LocWorkbookRead ReadLocWorkbookV3(const std::string& path);
 
 // Appends the data rows of a parsed workbook of a format version to rows (the decoding the
-// readers and the importer share). False when the document holds no "Workbook" or a
-// worksheet without "Table" ended the reading early; *problem then says why.
-bool DecodeLocWorkbook(const TiXmlDocument& doc, int version, std::list<LocRow>* rows, std::string* problem);
+// readers and the importer share). False when the document holds no "Workbook", a
+// worksheet without "Table" ended the reading early, or a data row held non-empty cells no
+// column keeps (*lostCells counts them; the rows are read all the same); *problem then says
+// why. Cells with formatting are read as their plain text, logged once per document.
+bool DecodeLocWorkbook(const TiXmlDocument& doc, int version, std::list<LocRow>* rows, std::string* problem,
+                       int* lostCells = nullptr);
 // As the readers, into any table (tests, tools): the file through the file table, the
 // result logged as above.
 LocWorkbookRead ReadLocWorkbookInto(const std::string& path, int version, LocTable* table);

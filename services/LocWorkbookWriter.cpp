@@ -17,15 +17,23 @@ TiXmlElement* AppendElement(TiXmlNode* parent, const char* name) {
     return parent->LinkEndChild(new TiXmlElement(name))->ToElement();
 }
 
+bool OnlyWhiteSpace(const std::string& text) {
+    return !text.empty() && text.find_first_not_of(" \t\n\r") == std::string::npos;
+}
+
 // A "Cell" holding a string "Data"; the text node is always there, so an empty cell reads
-// "<Data ss:Type="String"></Data>" as spreadsheet programs write it.
+// "<Data ss:Type="String"></Data>" as spreadsheet programs write it. Spaces are written as
+// they are (the reader keeps them); a text of nothing but white space goes into a CDATA
+// section, since a parser drops a text node that holds only white space.
 TiXmlElement* AppendStringCell(TiXmlElement* row, const std::string& utf8, const char* style) {
     TiXmlElement* cell = AppendElement(row, "Cell");
     if (style != nullptr)
         cell->SetAttribute("ss:StyleID", style);
     TiXmlElement* data = AppendElement(cell, "Data");
     data->SetAttribute("ss:Type", "String");
-    data->LinkEndChild(new TiXmlText(utf8));
+    TiXmlText* text = new TiXmlText(utf8);
+    text->SetCDATA(OnlyWhiteSpace(utf8));
+    data->LinkEndChild(text);
     return cell;
 }
 

@@ -19,6 +19,8 @@
 // Cell texts are encoded by column, the reader's decoding reversed: 6 and 7 (KOREAN,
 // JAPANESE) unchanged, 2 (RUSSIAN) from code page 1251, every other column from 1252.
 // An empty ENGLISH column is filled from the key, in the table itself, before it is written.
+// Texts are written byte for byte (the reader keeps spaces); a text of nothing but white
+// space goes into a CDATA section, which a parser keeps where it drops a blank text.
 //
 // The sheet "gamemenu_layout" has always been left out: the in-game menu looks its texts up
 // in other sheets too (a lookup's second pass searches every sheet).

@@ -3,6 +3,7 @@
 #include "platform/DiskFiles.h"
 #include "services/FileKey.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -17,9 +18,58 @@ bool Fail(TiXmlDocument& doc, int error) {
     return false;
 }
 
+// The deepest element nesting of a text, counted the way a parser would meet it: comments,
+// CDATA sections, processing instructions and declarations open nothing, and a ">" inside a
+// quoted attribute value ends no tag. Counting stops as soon as the bound is passed.
+size_t NestingDepth(const std::string& text, size_t bound) {
+    size_t depth = 0;
+    size_t deepest = 0;
+    const size_t n = text.size();
+    auto skipPast = [&](size_t from, const char* end) {
+        const size_t at = text.find(end, from);
+        return at == std::string::npos ? n : at + std::strlen(end);
+    };
+    for (size_t i = text.find('<'); i < n; i = text.find('<', i)) {
+        if (text.compare(i, 4, "<!--") == 0) {
+            i = skipPast(i + 4, "-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            i = skipPast(i + 9, "]]>");
+        } else if (i + 1 < n && (text[i + 1] == '?' || text[i + 1] == '!')) {
+            i = skipPast(i + 2, ">");
+        } else if (i + 1 < n && text[i + 1] == '/') {
+            if (depth > 0)
+                --depth;
+            i = skipPast(i + 2, ">");
+        } else {
+            // A start tag: to its ">" outside quotes; "/>" closes it at once.
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < n; ++j) {
+                const char c = text[j];
+                if (quote != 0) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            const bool empty = j < n && text[j - 1] == '/';
+            if (!empty && ++depth > deepest) {
+                deepest = depth;
+                if (deepest > bound)
+                    return deepest;
+            }
+            i = j < n ? j + 1 : n;
+        }
+    }
+    return deepest;
+}
+
 } // namespace
 
-bool LoadXmlFromBytes(TiXmlDocument& doc, const char* bytes, size_t length) {
+bool LoadXmlFromBytes(TiXmlDocument& doc, const char* bytes, size_t length, XmlSpaces spaces) {
     doc.Clear();
     doc.ClearError();
     if (length < 1)
@@ -41,8 +91,17 @@ bool LoadXmlFromBytes(TiXmlDocument& doc, const char* bytes, size_t length) {
     // TinyXML steps over a UTF-8 sequence by the length its lead byte announces, even when
     // the text ends inside it: a lead byte at the very end would make it read past the
     // buffer. Zeros after the end keep every such step inside.
+    // TinyXML parses (and frees) nested elements recursively: a document nested deep enough
+    // overflows the stack. No file of ours comes near the bound; a deeper one is refused
+    // unparsed, as a document that does not parse.
+    if (NestingDepth(text, kMaxXmlNesting) > kMaxXmlNesting)
+        return Fail(doc, TiXmlBase::TIXML_ERROR_PARSING_ELEMENT);
     text.append(kParsePadding, '\0');
+    // The setting is TinyXML's one global; documents are parsed on the main thread only.
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(spaces == XmlSpaces::Condense);
     doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    TiXmlBase::SetCondenseWhiteSpace(condensed);
     return !doc.Error();
 }
 
@@ -57,13 +116,13 @@ bool LoadXmlFromStream(TiXmlDocument& doc, FileStream* stream) {
     return LoadXmlFromBytes(doc, bytes.data(), length);
 }
 
-bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path) {
+bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path, XmlSpaces spaces) {
     // Through the table, else directly: a file outside the table (the player's saves), or one
     // rewritten since the table took its size, is read from the disk as it is now.
     std::vector<uint8_t> bytes;
     const bool read = ReadWholeFile(path, &bytes);
     doc.Clear();
-    const bool ok = read ? LoadXmlFromBytes(doc, reinterpret_cast<const char*>(bytes.data()), bytes.size())
+    const bool ok = read ? LoadXmlFromBytes(doc, reinterpret_cast<const char*>(bytes.data()), bytes.size(), spaces)
                          : Fail(doc, TiXmlBase::TIXML_ERROR_OPENING_FILE);
     doc.SetValue(path);
     return ok;

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DecodeLocCellText(bytes.c_str(), column);
 
     TiXmlDocument doc;
-    LoadXmlFromBytes(doc, bytes.data(), bytes.size());
+    LoadXmlFromBytes(doc, bytes.data(), bytes.size(), XmlSpaces::Keep);   // as the workbook is read
     for (const int version : {1, 2, 3}) {
         LocTable table;
         std::string problem;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -88,6 +89,44 @@ TEST_F(LocToolsEntryTest, ExportScansTheSettingsSourceFolderAndImportMergesEngli
     rows = Written();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][1], "Hello there");
+}
+
+// A proof-reader's cell saved with mixed formatting is merged as its whole text; one the tools
+// cannot keep (past the last column) stops the run before anything is written.
+TEST_F(LocToolsEntryTest, ImportMergesARichTextCellWholeAndNeverWritesAWorkbookThatLostACell) {
+    ASSERT_EQ(Run("-export"), 0) << m_strErr;
+    const auto engWorkbook = [](const std::string& english, const std::string& extra) {
+        return "<Workbook><Worksheet><Table><Row><Cell><Data>Hello</Data></Cell><Cell>" + english +
+               "</Cell><Cell ss:Index=\"18\"><Data>Common</Data></Cell>" + extra +
+               "</Row></Table></Worksheet></Workbook>";
+    };
+    m_Game.Write("loc_eng.xml", engWorkbook("<ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">"
+                                            "<B>Hello</B> there</ss:Data>",
+                                            ""));
+    ASSERT_EQ(Run("-import"), 0) << m_strErr;
+    std::vector<LocRow> rows = Written();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][1], "Hello there");
+
+    const std::string before = ReadAll(m_Game.File("loc.xml"));
+    m_Game.Write("loc_eng.xml",
+                 engWorkbook("<Data>Hello again</Data>", "<Cell ss:Index=\"25\"><Data>a note</Data></Cell>"));
+    EXPECT_EQ(Run("-import"), 1);
+    EXPECT_NE(m_strErr.find("loc_eng.xml: 1 non-empty cells lie past column 19"), std::string::npos) << m_strErr;
+    EXPECT_EQ(ReadAll(m_Game.File("loc.xml")), before) << "nothing written";
+
+    // The same cell in the workbook the tools start from: neither tool writes over it.
+    std::string lossy = before;
+    const size_t rowEnd = lossy.find("</Row>", lossy.find("Hello there"));
+    ASSERT_NE(rowEnd, std::string::npos);
+    lossy.insert(rowEnd, "<Cell ss:Index=\"25\"><Data>a note</Data></Cell>");
+    m_Game.Write("loc.xml", lossy);
+    ::unlink(m_Game.File("loc_eng.xml").c_str());
+    for (const char* option : {"-export", "-import"}) {
+        EXPECT_EQ(Run(option), 1) << option;
+        EXPECT_NE(m_strErr.find("could not be read whole"), std::string::npos) << option << ": " << m_strErr;
+        EXPECT_EQ(ReadAll(m_Game.File("loc.xml")), lossy) << option;
+    }
 }
 
 TEST_F(LocToolsEntryTest, AStartUpWorkbookThatCannotBeReadIsNeverWrittenOver) {

@@ -99,6 +99,16 @@ TEST(MenuPlay, TheSaveFileDecidesBetweenContinuingTheCorruptedMessageAndANewGame
         {"valid, version 18", true, ValidSave(18, STATE_SCREEN_05), {}, SCENE, STATE_SCREEN_05},
         {"valid, version 17", true, ValidSave(17, STATE_SCREEN_05), {}, CORRUPTED, 0},
         {"valid, in a state without a scene", true, ValidSave(18, STATE_MAIN_MENU), {}, CORRUPTED, 0},
+        {"100 000 nested elements", true,
+         [] {
+             std::string text = "<GameApp version=\"18\">";
+             for (int i = 0; i < 100000; ++i)
+                 text += "<e>";
+             return text;
+         }(),
+         {},
+         CORRUPTED,
+         0},
         {"-screen 105 over a save elsewhere", true, ValidSave(18, STATE_SCREEN_02), {"-screen", "105"}, SCENE,
          STATE_SCREEN_05},
     };

@@ -144,6 +144,56 @@ TEST_F(LocToolsTest, WriterOrdersSheetsWritesLabelAndDataRowsAndReadsBack) {
     EXPECT_EQ(RowIn(back.m_Rows, "Vase", "a")->at(kLocLinkColumn), "http://pics/screen/vase.png");
 }
 
+// Every byte of a cell survives the writer and the reader: spaces at the ends and in runs,
+// white space alone, line breaks and tabs, and texts that look like XML's own references.
+TEST_F(LocToolsTest, EveryByteOfACellSurvivesAWriteAndARead) {
+    const struct {
+        const char* name;
+        int column;
+        std::string text;
+    } cases[] = {
+        {"leading spaces", 1, "  Skip"},
+        {"trailing spaces", 1, "Skip  "},
+        {"doubled spaces", 1, "Skip  it   now"},
+        {"both ends and inside", 3, "  \xDC" "ber  springen  "},
+        {"one space alone", 1, " "},
+        {"spaces alone", 3, "     "},
+        {"tab and line feed alone", 1, "\t\n"},
+        {"a tab and a line break", 1, "a\tb\nc"},
+        {"a carriage return", 1, "a\r\nb\rc"},
+        {"line breaks at the ends", 1, "\nmiddle\n"},
+        {"Russian with spaces", 2, " \xCF\xF0\xE8\xE2\xE5\xF2  \xEC\xE8\xF0 "},
+        {"Japanese with a full-width space", 7, " \xE3\x82\xB9\xE3\x80\x80\xE3\x82\xAD "},
+        {"a character reference's characters", 1, "&#x41; &#65; &amp; &lt;"},
+        {"markup characters", 1, "<B>Skip</B> \"it\" 'now' & >"},
+        {"a CDATA end", 3, " ]]> "},
+    };
+    for (const auto& c : cases) {
+        Loc.Reset();
+        Loc.m_iFormatVersion = 2;
+        Loc.m_Rows = {Row("Key", "s", {{1, "English"}, {c.column, c.text}})};
+        Build();
+        ASSERT_TRUE(ExportLocTable("loc.xml")) << c.name;
+        LocTable back;
+        ASSERT_EQ(ReadLocWorkbookInto("loc.xml", 2, &back), LocWorkbookRead::Complete) << c.name;
+        ASSERT_EQ(back.m_Rows.size(), 1u) << c.name;
+        EXPECT_EQ(back.m_Rows.front()[size_t(c.column)], c.text) << c.name;
+        FreeFileTable();
+    }
+    // Keys too; and a workbook saved by a spreadsheet program, which writes spaces as they are.
+    Loc.Reset();
+    Write("loc_eng.xml", "<Workbook><Worksheet><Table>\n"
+                         "<Row><Cell><Data>  Two  spaces </Data></Cell><Cell><Data>  kept  </Data></Cell>"
+                         "<Cell ss:Index=\"18\"><Data>s</Data></Cell></Row>\n"
+                         "</Table></Worksheet></Workbook>\n");
+    Build();
+    LocTable saved;
+    ASSERT_EQ(ReadLocWorkbookInto("loc_eng.xml", 2, &saved), LocWorkbookRead::Complete);
+    ASSERT_EQ(saved.m_Rows.size(), 1u);
+    EXPECT_EQ(saved.m_Rows.front()[0], "  Two  spaces ");
+    EXPECT_EQ(saved.m_Rows.front()[1], "  kept  ");
+}
+
 TEST_F(LocToolsTest, WriterVariantsAndAFailedWrite) {
     Build();
     Loc.m_Rows = {Row("One", "s"), Row("Menu", kLocUnwrittenSheet), Row("Two", "")};
@@ -323,6 +373,38 @@ TEST_F(LocExportTest, EveryCallFormLayoutAndCutSceneTextIsFiledUnderItsLookupsSh
     EXPECT_EQ(m_strStderr, "");
 }
 
+// A picture link never names the folder the export ran in: the same tree exported in two
+// game folders gives the same links, below the link base or in the game folder without one.
+TEST_F(LocExportTest, PictureLinksAreTheSameWhereverTheExportRuns) {
+    WriteFolders();
+    WriteSource("game/a.cpp", "x = LOC_GET_PICITEM(\"inv_key\", \"Old key\");\n");
+    for (const char* base : {"", "http://studio/pics/"}) {
+        std::vector<std::string> links;
+        for (int run = 0; run < 2; ++run) {
+            vftest::TempFolder game;   // each run in a game folder of its own
+            game.Write("screen/inventory/layout.xml",
+                       "<WidgetLayout><Widget class=\"Bitmap\" name=\"inv_key\">"
+                       "<Image value=\"screen\\inventory\\key\"/></Widget></WidgetLayout>");
+            game.Write("screen/inventory/key.png", "png");
+            ASSERT_TRUE(BuildFileTable(game.Path()));
+            Loc.Reset();
+            Loc.m_iFormatVersion = 2;
+            SetLocLinkBase(base);
+            ASSERT_TRUE(Export()) << m_strStderr;
+            LocTable written;
+            ASSERT_EQ(ReadLocWorkbookInto("loc.xml", 2, &written), LocWorkbookRead::Complete);
+            const LocRow* row = RowIn(written.m_Rows, "Old key", "inventory");
+            ASSERT_NE(row, nullptr);
+            links.push_back((*row)[kLocLinkColumn]);
+            EXPECT_EQ(links.back().find(game.Path()), std::string::npos) << links.back();
+            FreeFileTable();
+        }
+        EXPECT_EQ(links[0], std::string(base) + "screen/inventory/key.png");
+        EXPECT_EQ(links[1], links[0]);
+    }
+    Build();   // the fixture's own folder again, for its tear-down
+}
+
 TEST_F(LocExportTest, SheetsFollowTheLookupsAndTheLastMeetingSetsTheLink) {
     WriteFolders();
     WriteSource("game/a.cpp",
@@ -414,6 +496,36 @@ TEST_F(LocExportTest, TheProjectsOwnTreeHoldsEveryRowOfTheCommittedWorkbook) {
         EXPECT_NE(RowIn(Loc.m_Rows, row[0], sheet), nullptr) << "\"" << row[0] << "\" in the sheet \"" << sheet
                                                               << "\" is in no source or layout";
     }
+}
+
+// Every text the game shows reaches a sheet the workbook holds: each text of the project's
+// sources and layouts has its row in the committed workbook, and a text of the HUD layout,
+// whose sheet is never written, stands in another sheet. A text added without a new export,
+// or a HUD caption nothing else holds, fails here.
+TEST_F(LocExportTest, EveryTextOfTheProjectHasItsRowInTheCommittedWorkbook) {
+    const std::string content = std::string(VF_SOURCE_DIR) + "/content";
+    LocTable committed;
+    ASSERT_TRUE(BuildFileTable(content));
+    ASSERT_EQ(ReadLocWorkbookInto("loc.xml", 2, &committed), LocWorkbookRead::Complete);
+
+    LocScanProblems problems;
+    for (const char* folder : kLocSourceFolders)
+        ScanSourceTree(std::string(VF_SOURCE_DIR) + "/" + folder, &problems);
+    ScanLayoutTree("screen\\", &problems);
+    ASSERT_FALSE(problems.Any()) << problems.lines.front();
+    for (const LocRow& met : Loc.m_Rows) {
+        const std::string& sheet = met[kLocSheetColumn];
+        bool held = false;
+        for (const LocRow& row : committed.m_Rows) {
+            const std::string rowSheet = row[kLocSheetColumn] == kLocCommonSheet ? std::string() : row[kLocSheetColumn];
+            if (row[0] == met[0] && (sheet == kLocUnwrittenSheet || rowSheet == sheet))
+                held = true;
+        }
+        EXPECT_TRUE(held) << "\"" << met[0] << "\" of the sheet \"" << sheet
+                          << "\" has no row in content/loc.xml (export it again)";
+    }
+    EXPECT_EQ(UnwrittenSheetOnlyTexts(), std::vector<std::string>{})
+        << "texts of the sheet " << kLocUnwrittenSheet << " that no written sheet holds";
 }
 
 // ---- the import ----

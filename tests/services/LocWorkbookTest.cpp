@@ -57,7 +57,7 @@ TEST_F(LocWorkbookTest, DataRowsReadBackWithTheirColumnsAndSheets) {
             RowOf({Cell(""), Cell("no key"), SheetCell("dup")}) +
             RowOf({Cell("No sheet"), Cell("x")}) +
             RowOf({Cell("Empty sheet"), Cell("x"), SheetCell("")}) +
-            RowOf({Cell("Back"), Cell("x"), Cell("ignored index", 1), Cell("far", 25), SheetCell("back")}) +
+            RowOf({Cell("Back"), Cell("x"), Cell("ignored index", 1), Cell("", 25), SheetCell("back")}) +
             RowOf({Cell("Title"), Cell("Title"), SheetCell("Common")}))));
 
     ASSERT_EQ(m_Table.m_Rows.size(), 7u) << "header, label, empty-key and sheetless rows are skipped";
@@ -72,7 +72,7 @@ TEST_F(LocWorkbookTest, DataRowsReadBackWithTheirColumnsAndSheets) {
 
     EXPECT_EQ(RowAt(1)[1], "");
     EXPECT_EQ(RowAt(1)[2], "Russian") << "a cell without Data keeps the next text in its own column";
-    EXPECT_EQ(RowAt(2)[1], "") << "Data holding elements reads as empty";
+    EXPECT_EQ(RowAt(2)[1], "bold") << "Data holding elements reads as their text";
 
     m_Table.m_Language = LANG_ENGLISH;
     EXPECT_EQ(RowAt(3)[1], "first");
@@ -84,13 +84,67 @@ TEST_F(LocWorkbookTest, DataRowsReadBackWithTheirColumnsAndSheets) {
     EXPECT_EQ(back[2], "ignored index") << "an ss:Index not ahead of the next column is ignored";
     for (size_t c = 3; c < size_t(kLocColumnCount); ++c) {
         if (c != size_t(kLocSheetColumn)) {
-            EXPECT_EQ(back[c], "") << "column " << c << ": ss:Index 25 lies past the row";
+            EXPECT_EQ(back[c], "") << "column " << c << ": an empty cell at ss:Index 25 lies past the row";
         }
     }
 
     EXPECT_EQ(RowAt(6)[kLocSheetColumn], "Common");
     EXPECT_STREQ(m_Table.GetC("Title"), "Title") << "the written form of the empty sheet is found by any lookup";
-    EXPECT_EQ(m_Log.Text(), "");
+    EXPECT_EQ(m_Log.Text(), "The localisation workbook loc.xml: 1 cells with formatting read as their plain text "
+                            "(the formatting is dropped)\n");
+}
+
+// A spreadsheet program saves a cell of mixed formatting as "ss:Data" holding elements; every
+// descendant's text is read, in order, with the spaces between the pieces.
+TEST_F(LocWorkbookTest, ARichTextCellReadsTheTextOfEveryDescendant) {
+    const std::string html = " xmlns=\"http://www.w3.org/TR/REC-html40\"";
+    const struct {
+        const char* name;
+        std::string cell;
+        std::string text;   // the ENGLISH column read
+    } cases[] = {
+        {"bold then plain", "<ss:Data ss:Type=\"String\"" + html + "><B>Skip</B> it</ss:Data>", "Skip it"},
+        {"as Excel saves it", "<ss:Data ss:Type=\"String\"" + html +
+                                  "><B><Font html:Color=\"#000000\">Skip</Font></B><Font html:Color=\"#000000\">"
+                                  " it</Font></ss:Data>",
+         "Skip it"},
+        {"nested three deep", "<Data ss:Type=\"String\"><I>a<B>b<U>c</U></B>d</I> e</Data>", "abcd e"},
+        {"plain text in ss:Data", "<ss:Data ss:Type=\"String\">Plain</ss:Data>", "Plain"},
+        {"a comment is no text", "<Data ss:Type=\"String\">x<!-- note -->y</Data>", "xy"},
+        {"Cyrillic pieces", "<ss:Data ss:Type=\"String\"><B>\xD0\x94\xD0\xB0</B> \xD0\xBD\xD0\xB5\xD1\x82</ss:Data>",
+         "?? ???"},   // ENGLISH is code page 1252: the letters have no form there
+    };
+    for (const auto& c : cases) {
+        LocTable table;
+        Write("rich.xml", Workbook(Worksheet("LocKit", RowOf({Cell("Key"), "<Cell>" + c.cell + "</Cell>",
+                                                               SheetCell("s")}))));
+        Build();
+        Sexy::DebugCapture log;
+        EXPECT_EQ(ReadLocWorkbookInto("rich.xml", 2, &table), LocWorkbookRead::Complete) << c.name;
+        ASSERT_EQ(table.m_Rows.size(), 1u) << c.name;
+        EXPECT_EQ(table.m_Rows.front()[1], c.text) << c.name;
+        FreeFileTable();
+    }
+    // The formatting is logged once per file, however many cells had it.
+    Read(Workbook(Worksheet("LocKit", RowOf({Cell("<B>One</B>"), Cell("<I>1</I>"), SheetCell("s")}) +
+                                          RowOf({Cell("<B>Two</B>"), SheetCell("<U>s</U>")}))));
+    ASSERT_EQ(m_Table.m_Rows.size(), 2u);
+    EXPECT_EQ(RowAt(0)[0] + RowAt(0)[1] + RowAt(1)[0] + RowAt(1)[kLocSheetColumn], "One1Twos");
+    const std::string& log = m_Log.Text();
+    EXPECT_EQ(log.find("with formatting"), log.rfind("with formatting")) << log;
+    EXPECT_TRUE(m_Log.Contains("loc.xml: 4 cells with formatting")) << log;
+}
+
+// The tools write back every cell they read: a non-empty cell that no column keeps would be
+// lost by that write, so such a read is not whole (the game still gets every row).
+TEST_F(LocWorkbookTest, ANonEmptyCellPastTheKeptColumnsMakesTheReadPartial) {
+    const std::string flag = RowOf({Cell("Flag"), SheetCell("s"), Cell("link"), Cell("C"), Cell("", 30)});
+    Read(Workbook(Worksheet("LocKit", RowOf({Cell("Kept"), Cell("x"), SheetCell("s")}) +
+                                          RowOf({Cell("Far"), Cell("x"), SheetCell("s"), Cell("note", 25)}) + flag)));
+    EXPECT_EQ(m_Table.m_Rows.size(), 3u);
+    EXPECT_TRUE(m_Log.Contains("loc.xml is read only in part: 2 non-empty cells lie past column 19")) << m_Log.Text();
+    LocTable again;
+    EXPECT_EQ(ReadLocWorkbookInto("loc.xml", 2, &again), LocWorkbookRead::Partial);
 }
 
 TEST_F(LocWorkbookTest, CellTextsAreDecodedForTheirColumn) {

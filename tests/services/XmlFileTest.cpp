@@ -4,6 +4,7 @@
 #include "tests/services/GameFolder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -149,6 +150,60 @@ TEST_F(XmlFileTest, AFailedLoadReportsItsOwnErrorNotAnEarlierOne) {
         EXPECT_FALSE(LoadXmlFromStream(doc, nullptr));
         EXPECT_STREQ(doc.ErrorDesc(), "Failed to open file") << "after " << c.path;
     }
+}
+
+std::string Nested(size_t depth, const std::string& inner = "") {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i)
+        text += "<e>";
+    text += inner;
+    for (size_t i = 0; i < depth; ++i)
+        text += "</e>";
+    return text;
+}
+
+// The parser recurses per element: a hostile document of 100 000 nested elements (about
+// 700 KB) would overflow the stack. It is refused before parsing, in a child process here so
+// that a crash shows as a failed test rather than ending the test program.
+TEST_F(XmlFileTest, ADocumentNestedBeyondTheBoundIsRefusedUnparsed) {
+    const std::string hostile = Nested(100000);
+    EXPECT_EXIT(
+        {
+            TiXmlDocument doc;
+            const bool loaded = LoadXmlFromBytes(doc, hostile.data(), hostile.size());
+            std::exit(!loaded && std::strcmp(doc.ErrorDesc(), "Error parsing Element.") == 0 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"at the bound", Nested(kMaxXmlNesting), true},
+        {"one past it", Nested(kMaxXmlNesting + 1), false},
+        {"empty elements open nothing", Nested(kMaxXmlNesting - 1, std::string(5000, 'x') + "<a/><b x=\"1\"/>"), true},
+        {"a '>' and '/>' in quotes", Nested(kMaxXmlNesting - 1, "<a x=\"/>\" y='>'>t</a>"), true},
+        {"comments, CDATA and instructions", Nested(kMaxXmlNesting, "<!-- <a><b> --><![CDATA[<c><d>]]><?p <q>?>"),
+         true},
+        {"siblings do not add up", [] {
+             std::string text = "<r>";
+             for (size_t i = 0; i < 3 * kMaxXmlNesting; ++i)
+                 text += "<e>x</e>";
+             return text + "</r>";
+         }(),
+         true},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument doc;
+        EXPECT_EQ(LoadXmlFromBytes(doc, c.bytes.data(), c.bytes.size()), c.loads) << c.name << ": " << doc.ErrorDesc();
+    }
+    // The same refusal through a file: layouts, settings, saves and the workbook load so.
+    Write("deep.xml", Nested(kMaxXmlNesting + 1));
+    Build();
+    TiXmlDocument doc;
+    EXPECT_FALSE(LoadXmlDocument(doc, "deep.xml"));
+    EXPECT_STREQ(doc.ErrorDesc(), "Error parsing Element.");
 }
 
 // Stops the test program if an open waits for a writer that never comes.

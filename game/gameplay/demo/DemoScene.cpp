@@ -47,7 +47,8 @@ void TDemoScene::RegisterSceneObjects() {
     // Zoom frames: the small close-up's zone and its gem.
     AddTargetObject("Target_zoom_2", 13);
     AddTargetObject("z2_gem", 14);
-    AddPickableObject(TObjectWidget("i_lamp"), TItemId("inventory_lamp"), TItemDisplayName("Lamp"),
+    AddPickableObject(TObjectWidget("i_lamp"), TItemId("inventory_lamp"),
+                      TItemDisplayName(LOC_GET_PICITEM("inventory_lamp", "Lamp")),
                       TSparkleWidget("i_lamp_sparkle"), true, false);
     AddUsableObject(TObjectWidget("u_rope"), TTargetWidget("Target_post"), true, 14, false, false);
     AddStencilObject("inventory_rope", "stencil_glow");
@@ -55,30 +56,33 @@ void TDemoScene::RegisterSceneObjects() {
     // In-game menu and journal: a task found in two parts, one journal page.
     AddTaskObject("u_map_left", "task_demo_map_p1", true, false);
     AddTaskObject("u_map_right", "task_demo_map_p2", true, false);
-    AddHiddenObject("Cup", "i_cup1", 0, "", true, true, false, false);
-    AddHiddenObject("Cup", "i_cup2", 0, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Cup"), "i_cup1", 0, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Cup"), "i_cup2", 0, "", true, true, false, false);
     AddHiddenObject("*Feather", "i_feather", 1, "", true, true, false, false);
-    AddHiddenObject("Key", "i_key", 2, "inventory_key", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Key"), "i_key", 2, "inventory_key", true, true, false, false);
     // scene change (demo puzzle): the walk to the demo puzzle
     AddTargetObject("Target_Screen_90P1", 6);
     // end of scene change (demo puzzle)
     // Object clicks and fly-outs: enough further objects to fill the list's twelve slots.
-    AddHiddenObject("Apple", "i_apple", 3, "", true, true, false, false);
-    AddHiddenObject("Bell", "i_bell", 4, "", true, true, false, false);
-    AddHiddenObject("Book", "i_book", 5, "", true, true, false, false);
-    AddHiddenObject("Candle", "i_candle", 6, "", true, true, false, false);
-    AddHiddenObject("Ring", "i_ring", 7, "", true, true, false, false);
-    AddHiddenObject("Vase", "i_vase", 8, "", true, true, false, false);
-    AddHiddenObject("Spoon", "i_spoon", 9, "", true, true, false, false);
-    AddHiddenObject("Star", "i_star", 10, "", true, true, false, false);
-    AddHiddenObject("Hat", "i_hat", 11, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Apple"), "i_apple", 3, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Bell"), "i_bell", 4, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Book"), "i_book", 5, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Candle"), "i_candle", 6, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Ring"), "i_ring", 7, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Vase"), "i_vase", 8, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Spoon"), "i_spoon", 9, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Star"), "i_star", 10, "", true, true, false, false);
+    AddHiddenObject(LOC_GET_HOITEM("Hat"), "i_hat", 11, "", true, true, false, false);
     // End of the object clicks and fly-outs block.
     // Inventory: a second pickable, two shells that stack, and the slot that takes the coin.
-    AddPickableObject(TObjectWidget("i_coin"), TItemId("inventory_coin"), TItemDisplayName("Coin"),
+    AddPickableObject(TObjectWidget("i_coin"), TItemId("inventory_coin"),
+                      TItemDisplayName(LOC_GET_PICITEM("inventory_coin", "Coin")),
                       TSparkleWidget(""), true, false);
-    AddPickableObject(TObjectWidget("i_shell1"), TItemId("inventory_shell_cnt1"), TItemDisplayName("Shell"),
+    AddPickableObject(TObjectWidget("i_shell1"), TItemId("inventory_shell_cnt1"),
+                      TItemDisplayName(LOC_GET_PICITEM("inventory_shell_cnt1", "Shell")),
                       TSparkleWidget(""), true, false);
-    AddPickableObject(TObjectWidget("i_shell2"), TItemId("inventory_shell_cnt2"), TItemDisplayName("Shell"),
+    AddPickableObject(TObjectWidget("i_shell2"), TItemId("inventory_shell_cnt2"),
+                      TItemDisplayName(LOC_GET_PICITEM("inventory_shell_cnt2", "Shell")),
                       TSparkleWidget(""), true, false);
     AddTargetObject(COIN_SLOT, 2);
 }

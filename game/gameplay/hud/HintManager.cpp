@@ -409,6 +409,11 @@ void THintManager::UpdateLabels() {
         return;
     SetText(skip, "Visible", m_bSkipMode ? "1" : "0");
     SetText(hint, "Visible", m_bSkipMode ? "0" : "1");
+    // The HUD layout's own sheet is never written to the workbook, and no other layout holds
+    // this caption: it is looked up here, in any sheet, and set as translated.
+    const char* caption = Loc.GetC("Hint");
+    if (hint->GetPropertyTextByName("Text") != caption)
+        hint->SetPropertyTextByName("Text", caption, KV_PROP_FORCE_REPORT);
 }
 
 void THintManager::SetMeterFrame(int frame) {
