@@ -269,6 +269,11 @@ THiddenObjectGame* GameApp::GetSceneForState(int state) const {
     return index < 0 ? nullptr : m_Screens[index];
 }
 
+// Declared beside the scene table: the scenes' one way to another scene's object.
+THiddenObjectGame* FindSceneObject(const GameApp* app, int state) {
+    return app != nullptr ? app->GetSceneForState(state) : nullptr;
+}
+
 TGameScreen* GameApp::ScreenOf(THiddenObjectGame* scene) {
     return dynamic_cast<TGameScreen*>(scene);
 }

@@ -89,7 +89,7 @@ public:
     GameApp();
     ~GameApp() override;
 
-    // ---- Framework hooks -------------------------------------------------------------
+    // ---- Framework hooks (GameAppHooks.cpp) ---------------------------------------------
     void OnLoadingDone() override;
     void OnFrame() override;
     void OnShutdownStarting() override;
@@ -113,7 +113,7 @@ public:
     // Once, before the engine starts: framework initialisation, keys, sounds, tracks.
     virtual void InitGame(bool editorMode, int startLocation);
 
-    // ---- Scenes and states -----------------------------------------------------------
+    // ---- Scenes and states (GameApp.cpp; SetState and the start-up chain in GameAppStates.cpp) ----
     // Deletes and recreates every scene, the voice holder and the stand-alone trailers;
     // then resets the found tasks, the inventory and the tutorials.
     void CreateScreens();
@@ -159,7 +159,7 @@ public:
     // old one; false stops the save there.
     std::function<bool()> m_SaveBeforeRename;
 
-    // ---- Found tasks -----------------------------------------------------------------
+    // ---- Found tasks (GameApp.cpp) ------------------------------------------------------
     bool HasFoundTask(const std::string& name) const;
     void ResetFoundTasks();
 
@@ -233,7 +233,7 @@ private:
     void UnregisterKey(const std::string& key);
 };
 
-// ---- Accessors (on gGameApp) --------------------------------------------------------------
+// ---- Accessors (on gGameApp, GameApp.cpp) -------------------------------------------------
 int GetCurrentState();
 THiddenObjectsList* GetHiddenObjectsList();
 THiddenObjectsListPic* GetHiddenObjectsListPic();

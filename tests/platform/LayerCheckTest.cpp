@@ -21,6 +21,10 @@ void WriteDownwardTree(const vftest::TempFolder& tree) {
     tree.Write("engine/E.cpp", "#include \"services/S.h\"\n#include \"engine/E.h\"\n");
     tree.Write("game/G.cpp", "#include \"engine/E.h\"\n#include \"game/scenes/SceneTable.h\"\n");
     tree.Write("game/scenes/SceneTable.cpp", "#include \"game/scenes/Screen_01.h\"\n");
+    tree.Write("game/gameplay/scene/SceneSkeleton.h", "#pragma once\n#include \"game/gameplay/hud/HudInterfaces.h\"\n");
+    tree.Write("game/gameplay/hud/Inventory.cpp", "#include \"game/gameplay/hud/HudInterfaces.h\"\n");
+    // The one include of the scene base the HUD may make.
+    tree.Write("game/gameplay/hud/HiddenObjectsList.cpp", "#include \"game/gameplay/scene/HiddenObjectGame.h\"\n");
 }
 
 TEST(LayerCheckTest, ADownwardTreePasses) {
@@ -43,6 +47,10 @@ TEST(LayerCheckTest, EachUpwardIncludeFails) {
         {"the engine includes the game", "engine/F.cpp", "game/GameApp.h"},
         {"the game includes a scene header", "game/H.cpp", "game/scenes/Screen_01.h"},
         {"a tool includes a scene header", "tools/t.cpp", "game/scenes/SceneStandIns.h"},
+        {"a HUD source includes the scene base", "game/gameplay/hud/Map.cpp", "game/gameplay/scene/SceneSkeleton.h"},
+        {"a HUD header includes the scene base", "game/gameplay/hud/Hud.h", "game/gameplay/scene/HiddenObjectGame.h"},
+        {"the list includes more of the scene base", "game/gameplay/hud/HiddenObjectsList.cpp",
+         "game/gameplay/scene/SceneSkeleton.h"},
     };
     for (const Case& c : cases) {
         vftest::TempFolder tree;

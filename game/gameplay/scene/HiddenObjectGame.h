@@ -121,6 +121,8 @@ public:
     THiddenObjectGame& operator=(const THiddenObjectGame&) = delete;
 
     // ---- Virtual operations, in slot order (MakeHint and OnHintAvailable come first) ----
+    // Defaults in HiddenObjectClicks.cpp; IsWidgetOnScreen in HiddenObjectHints.cpp,
+    // OnInventoryItemUsedOnItem and OnHiddenObjectToInventory in HiddenObjectGame.cpp.
     // A hidden-object instance widget was clicked, entered, left.
     virtual void OnHiddenObjectClick(kvWidget* widget);
     virtual void OnHiddenObjectMouseEnter(kvWidget* widget);
@@ -158,7 +160,7 @@ public:
     // An item of the inventory bar was clicked while this scene is current.
     void OnInventoryItemClick(kvWidget* item) override;
 
-    // ---- Binding to the HUD -----------------------------------------------------------
+    // ---- Binding to the HUD (HiddenObjectGame.cpp) --------------------------------------
     void SetHiddenObjectsList(THiddenObjectsListInterface* list) { m_pHOList = list; }
     void SetGameCursor(TCursorInterface* cursor) { m_pCursor = cursor; }
     // Stores the inventory and becomes its listener.
@@ -168,7 +170,7 @@ public:
     void SetFlyOutTarget(int x, int y) { flyOut_x = x; flyOut_y = y; }
     void SetInventoryFlyOutTarget(int x, int y) { inventory_flyOut_x = x; inventory_flyOut_y = y; }
 
-    // ---- Adding and removing objects --------------------------------------------------
+    // ---- Adding and removing objects (HiddenObjectGame.cpp) -----------------------------
     // One instance more for the entry of that name (a new entry at the end keeps this
     // sortOrder; an existing one keeps its own). Sets no widget property. An entry full at
     // HO_MAX_INSTANCES rejects the add.
@@ -201,7 +203,7 @@ public:
     void ShowUsableObject(const std::string& widgetName);
     void HideTaskObject(const std::string& widgetName);
 
-    // ---- Clicks, fly-outs and flight ends ----------------------------------------------
+    // ---- Clicks, fly-outs and flight ends (HiddenObjectClicks.cpp) ----------------------
     // A click that finds the instance of this widget: the found effect, the sound, the
     // shadow hidden and the flight to the list; an inaccessible one goes to the scene.
     void ClickHiddenObject(const std::string& widgetName);
@@ -220,7 +222,7 @@ public:
     // Runs the end of the list once every required instance is found.
     void CheckAllHiddenObjectsFound();
 
-    // ---- Hidden-object lookups --------------------------------------------------------
+    // ---- Hidden-object lookups (HiddenObjectGame.cpp) -----------------------------------
     // Index of the first entry with exactly this name, or -1.
     int FindHiddenObject(const std::string& displayName) const;
     // The entry name of the first instance with this widget, or "".
@@ -232,13 +234,13 @@ public:
     // Whether a found object of this scene is still flying to the list.
     bool IsFlyOutRunning() const;
 
-    // ---- Per frame and cursor ---------------------------------------------------------
+    // ---- Per frame and cursor (HiddenObjectGame.cpp) ------------------------------------
     // First in every scene's update: the hint manager, then the stencils.
     void UpdateObjects();
     // The scene cursor's kind from what lies under the mouse (target, pickable, usable).
     void UpdateCursorKind();
 
-    // ---- Object state -----------------------------------------------------------------
+    // ---- Object state (HiddenObjectGame.cpp) --------------------------------------------
     // Pushes the records into the widgets' visibility and rebinds the hidden objects' keys.
     void ApplyObjectState();
     void ReleaseObjectWidgets(bool targets, bool hideObjects);
@@ -307,7 +309,7 @@ public:
     // The first usable worth a hint: points on it and on its target; the target widget, or null.
     kvWidget* FindHintableUsableObject(int* x, int* y, int* targetX, int* targetY);
 
-    // ---- Stand-ins for the operations later gameplay builds ---------------------------
+    // ---- The misclick rule (HiddenObjectGame.cpp) ---------------------------------------
     // The misclick rule for a press at scene x (wide-screen offset removed), y: true when the
     // busy cursor takes the press; more than five wild presses in 2 s spin the cursor.
     bool MisclickLockout(int x, int y);
@@ -316,7 +318,7 @@ public:
     // The presses the misclick rule counts, oldest first.
     const std::vector<double>& GetRecentClicks() const { return m_RecentClicks; }
 
-    // ---- Reading the records ----------------------------------------------------------
+    // ---- Reading the records (HiddenObjectGame.cpp) -------------------------------------
     int GetInstanceNumber() const { return m_iInstance; }
     const std::string& GetKeyName(int index) const { return m_KeyNames[size_t(index)]; }
     const std::vector<HiddenObject>& GetHiddenObjects() const { return m_HiddenObjects; }
