@@ -16,6 +16,7 @@
 #include "game/Menu.h"
 #include "game/MessageBoxes.h"
 #include "game/Trailer.h"
+#include "game/TrackIds.h"
 #include "game/SoundEffectTable.h"
 #include "game/gameplay/hud/Hud.h"
 #include "platform/SexyAppBase.h"
@@ -27,19 +28,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// Music track ids: positions in the music list, from 1.
-enum MusicTrackId {
-    MUSIC_EMPTY = 1, MUSIC_MENU, MUSIC_INTRO1, MUSIC_INTRO2,
-    MUSIC_SEARCH1, MUSIC_SEARCH2, MUSIC_SEARCH3, MUSIC_SEARCH4, MUSIC_SEARCH5, MUSIC_SEARCH6,
-    MUSIC_DIALOG1, MUSIC_DIALOG2, MUSIC_CAVE, MUSIC_AMERICA,
-};
-
-// Ambience track ids: positions in the ambience list, from 1.
-enum AmbientTrackId {
-    AMB_EMPTY = 1, AMB_SEA, AMB_SHIP, AMB_TOWN, AMB_IN_SHIP, AMB_IN_WOOD_BARN, AMB_HOUSE1, AMB_HOUSE2, AMB_TOWN2,
-    AMB_WOOD_120_127, AMB_WOOD_122, AMB_WOOD_123, AMB_124_125_128, AMB_SEWER_134, AMB_WOOD_121,
-};
 
 // The animations and layouts of the start-up states.
 constexpr const char* LOGO1_LAYOUT = "Logo\\Publisher2\\layout.xml";

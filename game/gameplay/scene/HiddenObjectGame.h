@@ -281,16 +281,15 @@ public:
     // Gives the developer profile an item at once; nothing for anyone else.
     void DebugGiveInventoryItem(const std::string& displayName, const std::string& inventoryWidget);
 
-    // The scene-change members: each is an end callback that enters its state (not forced).
+    // The scene-change members: each is an end callback that enters its state (not forced);
+    // GoToScreenNN enters STATE_SCREEN_NN, the list names the numbers alone.
     // 42 and 45 are settled by GameApp::SetState (the player stays in the scene that led
     // there); no member leads to 37 or 46.
-#define VF_SCENE_CHANGE_MEMBERS(X)                                                                                    \
-    X(01, 7) X(01P1, 8) X(02, 9) X(03, 10) X(03H1, 11) X(03P1, 12) X(04, 13) X(05, 14) X(05P1, 15) X(06, 16)         \
-    X(06H1, 17) X(07, 18) X(07P1, 19) X(08, 20) X(09, 22) X(09H1, 23) X(10, 24) X(10P1, 25) X(11, 26) X(11P1, 27)    \
-    X(12, 28) X(12P1, 29) X(13, 30) X(13P1, 31) X(14, 32) X(15, 33) X(16, 34) X(17, 35) X(18, 36) X(19, 38)          \
-    X(20, 39) X(20P1, 40) X(21, 41) X(21P1, 42) X(22, 43) X(23, 44) X(23P1, 45) X(24, 47) X(24H1, 48) X(25, 49)      \
-    X(25P1, 50) X(26, 51) X(27, 52)
-#define VF_DECLARE_GOTO(number, state) void GoToScreen##number(void* arg);
+#define VF_SCENE_CHANGE_MEMBERS(X)                                                                                     \
+    X(01) X(01P1) X(02) X(03) X(03H1) X(03P1) X(04) X(05) X(05P1) X(06) X(06H1) X(07) X(07P1) X(08) X(09)              \
+    X(09H1) X(10) X(10P1) X(11) X(11P1) X(12) X(12P1) X(13) X(13P1) X(14) X(15) X(16) X(17) X(18) X(19) X(20)          \
+    X(20P1) X(21) X(21P1) X(22) X(23) X(23P1) X(24) X(24H1) X(25) X(25P1) X(26) X(27)
+#define VF_DECLARE_GOTO(number) void GoToScreen##number(void* arg);
     VF_SCENE_CHANGE_MEMBERS(VF_DECLARE_GOTO)
 #undef VF_DECLARE_GOTO
 
