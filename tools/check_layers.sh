@@ -6,7 +6,8 @@
 #   engine/    anything but game/
 # and the scenes are leaves: outside game/scenes/ (and the tests), only the scene table's
 # header is included; the HUD (game/gameplay/hud/) includes nothing of the scene base
-# (game/gameplay/scene/) but the one include written below. Run with a folder to check another tree (the checks' own test).
+# (game/gameplay/scene/) but the one include written below; and the scenes and the demo
+# scenes reach the application only through the skeleton. Run with a folder to check another tree (the checks' own test).
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 status=0
@@ -53,5 +54,12 @@ hud_hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"game/gamepla
         --include='*.cpp' --include='*.h' game/gameplay/hud 2>/dev/null |
     grep -v '^game/gameplay/hud/HiddenObjectsList\.cpp:[0-9]*:#include "game/gameplay/scene/HiddenObjectGame\.h"$')
 report "The HUD includes nothing of the scene base (game/gameplay/scene/); go through HudInterfaces.h:" "$hud_hits"
+
+# A scene reaches the application only through its skeleton's accessors
+# (game/gameplay/scene/SceneSkeleton.h): no scene file and no demo scene names gGameApp or
+# includes the application's header.
+app_hits=$(grep -rnE 'gGameApp|^[[:space:]]*#[[:space:]]*include[[:space:]]+"game/GameApp\.h"' \
+        --include='*.cpp' --include='*.h' game/scenes game/gameplay/demo 2>/dev/null)
+report "The scenes reach the application through the skeleton's accessors, never gGameApp or game/GameApp.h:" "$app_hits"
 
 exit $status
