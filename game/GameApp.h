@@ -161,40 +161,69 @@ public:
     // The exit code asked for by a failed start (bad command line).
     int m_iExitCode = 0;
 
+    // The main menu with the player list, options and difficulty (owned).
     TMenu* m_pMenu = nullptr;
+    // The three stand-alone trailers (owned; CreateScreens builds them).
     TTrailer* m_pTrailer1 = nullptr;
     TTrailer* m_pTrailer2 = nullptr;
     TTrailer* m_pTrailer3 = nullptr;
+    // The holder of one voice sound (owned; nothing gives it a sound yet).
     TVoice* m_pVoice = nullptr;
+    // The start location from the command line (0 none); the main menu's play starts there.
     int m_iStartScreen = 0;
+    // The yes/no and the message dialogs every screen shows.
     TDlgYN m_DlgYN;
     TDlgOK m_DlgOK;
+    // The developer overlay over the scene's object widgets is on (a developer's Tab key).
     bool m_bDebugOverlay = false;
+    // The save document in memory; its root "GameApp" is GetSaveRoot.
     TiXmlDocument m_SaveDoc;
+    // Frames run since the start.
     int m_iFrameCount = 0;
+    // The journal tasks found so far ("task_empty" first).
     std::vector<std::string> m_FoundTasks;
+    // The video slot, updated every frame (nothing starts it yet).
     VideoPlayerSlot m_VideoPlayer;
+    // The two intros were skipped by the player.
     bool m_bIntro1Skipped = false;
     bool m_bIntro2Skipped = false;
+    // The current GameState; changed only by SetState.
     int m_iState = STATE_NONE;
+    // The screen of the current state (not owned), or null.
     TGameScreen* m_pCurScreen = nullptr;
+    // The sound effects by id ("SE_CLICK_HO" ...).
     TSoundEffectTable m_SoundEffects;
+    // Started as the layout editor (InitGame's editorMode).
     bool m_bEditorMode = false;
+    // The scene objects in scene table order (owned; CreateScreens builds them).
     std::array<THiddenObjectGame*, SCENE_COUNT> m_Screens{};
+    // The HUD objects for the whole run; a scene reaches them through its skeleton's accessors.
+    // The hidden-object list, its picture form and the list that shows nothing.
     THiddenObjectsList m_HOList;
     THiddenObjectsListPic m_HOListPic;
     THiddenObjectsListDummy m_HOListDummy;
+    // The inventory bar.
     TInventory m_Inventory;
+    // The game's drawn cursor.
     TGameCursor m_Cursor;
+    // The hint and skip button with its flights.
     THintManager m_HintManager;
+    // The five short particle effects (the found burst, the "nicely" burst and three more).
     TEffectsManager m_EffectsManager;
+    // The in-game menu with the journal.
     TInGameMenu m_InGameMenu;
+    // The hint window's message box.
     THintWindow m_HintWindow;
+    // The found-object window that shows what a search awarded.
     THOFoundWindow m_HOFoundWindow;
+    // The tutorial window and whether tutorials are on.
     TTutorialWindow m_TutorialWindow;
+    // The map.
     TMap m_Map;
+    // The big and the small close-up frame (owned; built before the scenes).
     TZoomScreenFrame* m_pZoomFrame = nullptr;
     TZoomScreenFrame* m_pMiniZoomFrame = nullptr;
+    // The widget records whose callback names go with them (owned; nothing fills the list yet).
     std::vector<WidgetRecord*> m_WidgetRecords;
 
     // How many real changes refreshed the videos; the tests read it to tell a real change

@@ -2,8 +2,10 @@
 // The scene base of the hidden-object gameplay: the objects a scene is made of (hidden
 // objects, targets, pickable, usable and task objects, stencils and hide objects), kept as
 // records that name their widgets, bound to those widgets through fifteen per-instance
-// callback keys, and pushed into the widgets' visibility. Every scene class derives from it
-// first, then from TGameScreen (game/GameScreen.h) and TInGameMenuListener.
+// callback keys, and pushed into the widgets' visibility. A scene class never derives from
+// it directly: it derives from TMainScene, TPuzzleScene or THOVariantScene, the scene
+// skeleton (SceneSkeleton.h), which stands on this base, TGameScreen and TInGameMenuListener,
+// registers the scene's keys and hands the scene the HUD; the scene overrides its hooks.
 //
 // Records keep widget names, never widget pointers: a broken layout unloads every layout
 // mid-scene, so each use looks the widget up again and skips it when it is gone.
