@@ -7,9 +7,7 @@
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
-#include "game/TrackIds.h"
 #include "game/gameplay/demo/DemoScene.h"
-#include "game/gameplay/hud/Hud.h"
 #include "services/LocTable.h"
 
 #include <tinyxml.h>

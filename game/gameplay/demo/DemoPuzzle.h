@@ -7,8 +7,7 @@
 // from the demo scene's exit "Target_Screen_90P1". Its own progress is the number of moves
 // made on its piece.
 
-#include "game/gameplay/scene/SceneSkeleton.h"
-#include "game/scenes/SceneTable.h"
+#include "game/gameplay/scene/SceneKit.h"
 
 class TDemoPuzzle : public TPuzzleScene {
 public:

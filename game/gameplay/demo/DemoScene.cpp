@@ -7,9 +7,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
-#include "game/TrackIds.h"
 #include "game/gameplay/demo/DemoPuzzle.h"
-#include "game/gameplay/hud/Hud.h"
 #include "services/LocTable.h"
 
 #include <tinyxml.h>

@@ -6,8 +6,7 @@
 // "demo\scene\layout.xml". It is never in the shipping table: InstallDemoScene puts it in the
 // slot of the first scene (state 7) through the scene factory, for tools/vf_demo and the tests.
 
-#include "game/gameplay/scene/SceneSkeleton.h"
-#include "game/scenes/SceneTable.h"
+#include "game/gameplay/scene/SceneKit.h"
 
 class TDemoScene : public TMainScene {
 public:
