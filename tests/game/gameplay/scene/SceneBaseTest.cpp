@@ -67,10 +67,15 @@ TEST(SceneTableTest, EveryRowNamesItsElementsAfterItsKind) {
 }
 
 // A scene class as the table's contract has it: its state named once, built from its row.
+// Its constructor already reaches the HUD through the skeleton (as a scene that installs an
+// observer there does).
 class TMadeMainScene : public TMainScene {
 public:
     static constexpr int kState = STATE_SCREEN_06;
-    explicit TMadeMainScene(const TSceneTableRow& row) : TMainScene(DescribeSceneRow(row)) {}
+    explicit TMadeMainScene(const TSceneTableRow& row)
+        : TMainScene(DescribeSceneRow(row)), m_pBuiltWithZoom(&ZoomFrame()), m_pBuiltWithMenu(&InGameMenu()) {}
+    TZoomScreenFrame* m_pBuiltWithZoom;
+    TInGameMenu* m_pBuiltWithMenu;
 };
 class TMadeVariantScene : public THOVariantScene {
 public:
@@ -80,6 +85,7 @@ public:
 
 // A scene made by MakeScene carries its row: the game finds it by its class, enters it by
 // the row's state, and its save writes the row's elements; it reports the row's LocationId.
+// The HUD it reached from its constructor is the application's.
 TEST(SceneTableTest, ASceneMadeFromItsRowCarriesTheRowsStateElementsAndLocation) {
     GameHarness game;
     game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
@@ -98,6 +104,8 @@ TEST(SceneTableTest, ASceneMadeFromItsRowCarriesTheRowsStateElementsAndLocation)
     ASSERT_NE(main, nullptr);
     ASSERT_NE(variant, nullptr);
     EXPECT_EQ(FindScene<TMadeMainScene>(app, STATE_SCREEN_06H1), nullptr) << "another class in that slot";
+    EXPECT_EQ(main->m_pBuiltWithZoom, app->m_pZoomFrame);
+    EXPECT_EQ(main->m_pBuiltWithMenu, &app->m_InGameMenu);
 
     struct Case {
         TSceneSkeleton* scene;
