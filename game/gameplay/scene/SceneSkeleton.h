@@ -4,8 +4,9 @@
 // enters, updates, saves and leaves the scene in the shared order, switches its zooms,
 // fades in, leaves for the main menu or back to the parent scene, and holds the shared
 // implementations that the scene classes use unchanged. A scene class derives from
-// TMainScene, TPuzzleScene or THOVariantScene and adds its objects and its own state
-// through the hooks at the end.
+// TMainScene, TPuzzleScene or THOVariantScene, is built from its table row
+// (DescribeSceneRow, game/scenes/SceneTable.h), adds its objects and its own state through
+// the hooks, and reaches the HUD through the accessors below.
 
 #include "game/GameScreen.h"
 #include "game/gameplay/scene/HiddenObjectGame.h"
