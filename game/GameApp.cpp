@@ -88,15 +88,7 @@ GameApp::GameApp() {
     m_pMenu = new TMenu();
     m_pMenu->m_Options.LoadSettings();
 
-    CreateScreens();
-
-    mTitle = Loc.GetC("Vesperfell");
-    m_bEditorMode = false;
-    mWidth = 1024;
-    mHeight = 768;
-    m_bFullscreenFill = true;
-    m_bWideCanvas = true;
-
+    // The zoom frames before the scenes: a scene reaches them from its constructor on.
     m_pZoomFrame = NewZoomFrame({"screen\\zoomframe\\layout.xml", "global_zoom_frame_close_field2",
                                  "global_zoom_frame_close_button2", "global_zoom_frame2",
                                  "screen\\zoomframe\\animations\\mouse_enter.xml",
@@ -107,6 +99,15 @@ GameApp::GameApp() {
                                      "screen\\minizoomframe\\animations\\mouse_enter.xml",
                                      "screen\\minizoomframe\\animations\\mouse_leave.xml",
                                      "screen\\Particles\\Tail_800x600\\500x500.xml", {315, 134, 398, 400}});
+
+    CreateScreens();
+
+    mTitle = Loc.GetC("Vesperfell");
+    m_bEditorMode = false;
+    mWidth = 1024;
+    mHeight = 768;
+    m_bFullscreenFill = true;
+    m_bWideCanvas = true;
 
     mPerFrameUpdates = true;
     m_iState = STATE_NONE;
@@ -246,6 +247,11 @@ void GameApp::CreateScreens() {
 THiddenObjectGame* GameApp::GetSceneForState(int state) const {
     const int index = SceneIndexForState(state);
     return index < 0 ? nullptr : m_Screens[index];
+}
+
+// Declared beside the scene table: the scenes' one way to another scene's object.
+THiddenObjectGame* FindSceneObject(const GameApp* app, int state) {
+    return app != nullptr ? app->GetSceneForState(state) : nullptr;
 }
 
 TGameScreen* GameApp::ScreenOf(THiddenObjectGame* scene) {

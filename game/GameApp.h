@@ -16,6 +16,7 @@
 #include "game/Menu.h"
 #include "game/MessageBoxes.h"
 #include "game/Trailer.h"
+#include "game/TrackIds.h"
 #include "game/SoundEffectTable.h"
 #include "game/gameplay/hud/Hud.h"
 #include "platform/SexyAppBase.h"
@@ -27,19 +28,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// Music track ids: positions in the music list, from 1.
-enum MusicTrackId {
-    MUSIC_EMPTY = 1, MUSIC_MENU, MUSIC_INTRO1, MUSIC_INTRO2,
-    MUSIC_SEARCH1, MUSIC_SEARCH2, MUSIC_SEARCH3, MUSIC_SEARCH4, MUSIC_SEARCH5, MUSIC_SEARCH6,
-    MUSIC_DIALOG1, MUSIC_DIALOG2, MUSIC_CAVE, MUSIC_AMERICA,
-};
-
-// Ambience track ids: positions in the ambience list, from 1.
-enum AmbientTrackId {
-    AMB_EMPTY = 1, AMB_SEA, AMB_SHIP, AMB_TOWN, AMB_IN_SHIP, AMB_IN_WOOD_BARN, AMB_HOUSE1, AMB_HOUSE2, AMB_TOWN2,
-    AMB_WOOD_120_127, AMB_WOOD_122, AMB_WOOD_123, AMB_124_125_128, AMB_SEWER_134, AMB_WOOD_121,
-};
 
 // The animations and layouts of the start-up states.
 constexpr const char* LOGO1_LAYOUT = "Logo\\Publisher2\\layout.xml";
@@ -89,7 +77,7 @@ public:
     GameApp();
     ~GameApp() override;
 
-    // ---- Framework hooks -------------------------------------------------------------
+    // ---- Framework hooks (GameAppHooks.cpp) ---------------------------------------------
     void OnLoadingDone() override;
     void OnFrame() override;
     void OnShutdownStarting() override;
@@ -113,7 +101,7 @@ public:
     // Once, before the engine starts: framework initialisation, keys, sounds, tracks.
     virtual void InitGame(bool editorMode, int startLocation);
 
-    // ---- Scenes and states -----------------------------------------------------------
+    // ---- Scenes and states (GameApp.cpp; SetState and the start-up chain in GameAppStates.cpp) ----
     // Deletes and recreates every scene, the voice holder and the stand-alone trailers;
     // then resets the found tasks, the inventory and the tutorials.
     void CreateScreens();
@@ -159,7 +147,7 @@ public:
     // old one; false stops the save there.
     std::function<bool()> m_SaveBeforeRename;
 
-    // ---- Found tasks -----------------------------------------------------------------
+    // ---- Found tasks (GameApp.cpp) ------------------------------------------------------
     bool HasFoundTask(const std::string& name) const;
     void ResetFoundTasks();
 
@@ -173,40 +161,69 @@ public:
     // The exit code asked for by a failed start (bad command line).
     int m_iExitCode = 0;
 
+    // The main menu with the player list, options and difficulty (owned).
     TMenu* m_pMenu = nullptr;
+    // The three stand-alone trailers (owned; CreateScreens builds them).
     TTrailer* m_pTrailer1 = nullptr;
     TTrailer* m_pTrailer2 = nullptr;
     TTrailer* m_pTrailer3 = nullptr;
+    // The holder of one voice sound (owned; nothing gives it a sound yet).
     TVoice* m_pVoice = nullptr;
+    // The start location from the command line (0 none); the main menu's play starts there.
     int m_iStartScreen = 0;
+    // The yes/no and the message dialogs every screen shows.
     TDlgYN m_DlgYN;
     TDlgOK m_DlgOK;
+    // The developer overlay over the scene's object widgets is on (a developer's Tab key).
     bool m_bDebugOverlay = false;
+    // The save document in memory; its root "GameApp" is GetSaveRoot.
     TiXmlDocument m_SaveDoc;
+    // Frames run since the start.
     int m_iFrameCount = 0;
+    // The journal tasks found so far ("task_empty" first).
     std::vector<std::string> m_FoundTasks;
+    // The video slot, updated every frame (nothing starts it yet).
     VideoPlayerSlot m_VideoPlayer;
+    // The two intros were skipped by the player.
     bool m_bIntro1Skipped = false;
     bool m_bIntro2Skipped = false;
+    // The current GameState; changed only by SetState.
     int m_iState = STATE_NONE;
+    // The screen of the current state (not owned), or null.
     TGameScreen* m_pCurScreen = nullptr;
+    // The sound effects by id ("SE_CLICK_HO" ...).
     TSoundEffectTable m_SoundEffects;
+    // Started as the layout editor (InitGame's editorMode).
     bool m_bEditorMode = false;
+    // The scene objects in scene table order (owned; CreateScreens builds them).
     std::array<THiddenObjectGame*, SCENE_COUNT> m_Screens{};
+    // The HUD objects for the whole run; a scene reaches them through its skeleton's accessors.
+    // The hidden-object list, its picture form and the list that shows nothing.
     THiddenObjectsList m_HOList;
     THiddenObjectsListPic m_HOListPic;
     THiddenObjectsListDummy m_HOListDummy;
+    // The inventory bar.
     TInventory m_Inventory;
+    // The game's drawn cursor.
     TGameCursor m_Cursor;
+    // The hint and skip button with its flights.
     THintManager m_HintManager;
+    // The five short particle effects (the found burst, the "nicely" burst and three more).
     TEffectsManager m_EffectsManager;
+    // The in-game menu with the journal.
     TInGameMenu m_InGameMenu;
+    // The hint window's message box.
     THintWindow m_HintWindow;
+    // The found-object window that shows what a search awarded.
     THOFoundWindow m_HOFoundWindow;
+    // The tutorial window and whether tutorials are on.
     TTutorialWindow m_TutorialWindow;
+    // The map.
     TMap m_Map;
+    // The big and the small close-up frame (owned; built before the scenes).
     TZoomScreenFrame* m_pZoomFrame = nullptr;
     TZoomScreenFrame* m_pMiniZoomFrame = nullptr;
+    // The widget records whose callback names go with them (owned; nothing fills the list yet).
     std::vector<WidgetRecord*> m_WidgetRecords;
 
     // How many real changes refreshed the videos; the tests read it to tell a real change
@@ -231,7 +248,7 @@ private:
     kvKeyOwner m_Keys{"GameApp"};   // the application's own callback keys
 };
 
-// ---- Accessors (on gGameApp) --------------------------------------------------------------
+// ---- Accessors (on gGameApp, GameApp.cpp) -------------------------------------------------
 int GetCurrentState();
 THiddenObjectsList* GetHiddenObjectsList();
 THiddenObjectsListPic* GetHiddenObjectsListPic();

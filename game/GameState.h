@@ -62,6 +62,9 @@ enum GameState {
 
 constexpr int SCENE_COUNT = 44;
 
+// The state names and the scene-table lookups are read from the table's rows and live beside
+// it (game/scenes/SceneTable.cpp); IsSceneState and ResumableState in GameState.cpp.
+
 // "STATE_SCREEN_05P1" and so on; "" for numbers that name no state (53, above 54, negative).
 const char* GetStateName(int state);
 // Whether the state is one of the scene states 7 to 52.

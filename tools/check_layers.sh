@@ -5,7 +5,9 @@
 #   services/  platform/ and services/
 #   engine/    anything but game/
 # and the scenes are leaves: outside game/scenes/ (and the tests), only the scene table's
-# header is included. Run with a folder to check another tree (the checks' own test).
+# header is included; the HUD (game/gameplay/hud/) includes nothing of the scene base
+# (game/gameplay/scene/) but the one include written below; and the scenes and the demo
+# scenes reach the application only through the skeleton. Run with a folder to check another tree (the checks' own test).
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 status=0
@@ -43,5 +45,21 @@ scene_hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"game/scene
         --include='*.cpp' --include='*.h' platform services engine game tools bench 2>/dev/null |
     grep -v '^game/scenes/' | grep -v '"game/scenes/SceneTable\.h"')
 report "Only the scene table names the scenes; include game/scenes/SceneTable.h instead:" "$scene_hits"
+
+# The HUD objects know the scenes only through game/gameplay/hud/HudInterfaces.h. The one
+# exception: the hidden-object list's Refresh takes the scene base itself and recounts its
+# entries from the scene's records (CountFoundSubObjects), so HiddenObjectsList.cpp reads
+# the scene base's header; no other HUD file includes game/gameplay/scene/.
+hud_hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"game/gameplay/scene/' \
+        --include='*.cpp' --include='*.h' game/gameplay/hud 2>/dev/null |
+    grep -v '^game/gameplay/hud/HiddenObjectsList\.cpp:[0-9]*:#include "game/gameplay/scene/HiddenObjectGame\.h"$')
+report "The HUD includes nothing of the scene base (game/gameplay/scene/); go through HudInterfaces.h:" "$hud_hits"
+
+# A scene reaches the application only through its skeleton's accessors
+# (game/gameplay/scene/SceneSkeleton.h): no scene file and no demo scene names gGameApp or
+# includes the application's header.
+app_hits=$(grep -rnE 'gGameApp|^[[:space:]]*#[[:space:]]*include[[:space:]]+"game/GameApp\.h"' \
+        --include='*.cpp' --include='*.h' game/scenes game/gameplay/demo 2>/dev/null)
+report "The scenes reach the application through the skeleton's accessors, never gGameApp or game/GameApp.h:" "$app_hits"
 
 exit $status

@@ -8,9 +8,6 @@
 
 struct TSceneTableRow;
 
-// The skeleton's description of a row: its kind, key number, elements and parent.
-TSceneDescription DescribeSceneRow(const TSceneTableRow& row);
-
 class TSceneStandIn : public TSceneSkeleton {
 public:
     explicit TSceneStandIn(const TSceneTableRow& row);

@@ -1,8 +1,9 @@
 #include "game/scenes/SceneTable.h"
 
-#include "game/GameApp.h"
 #include "game/scenes/SceneStandIns.h"
 
+#include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -98,6 +99,24 @@ const TSceneTableRow kSceneTable[SCENE_COUNT] = {
      SCENE_KIND_PUZZLE, MakeSceneStandIn},
 };
 
+// The names of the states before the first scene, by number.
+const char* const kStartStateNames[] = {
+    "STATE_NONE", "STATE_INIT", "STATE_TARNWELL_LOGO", "STATE_LARKSPIRE_LOGO",
+    "STATE_MAIN_MENU", "STATE_INTRO1", "STATE_INTRO2",
+};
+
+// Scene table index by state, -1 where a state has no row; built once from the table.
+const std::array<int, STATE_EXIT + 1>& IndexByState() {
+    static const std::array<int, STATE_EXIT + 1> indices = [] {
+        std::array<int, STATE_EXIT + 1> byState;
+        byState.fill(-1);
+        for (int index = 0; index < SCENE_COUNT; ++index)
+            byState[kSceneTable[index].state] = index;
+        return byState;
+    }();
+    return indices;
+}
+
 } // namespace
 
 const TSceneTableRow* GetSceneTable() { return kSceneTable; }
@@ -105,6 +124,54 @@ const TSceneTableRow* GetSceneTable() { return kSceneTable; }
 const TSceneTableRow* FindSceneRow(int state) {
     const int index = SceneIndexForState(state);
     return index < 0 ? nullptr : &kSceneTable[index];
+}
+
+const char* GetStateName(int state) {
+    if (state >= STATE_NONE && state < STATE_SCREEN_01)
+        return kStartStateNames[state];
+    if (const TSceneTableRow* row = FindSceneRow(state))
+        return row->stateName;
+    switch (state) {
+    case STATE_SCREEN_21P1:
+        return "STATE_SCREEN_21P1";
+    case STATE_SCREEN_23P1:
+        return "STATE_SCREEN_23P1";
+    case STATE_EXIT:
+        return "STATE_EXIT";
+    default:
+        return "";
+    }
+}
+
+int SceneIndexForState(int state) {
+    if (state < 0 || state > STATE_EXIT)
+        return -1;
+    return IndexByState()[state];
+}
+
+int StateForSceneIndex(int index) {
+    if (index < 0 || index >= SCENE_COUNT)
+        return -1;
+    return kSceneTable[index].state;
+}
+
+TSceneDescription DescribeSceneRow(const TSceneTableRow& row) {
+    TSceneDescription description;
+    description.kind = row.kind;
+    description.state = row.state;
+    description.locationId = row.locationId;
+    const std::string className = row.className;   // "TScreen_05P1"
+    description.keyNumber = className.substr(std::strlen("TScreen_"));
+    description.outerElement = row.saveElement;
+    description.innerElement = row.innerElement;
+    // A variant returns to the main scene of its number.
+    if (row.kind != SCENE_KIND_MAIN) {
+        const std::string parentClass = className.substr(0, std::strlen("TScreen_") + 2);
+        for (int index = 0; index < SCENE_COUNT; ++index)
+            if (parentClass != className && parentClass == GetSceneTable()[index].className)
+                description.parentState = GetSceneTable()[index].state;
+    }
+    return description;
 }
 
 THiddenObjectGame* MakeSceneStandIn(const TSceneTableRow& row) { return new TSceneStandIn(row); }
@@ -123,8 +190,4 @@ THiddenObjectGame* CreateSceneForRow(const TSceneTableRow& row) {
         if (THiddenObjectGame* scene = factory(row))
             return scene;
     return row.create(row);
-}
-
-THiddenObjectGame* FindSceneObject(const GameApp* app, int state) {
-    return app != nullptr ? app->GetSceneForState(state) : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "platform/DiskFiles.h"
 #include "platform/Folders.h"
 #include "services/XmlFile.h"
+#include "tests/support/FileText.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempFolder.h"
 
@@ -19,12 +20,7 @@
 namespace {
 
 using vftest::GameHarness;
-
-std::string ReadFile(const std::string& path) {
-    std::string bytes;
-    vf::ReadDiskFile(path, &bytes);
-    return bytes;
-}
+using vftest::ReadFile;
 
 std::string WithoutCarriageReturns(std::string text) {
     std::string out;

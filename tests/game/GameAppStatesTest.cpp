@@ -1,9 +1,11 @@
 // The state machine driven through the real game: scenes, intros and their skips, saves
 // around scene changes, the exit.
 
+#include "engine/AnimationContainer.h"
 #include "engine/AnimationManager.h"
 #include "engine/kvCallback.h"
 #include "engine/kvEngine.h"
+#include "engine/kvXml.h"
 #include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/GameHarness.h"
@@ -23,16 +25,25 @@ TSceneStandIn* SceneOf(GameApp* app, int state) {
     return FindScene<TSceneStandIn>(app, state);
 }
 
-// How often the HUD stand-ins logged the call since the log was last cleared.
-int Calls(const std::string& call) {
-    int n = 0;
-    for (const std::string& c : HudCalls())
-        n += c == call ? 1 : 0;
-    return n;
+// The shared fade-in the player sees as a scene is entered: stopped before a change, it
+// plays again only when the change entered a scene.
+AnimationContainer* FadeIn() {
+    return gAnimationManager != nullptr ? gAnimationManager->FindAnimation(SCREEN_FADEIN) : nullptr;
 }
-// A scene enters with the cursor's Init and saves (as it is left) the hidden-object list.
-int Enters() { return Calls("TGameCursor::Init"); }
-int SceneSaves() { return Calls("THiddenObjectsList::SaveState"); }
+void StopFadeIn() {
+    if (AnimationContainer* fade = FadeIn())
+        fade->Stop();
+}
+bool FadesIn() { return FadeIn() != nullptr && FadeIn()->IsPlaying(); }
+
+// The scene's element under the save root; RemoveSceneElement drops it, so that its coming
+// back shows the scene saved its state as it was left.
+TiXmlElement* SceneElement(GameApp* app, const TSceneTableRow& row) {
+    return app->GetSaveRoot()->FirstChildElement(row.saveElement);
+}
+void RemoveSceneElement(GameApp* app, const TSceneTableRow& row) {
+    XmlRemoveChild(app->GetSaveRoot(), row.saveElement);
+}
 
 // The music track being faded in, else the current one.
 int IncomingMusic(const GameApp* app) {
@@ -64,18 +75,17 @@ TEST_F(GameStatesTest, EverySceneCanBeEnteredAndLeft) {
         EXPECT_EQ(scene->GetStateId(), row.kind == SCENE_KIND_MAIN ? row.state : 0) << row.className;
         EXPECT_EQ(scene->IsSubScene(), row.kind != SCENE_KIND_MAIN) << row.className;
         EXPECT_EQ(scene->GetSaveElementName(), row.saveElement) << row.className;
-        HudCalls().clear();
+        StopFadeIn();
         app->SetState(row.state);
         EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(scene)) << row.className;
-        EXPECT_EQ(Enters(), 1) << row.className;
+        EXPECT_TRUE(FadesIn()) << row.className << " was entered";
         const int updates = app->m_HintManager.m_iFrameUpdates;
         game.Step(2);
         EXPECT_EQ(app->m_HintManager.m_iFrameUpdates, updates + 2) << "the scene's update runs the hint manager";
+        RemoveSceneElement(app, row);
         app->SetState(STATE_MAIN_MENU);
-        // The player's progress after entering and before leaving, and the scene's own state
-        // as it is left.
-        EXPECT_EQ(SceneSaves(), 3) << row.className;
-        TiXmlElement* outer = app->GetSaveRoot()->FirstChildElement(row.saveElement);
+        // The scene's own state, saved as it is left.
+        TiXmlElement* outer = SceneElement(app, row);
         ASSERT_NE(outer, nullptr) << row.className;
         EXPECT_NE(outer->FirstChildElement(row.innerElement), nullptr) << row.className;
         EXPECT_EQ(app->m_pCurScreen, app->m_pMenu) << row.className;
@@ -124,10 +134,13 @@ TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
     const int refreshes = app->m_iVideoRefreshes;
 
     // The same state again: left and entered, with no save and no video refresh.
-    HudCalls().clear();
+    const TSceneTableRow& row = *FindSceneRow(STATE_SCREEN_02);
+    RemoveSceneElement(app, row);
+    StopFadeIn();
     app->SetState(STATE_SCREEN_02);
-    EXPECT_EQ(SceneSaves(), 1) << "left once";
-    EXPECT_EQ(Enters(), 1) << "entered again";
+    EXPECT_NE(SceneElement(app, row), nullptr) << "left: its state saved";
+    EXPECT_TRUE(FadesIn()) << "entered again";
+    EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(SceneOf(app, STATE_SCREEN_02)));
     EXPECT_EQ(game.SaveCount() - saves, 3);
     EXPECT_EQ(app->m_iVideoRefreshes, refreshes);
 
@@ -158,11 +171,11 @@ TEST_F(GameStatesTest, StatesWithoutASceneKeepTheCurrentOne) {
     app->SetState(STATE_SCREEN_24);
     TSceneStandIn* scene = SceneOf(app, STATE_SCREEN_24);
     const int saves = game.SaveCount();
-    HudCalls().clear();
+    StopFadeIn();
     app->SetState(STATE_SCREEN_21P1);
     EXPECT_EQ(game.State(), STATE_SCREEN_21P1);
     EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(scene));
-    EXPECT_EQ(Enters(), 1) << "24 is entered again";
+    EXPECT_TRUE(FadesIn()) << "24 is entered again";
     EXPECT_EQ(game.SaveCount(), saves + 1) << "saved on leaving 24, not in 42";
     app->SaveIfInScene();
     EXPECT_EQ(game.SaveCount(), saves + 1);
@@ -178,9 +191,10 @@ TEST_F(GameStatesTest, RecreatingTheScenesForgetsACurrentSceneButKeepsTheMenu) {
     EXPECT_EQ(app->m_pCurScreen, nullptr) << "it pointed into the deleted scene";
     // Frames and the next change of state reach no freed scene (the sanitizer build sees it).
     game.Step(3);
-    HudCalls().clear();
+    const TSceneTableRow& row = *FindSceneRow(STATE_SCREEN_03);
+    RemoveSceneElement(app, row);
     app->SetState(STATE_MAIN_MENU);
-    EXPECT_EQ(SceneSaves(), 0) << "the new scene was never entered, so it is not left";
+    EXPECT_EQ(SceneElement(app, row), nullptr) << "the new scene was never entered, so it is not left";
     EXPECT_EQ(app->m_pCurScreen, app->m_pMenu);
 }
 

@@ -1,20 +1,11 @@
 #include "platform/IniFile.h"
 #include "platform/DiskFiles.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace Sexy;
-
-namespace {
-
-std::string ReadText(const std::string& path) {
-    std::string text;
-    EXPECT_TRUE(vf::ReadDiskFile(path, &text)) << path;
-    return text;
-}
-
-} // namespace
 
 TEST(IniFile, IntegerReadFollowsTheDigitsRule) {
     vftest::TempFolder temp;
@@ -85,7 +76,7 @@ TEST(IniFile, WriteCreatesTheFileAndSection) {
     ASSERT_TRUE(IniWriteString(path, "Game", "PlayerName", "Ada"));
     ASSERT_TRUE(IniWriteInt(path, "Game", "Sound Volume", 80));
     ASSERT_TRUE(IniWriteInt(path, "Other", "Level", -3));
-    EXPECT_EQ(ReadText(path), "[Game]\nPlayerName=Ada\nSound Volume=80\n\n[Other]\nLevel=-3\n");
+    EXPECT_EQ(vftest::ReadFile(path), "[Game]\nPlayerName=Ada\nSound Volume=80\n\n[Other]\nLevel=-3\n");
     EXPECT_EQ(IniReadInt(path, "game", "sound volume", 0), 80);
     // Names with outer blanks are the names the writer wrote (found by the ini fuzz target).
     ASSERT_TRUE(IniWriteString(path, " Other\t", "Name\t\t", "x"));
@@ -100,7 +91,7 @@ TEST(IniFile, WriteReplacesOnlyItsKeyAndKeepsEveryOtherLine) {
     const std::string path = temp.File("s.ini");
     ASSERT_TRUE(IniWriteInt(path, "GAME", "Sound Volume", 55));
     ASSERT_TRUE(IniWriteString(path, "Game", "Windowed", "1"));
-    EXPECT_EQ(ReadText(path), "; settings\n[Game]\nMuteAll=0\nSound Volume=55\nWindowed=1\n\n[Keys]\nUp=W\n");
+    EXPECT_EQ(vftest::ReadFile(path), "; settings\n[Game]\nMuteAll=0\nSound Volume=55\nWindowed=1\n\n[Keys]\nUp=W\n");
 }
 
 TEST(IniFile, WriteKeepsWindowsLineEndsAndALastLineWithoutNewline) {
@@ -108,9 +99,9 @@ TEST(IniFile, WriteKeepsWindowsLineEndsAndALastLineWithoutNewline) {
     temp.Write("w.ini", "[Game]\r\nA=1");
     const std::string path = temp.File("w.ini");
     ASSERT_TRUE(IniWriteString(path, "Game", "A", "2"));
-    EXPECT_EQ(ReadText(path), "[Game]\r\nA=2");
+    EXPECT_EQ(vftest::ReadFile(path), "[Game]\r\nA=2");
     ASSERT_TRUE(IniWriteString(path, "Game", "B", "3"));
-    EXPECT_EQ(ReadText(path), "[Game]\r\nA=2\r\nB=3\r\n");
+    EXPECT_EQ(vftest::ReadFile(path), "[Game]\r\nA=2\r\nB=3\r\n");
 }
 
 TEST(IniFile, WriteRefusesTextThatWouldForgeLines) {
@@ -134,7 +125,7 @@ TEST(IniFile, WriteRefusesTextThatWouldForgeLines) {
     };
     for (const Case& c : cases)
         EXPECT_FALSE(IniWriteString(path, c.section, c.key, c.value)) << c.name;
-    EXPECT_EQ(ReadText(path), "[Game]\nPlayerName=Ada\n");
+    EXPECT_EQ(vftest::ReadFile(path), "[Game]\nPlayerName=Ada\n");
 }
 
 TEST(IniFile, FailedWriteLeavesNoFileBehind) {

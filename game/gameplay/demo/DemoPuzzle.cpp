@@ -1,61 +1,59 @@
+// The demo puzzle: the player moves the piece and presses the panel, or skips, and is taken
+// back to the demo scene; "Target_Back" leads there at any time.
+
 #include "game/gameplay/demo/DemoPuzzle.h"
 
 #include "engine/kvCallback.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
-#include "game/GameApp.h"
+#include "game/gameplay/demo/DemoScene.h"
 #include "services/LocTable.h"
 
 #include <tinyxml.h>
 
 #include <string>
 
+const TSceneTableRow TDemoPuzzle::kRow = {TDemoPuzzle::kState, 1901, "TScreen_90P1", "STATE_SCREEN_01P1",
+                                          "SCREEN_90P1_State", "Screen_90P1", SCENE_KIND_PUZZLE,
+                                          MakeScene<TDemoPuzzle>};
+
 namespace {
 
-TSceneDescription PuzzleDescription() {
-    TSceneDescription description;
-    description.kind = SCENE_KIND_PUZZLE;
-    description.state = STATE_SCREEN_01P1;
-    description.locationId = 1901;
-    description.keyNumber = "90P1";
-    description.outerElement = "SCREEN_90P1_State";
-    description.innerElement = "Screen_90P1";
+TSceneDescription PuzzleDescription(const TSceneTableRow& row) {
+    TSceneDescription description = DescribeSceneRow(row);
     description.layout = TDemoPuzzle::LAYOUT;
-    description.parentState = STATE_SCREEN_01;
-    description.musicTrack = 12;
+    // The demo scene is outside the table, so no row names it as the way back.
+    description.parentState = TDemoScene::kState;
+    description.musicTrack = MUSIC_DIALOG2;
     description.puzzlePlayingState = TDemoPuzzle::STATE_PLAYING;
     return description;
 }
 
 } // namespace
 
-TDemoPuzzle::TDemoPuzzle() : TPuzzleScene(PuzzleDescription()) {}
+TDemoPuzzle::TDemoPuzzle(const TSceneTableRow& row) : TPuzzleScene(PuzzleDescription(row)) {}
 
 void TDemoPuzzle::RegisterSceneObjects() {
+    // The piece and the panel: widget, cursor kind.
     AddTargetObject("p90_piece", 14);
     AddTargetObject("p90_solve", 14);
 }
 
 void TDemoPuzzle::OnTargetClick(kvWidget* widget) {
-    if (widget == nullptr)
-        return;
-    const std::string name = widget->GetName();
-    if (name == "Target_Back")
+    const std::string name = widget != nullptr ? widget->GetName() : "";
+    if (name == "p90_piece") {
+        if (m_iCurState == STATE_PLAYING)
+            ++m_iMoves;
+    } else if (name == "p90_solve") {
+        if (m_iCurState == STATE_PLAYING)
+            Solve();
+    } else if (name == "Target_Back") {
         GoBack();
-    else if (name == "p90_piece" && m_iCurState == STATE_PLAYING)
-        ++m_iMoves;
-    else if (name == "p90_solve" && m_iCurState == STATE_PLAYING)
-        Solve();
+    }
 }
 
-void TDemoPuzzle::Solve() {
-    m_iCurState = STATE_SOLVED;
-    gGameApp->m_HintManager.StopSkipMode();
-    gGameApp->m_InGameMenu.SetFinalAction("", "");
-    m_fLeaveTime = GetGameTime() + 2.0f;
-    RefreshScene();
-}
+std::string TDemoPuzzle::GetPuzzleInstructions() { return LOC_GET_STRING("Move the piece, then press the panel."); }
 
 void TDemoPuzzle::SaveSceneState(TiXmlElement* inner) { inner->SetAttribute("m_iMoves", m_iMoves); }
 
@@ -64,4 +62,10 @@ void TDemoPuzzle::LoadSceneState(TiXmlElement* inner) {
         XmlGetIntAttribute(inner, "m_iMoves", &m_iMoves);
 }
 
-std::string TDemoPuzzle::GetPuzzleInstructions() { return LOC_GET_STRING("Move the piece, then press the panel."); }
+void TDemoPuzzle::Solve() {
+    m_iCurState = STATE_SOLVED;
+    Hints().StopSkipMode();
+    InGameMenu().SetFinalAction("", "");
+    m_fLeaveTime = GetGameTime() + 2.0f;
+    RefreshScene();
+}

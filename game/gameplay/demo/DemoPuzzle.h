@@ -1,15 +1,21 @@
 #pragma once
-// The demo puzzle "90P1": a puzzle variant of the demo scene built only on the scene base,
-// shown from "demo\puzzle\layout.xml". It takes the slot of the first puzzle (state 8),
-// is reached from the demo scene's exit "Target_Screen_90P1" and goes back by "Target_Back"
-// or, once solved (the panel, or the skip button), by its leave time. Its own progress is
-// the number of moves made on its piece.
+// The demo puzzle: the player moves its piece and presses the panel (or skips), and goes back
+// to the demo scene by "Target_Back" or, once solved, by itself 2 s later.
+//
+// The puzzle variant "90P1" of the demo scene, built only on the scene base and shown from
+// "demo\puzzle\layout.xml". It takes the slot of the first puzzle (state 8) and is reached
+// from the demo scene's exit "Target_Screen_90P1". Its own progress is the number of moves
+// made on its piece.
 
-#include "game/gameplay/scene/SceneSkeleton.h"
+#include "game/gameplay/scene/SceneKit.h"
 
 class TDemoPuzzle : public TPuzzleScene {
 public:
-    TDemoPuzzle();
+    static constexpr int kState = STATE_SCREEN_01P1;
+    // Its own row, outside the table: the first puzzle's slot, number 90P1, LocationId 1901.
+    static const TSceneTableRow kRow;
+
+    explicit TDemoPuzzle(const TSceneTableRow& row = kRow);
 
     // The targets' dispatcher: the way back, a move on the piece, the panel that solves it.
     void OnTargetClick(kvWidget* widget) override;
@@ -24,10 +30,14 @@ public:
 
 protected:
     void RegisterSceneObjects() override;
+    // The skip button solves it.
+    void OnSkip() override { Solve(); }
+
+    std::string GetPuzzleInstructions() override;
+
+    // The moves in the scene's element.
     void SaveSceneState(TiXmlElement* inner) override;
     void LoadSceneState(TiXmlElement* inner) override;
-    void OnSkip() override { Solve(); }
-    std::string GetPuzzleInstructions() override;
 
 private:
     // Solved: skip mode ends and the puzzle goes back to the demo scene 2 s later.

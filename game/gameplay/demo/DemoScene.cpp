@@ -1,31 +1,28 @@
+// The demo room: the player opens its two close-ups, takes and uses its objects and finds the
+// listed ones, is awarded a medal, and walks on to the demo puzzle.
+
 #include "game/gameplay/demo/DemoScene.h"
 
 #include "engine/kvCallback.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
-#include "game/GameApp.h"
 #include "game/gameplay/demo/DemoPuzzle.h"
-#include "game/scenes/SceneTable.h"
 #include "services/LocTable.h"
 
 #include <tinyxml.h>
 
 #include <string>
 
+const TSceneTableRow TDemoScene::kRow = {TDemoScene::kState, 190, "TScreen_90", "STATE_SCREEN_01", "Screen_90State",
+                                         "Screen_90State", SCENE_KIND_MAIN, MakeScene<TDemoScene>};
+
 namespace {
 
-TSceneDescription DemoDescription() {
-    TSceneDescription description;
-    description.kind = SCENE_KIND_MAIN;
-    description.state = STATE_SCREEN_01;
-    description.locationId = 190;
-    description.keyNumber = "90";
-    description.outerElement = "Screen_90State";
-    description.innerElement = "Screen_90State";
+TSceneDescription DemoDescription(const TSceneTableRow& row) {
+    TSceneDescription description = DescribeSceneRow(row);
     description.layout = TDemoScene::LAYOUT;
     description.zooms.push_back({TDemoScene::ZOOM_LAYOUT, false, 840, 220});
-    // Zoom frames: the small close-up, solved by taking its gem.
     description.zooms.push_back({TDemoScene::ZOOM2_LAYOUT, true, 220, 90});
     description.musicTrack = MUSIC_SEARCH1;
     description.ambientTrack = AMB_WOOD_121;
@@ -34,36 +31,38 @@ TSceneDescription DemoDescription() {
 
 } // namespace
 
-TDemoScene::TDemoScene() : TMainScene(DemoDescription()) {
-    // Zoom frames: one tutorial step, pointing at the zone of the big close-up until it opens.
+TDemoScene::TDemoScene(const TSceneTableRow& row) : TMainScene(DemoDescription(row)) {
+    // One tutorial step, pointing at the zone of the big close-up until it opens.
     m_TutorialSteps.push_back({"Target_zoom_1", LOC_GET_STRING("Click the zone to look closer.")});
     m_iTutorialStep = 0;
 }
 
 void TDemoScene::RegisterSceneObjects() {
+    // The close-ups' zones, the small one's gem, the exits: widget, cursor kind.
     AddTargetObject("Target_zoom_1", 13);
     AddTargetObject("Target_exit_left", 7);
     AddTargetObject("Target_exit_back", 5);
-    // Zoom frames: the small close-up's zone and its gem.
     AddTargetObject("Target_zoom_2", 13);
     AddTargetObject("z2_gem", 14);
+    // The lamp to take, the rope to use on the post and its stencil; then visible, hidden
+    // (the usable: visible, cursor kind, hidden, target hidden).
     AddPickableObject(TObjectWidget("i_lamp"), TItemId("inventory_lamp"),
                       TItemDisplayName(LOC_GET_PICITEM("inventory_lamp", "Lamp")),
                       TSparkleWidget("i_lamp_sparkle"), true, false);
     AddUsableObject(TObjectWidget("u_rope"), TTargetWidget("Target_post"), true, 14, false, false);
     AddStencilObject("inventory_rope", "stencil_glow");
+    // The tasks (the map found in two parts, one journal page): widget, task, visible, hidden.
     AddTaskObject("u_letter", "task_demo_letter", true, false);
-    // In-game menu and journal: a task found in two parts, one journal page.
     AddTaskObject("u_map_left", "task_demo_map_p1", true, false);
     AddTaskObject("u_map_right", "task_demo_map_p2", true, false);
+    // The listed objects: name, widget, list order, item, accessible, visible, found, waits.
     AddHiddenObject(LOC_GET_HOITEM("Cup"), "i_cup1", 0, "", true, true, false, false);
     AddHiddenObject(LOC_GET_HOITEM("Cup"), "i_cup2", 0, "", true, true, false, false);
     AddHiddenObject("*Feather", "i_feather", 1, "", true, true, false, false);
     AddHiddenObject(LOC_GET_HOITEM("Key"), "i_key", 2, "inventory_key", true, true, false, false);
-    // scene change (demo puzzle): the walk to the demo puzzle
+    // The walk to the demo puzzle.
     AddTargetObject("Target_Screen_90P1", 6);
-    // end of scene change (demo puzzle)
-    // Object clicks and fly-outs: enough further objects to fill the list's twelve slots.
+    // Enough further objects to fill the list's twelve slots.
     AddHiddenObject(LOC_GET_HOITEM("Apple"), "i_apple", 3, "", true, true, false, false);
     AddHiddenObject(LOC_GET_HOITEM("Bell"), "i_bell", 4, "", true, true, false, false);
     AddHiddenObject(LOC_GET_HOITEM("Book"), "i_book", 5, "", true, true, false, false);
@@ -73,8 +72,7 @@ void TDemoScene::RegisterSceneObjects() {
     AddHiddenObject(LOC_GET_HOITEM("Spoon"), "i_spoon", 9, "", true, true, false, false);
     AddHiddenObject(LOC_GET_HOITEM("Star"), "i_star", 10, "", true, true, false, false);
     AddHiddenObject(LOC_GET_HOITEM("Hat"), "i_hat", 11, "", true, true, false, false);
-    // End of the object clicks and fly-outs block.
-    // Inventory: a second pickable, two shells that stack, and the slot that takes the coin.
+    // A second pickable, two shells that stack, and the slot that takes the coin.
     AddPickableObject(TObjectWidget("i_coin"), TItemId("inventory_coin"),
                       TItemDisplayName(LOC_GET_PICITEM("inventory_coin", "Coin")),
                       TSparkleWidget(""), true, false);
@@ -89,48 +87,58 @@ void TDemoScene::RegisterSceneObjects() {
 
 void TDemoScene::OnTargetClick(kvWidget* widget) {
     const std::string name = widget != nullptr ? widget->GetName() : "";
-    if (name == "Target_zoom_1")
+    if (name == "Target_zoom_1") {
         SwitchZoom(0, true, true);
-    // Zoom frames: the small close-up opens from its zone; taking the gem solves it, and the
-    // frame's completion effect closes it by the zoom's close key.
-    if (name == "Target_zoom_2")
+    } else if (name == "Target_zoom_2") {
+        // The small close-up opens from its zone.
         SwitchZoom(1, true, true);
-    if (name == "z2_gem" && IsZoomOpen(1) && !m_bGemTaken && !gGameApp->m_pMiniZoomFrame->IsAnimating()) {
-        m_bGemTaken = true;
-        UpdateSceneWidgets();
-        gGameApp->m_pMiniZoomFrame->PlayCompletion();
-    }
-    // scene change (demo puzzle): the exit zooms toward itself while the scene fades
-    if (widget != nullptr && std::string(widget->GetName()) == "Target_Screen_90P1")
-        ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1),
-                     "Target_Screen_90P1", false);
-    // end of scene change (demo puzzle)
-    // Inventory: the coin on the cursor goes into its slot and is used up.
-    if (widget != nullptr && std::string(widget->GetName()) == COIN_SLOT && m_pCursor != nullptr &&
-        m_pInventory != nullptr) {
-        kvWidget* held = m_pCursor->GetAttachment();
+    } else if (name == "z2_gem") {
+        // Taking the gem solves the small close-up: the frame's completion effect closes it
+        // by the zoom's close key.
+        if (IsZoomOpen(1) && !m_bGemTaken && !MiniZoomFrame().IsAnimating()) {
+            m_bGemTaken = true;
+            UpdateSceneWidgets();
+            MiniZoomFrame().PlayCompletion();
+        }
+    } else if (name == COIN_SLOT) {
+        // The coin on the cursor goes into its slot and is used up.
+        kvWidget* held = Cursor().GetAttachment();
         if (held != nullptr && std::string(held->GetName()) == COIN_ITEM) {
-            m_pCursor->Detach();
-            m_pInventory->RemoveItem(COIN_ITEM);
+            Cursor().Detach();
+            Inventory().RemoveItem(COIN_ITEM);
             m_bCoinUsed = true;
         }
+    } else if (name == "Target_Screen_90P1") {
+        // The exit zooms toward itself while the scene fades.
+        ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1),
+                     "Target_Screen_90P1", false);
     }
 }
-
-// ---- Zoom frames ------------------------------------------------------------------------
 
 void TDemoScene::OnZoomSwitched(int zoom, bool open) {
     if (zoom == 0 && open && m_iTutorialStep == 0) {
         m_iTutorialStep = -1;
-        gGameApp->m_TutorialWindow.Close();
+        Tutorial().Close();
     }
 }
 
-void TDemoScene::UpdateSceneWidgets() {
-    if (kvWidget* gem = FindWidget("z2_gem"))
-        gem->SetPropertyTextByName("Visible", m_bGemTaken ? "0" : (IsZoomOpen(1) ? "1" : "0"), 0);
-    if (kvWidget* zone = FindWidget("Target_zoom_2"))
-        zone->SetPropertyTextByName("Visible", m_bGemTaken ? "0" : "1", 0);
+void TDemoScene::OnAllHiddenObjectsFound() {
+    TMainScene::OnAllHiddenObjectsFound();
+    FoundWindow().Show(new TkvFunctor<TDemoScene>(this, &TDemoScene::OnMedalWindowClosed),
+                       {{"inventory_medal", GetInventoryString("Medal")}});
+}
+
+void TDemoScene::OnMedalWindowClosed(void* arg) {
+    (void)arg;
+    ++m_iMedalWindowCloses;
+    Inventory().AddItem(GetInventoryString("Medal"), "inventory_medal", 0, false, 0);
+}
+
+bool TDemoScene::MakeHint() {
+    if (HintPickableObject() || HintUsableObject() || HintHiddenObject())
+        return true;
+    Hints().ShowNothingToDo();
+    return false;
 }
 
 void TDemoScene::SaveSceneState(TiXmlElement* inner) {
@@ -152,38 +160,18 @@ void TDemoScene::LoadSceneState(TiXmlElement* inner) {
         m_iTutorialStep = step;
 }
 
-// ---- Found-object window (effects area) ----
-
-void TDemoScene::OnAllHiddenObjectsFound() {
-    TMainScene::OnAllHiddenObjectsFound();
-    gGameApp->m_HOFoundWindow.Show(new TkvFunctor<TDemoScene>(this, &TDemoScene::OnMedalWindowClosed),
-                                   {{"inventory_medal", GetInventoryString("Medal")}});
-}
-
-void TDemoScene::OnMedalWindowClosed(void* arg) {
-    (void)arg;
-    ++m_iMedalWindowCloses;
-    gGameApp->m_Inventory.AddItem(GetInventoryString("Medal"), "inventory_medal", 0, false, 0);
-}
-
-// ---- end of the found-object window ----
-
-
-// ---- Hints (hint manager area) ------------------------------------------------------------
-
-bool TDemoScene::MakeHint() {
-    if (HintPickableObject() || HintUsableObject() || HintHiddenObject())
-        return true;
-    if (gGameApp != nullptr)
-        gGameApp->m_HintManager.ShowNothingToDo();
-    return false;
+void TDemoScene::UpdateSceneWidgets() {
+    if (kvWidget* gem = FindWidget("z2_gem"))
+        gem->SetPropertyTextByName("Visible", m_bGemTaken ? "0" : (IsZoomOpen(1) ? "1" : "0"), 0);
+    if (kvWidget* zone = FindWidget("Target_zoom_2"))
+        zone->SetPropertyTextByName("Visible", m_bGemTaken ? "0" : "1", 0);
 }
 
 THiddenObjectGame* MakeDemoScenes(const TSceneTableRow& row) {
-    if (row.state == STATE_SCREEN_01)
-        return new TDemoScene();
-    if (row.state == STATE_SCREEN_01P1)
-        return new TDemoPuzzle();
+    if (row.state == TDemoScene::kState)
+        return MakeScene<TDemoScene>(TDemoScene::kRow);
+    if (row.state == TDemoPuzzle::kState)
+        return MakeScene<TDemoPuzzle>(TDemoPuzzle::kRow);
     return nullptr;
 }
 

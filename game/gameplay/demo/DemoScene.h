@@ -1,52 +1,57 @@
 #pragma once
-// The demo scene: a main scene (number 90, "Screen_90State") built only on the scene base,
-// with one of every object kind, shown from "demo\scene\layout.xml" and its close-up. It is
-// never in the shipping table: InstallDemoScene puts it in the slot of the first scene
-// (state 7) through the scene factory, for tools/vf_demo and the tests.
+// The demo scene: the player searches a room with one of every object kind and two close-ups,
+// then leaves for the demo puzzle by "Target_Screen_90P1".
+//
+// A main scene (number 90, "Screen_90State") built only on the scene base, shown from
+// "demo\scene\layout.xml". It is never in the shipping table: InstallDemoScene puts it in the
+// slot of the first scene (state 7) through the scene factory, for tools/vf_demo and the tests.
 
-#include "game/gameplay/scene/SceneSkeleton.h"
-
-struct TSceneTableRow;
+#include "game/gameplay/scene/SceneKit.h"
 
 class TDemoScene : public TMainScene {
 public:
-    TDemoScene();
+    static constexpr int kState = STATE_SCREEN_01;
+    // Its own row, outside the table: the first scene's slot, number 90, LocationId 190.
+    static const TSceneTableRow kRow;
 
-    // The targets' dispatcher: the zone opens the close-up, the exits are only recorded.
+    explicit TDemoScene(const TSceneTableRow& row = kRow);
+
+    // The targets' dispatcher: the zones open the close-ups, the gem solves the small one,
+    // the coin goes into its slot, the exit leads to the demo puzzle; the other exits are
+    // only recorded.
     void OnTargetClick(kvWidget* widget) override;
-
-    // ---- Found-object window (effects area) ----
     // The list is complete: the found-object window shows the medal the search awards.
     void OnAllHiddenObjectsFound() override;
     // The window was closed: the medal goes into the inventory.
     void OnMedalWindowClosed(void* arg);
-    int m_iMedalWindowCloses = 0;
-    // ---- end of the found-object window ----
 
-    // ---- Hints (hint manager area) ----------------------------------------------------
     // The demo's hint order: the pickable, the usable with its target, a hidden object;
     // otherwise the hint manager's "nothing to do".
     bool MakeHint() override;
 
     static constexpr const char* LAYOUT = "demo\\scene\\layout.xml";
     static constexpr const char* ZOOM_LAYOUT = "demo\\scene\\zoom_1\\layout.xml";
-    // Zoom frames: the small close-up, solved by taking its gem.
+    // The small close-up, solved by taking its gem.
     static constexpr const char* ZOOM2_LAYOUT = "demo\\scene\\zoom_2\\layout.xml";
-    bool m_bGemTaken = false;
-
-    // Inventory: the target that takes the coin from the cursor, and whether it took it.
+    // The target that takes the coin from the cursor.
     static constexpr const char* COIN_SLOT = "Target_coin_slot";
     static constexpr const char* COIN_ITEM = "inventory_coin";
-    bool m_bCoinUsed = false;
+
+    bool m_bGemTaken = false;         // saved as "m_bGemTaken"
+    bool m_bCoinUsed = false;         // the coin slot took the coin
+    int m_iMedalWindowCloses = 0;     // how often the medal's found-object window was closed
 
 protected:
     void RegisterSceneObjects() override;
-    // Zoom frames: the tutorial step ends when the big close-up opens; the gem's widgets
-    // follow m_bGemTaken; the scene's element keeps both.
+    // The tutorial step ends when the big close-up opens.
     void OnZoomSwitched(int zoom, bool open) override;
-    void UpdateSceneWidgets() override;
+
+    // The gem and the tutorial step in the scene's element.
     void SaveSceneState(TiXmlElement* inner) override;
     void LoadSceneState(TiXmlElement* inner) override;
+
+    // The gem's widgets follow m_bGemTaken.
+    void UpdateSceneWidgets() override;
 };
 
 // The demo scene for the first scene's row (state 7), the demo puzzle for the first puzzle's

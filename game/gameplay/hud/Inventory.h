@@ -64,7 +64,7 @@ public:
     TInventory(const TInventory&) = delete;
     TInventory& operator=(const TInventory&) = delete;
 
-    // ---- Items ----------------------------------------------------------------------------
+    // ---- Items (Inventory.cpp) ------------------------------------------------------------
     // Appends the item unless one of that name is held; makes its widget. The two integers
     // are accepted and ignored. No flight: FlyIntoInventory starts one.
     void AddItem(const std::string& displayName, const std::string& widgetName, int a, bool closeInventory,
@@ -87,7 +87,7 @@ public:
     // The held items in the order added.
     const std::vector<TInventoryItem>& GetItems() const { return m_Items; }
 
-    // ---- Scene binding --------------------------------------------------------------------
+    // ---- Scene binding (Inventory.cpp) ----------------------------------------------------
     // A scene was entered after the GameMenu layout: the item widgets are made again, the
     // lights loop and the bar starts slid out.
     void OnScreenEnter() override;
@@ -98,7 +98,7 @@ public:
     // Never claims a press.
     bool HitTest(int x, int y, int button, int clickCount) override;
 
-    // ---- Display list ---------------------------------------------------------------------
+    // ---- Display list (Inventory.cpp) -----------------------------------------------------
     // The bar's entries: one per lone item, one per stack at its first member's place
     // counting its settled members; an item still flying in has an entry of its own.
     void BuildDisplayList(std::vector<TInventoryItem>* out) const;
@@ -108,13 +108,13 @@ public:
     // settled members, else -1.
     int GetStackDisplayIndex(const std::string& widgetName) const;
 
-    // ---- Saving ---------------------------------------------------------------------------
+    // ---- Saving (Inventory.cpp) -----------------------------------------------------------
     // Replaces "Inventory" under the save root.
     void SaveState();
     // Reads "Inventory" back: every item widget is hidden first, then the saved items added.
     void LoadState();
 
-    // ---- The bar --------------------------------------------------------------------------
+    // ---- The bar (InventoryBar.cpp) -------------------------------------------------------
     // The bar's work of one update step (nothing in editor mode).
     void UpdateFrame() override;
     // Slides the panel in (refused while the journal is open); restarts the close timer.
@@ -129,7 +129,7 @@ public:
     // Index of the first display entry shown in the bar.
     int GetFirstVisible() const { return m_iFirstVisible; }
 
-    // ---- Flights --------------------------------------------------------------------------
+    // ---- Flights (InventoryFlights.cpp) ---------------------------------------------------
     // The taken scene object S pulses and flies into the item's slot as the item widget I.
     void FlyIntoInventory(kvWidget* sceneWidget, kvWidget* itemWidget);
     // The released item widget flies back to its slot.

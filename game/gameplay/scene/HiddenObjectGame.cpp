@@ -544,7 +544,7 @@ void THiddenObjectGame::HideAllHiddenObjects() {
 // SaveObjects, LoadObjects and LimitHiddenObjects: HiddenObjectSave.cpp.
 // ChangeScreen and the scene-change members: HiddenObjectSceneChange.cpp; the developer tools: HiddenObjectDebug.cpp.
 
-// ---- Stand-ins -----------------------------------------------------------------------------
+// ---- The misclick rule ---------------------------------------------------------------------
 
 bool THiddenObjectGame::MisclickLockout(int x, int y) {
     if (gGameApp == nullptr)

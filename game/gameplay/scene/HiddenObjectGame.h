@@ -2,8 +2,10 @@
 // The scene base of the hidden-object gameplay: the objects a scene is made of (hidden
 // objects, targets, pickable, usable and task objects, stencils and hide objects), kept as
 // records that name their widgets, bound to those widgets through fifteen per-instance
-// callback keys, and pushed into the widgets' visibility. Every scene class derives from it
-// first, then from TGameScreen (game/GameScreen.h) and TInGameMenuListener.
+// callback keys, and pushed into the widgets' visibility. A scene class never derives from
+// it directly: it derives from TMainScene, TPuzzleScene or THOVariantScene, the scene
+// skeleton (SceneSkeleton.h), which stands on this base, TGameScreen and TInGameMenuListener,
+// registers the scene's keys and hands the scene the HUD; the scene overrides its hooks.
 //
 // Records keep widget names, never widget pointers: a broken layout unloads every layout
 // mid-scene, so each use looks the widget up again and skips it when it is gone.
@@ -121,6 +123,8 @@ public:
     THiddenObjectGame& operator=(const THiddenObjectGame&) = delete;
 
     // ---- Virtual operations, in slot order (MakeHint and OnHintAvailable come first) ----
+    // Defaults in HiddenObjectClicks.cpp; IsWidgetOnScreen in HiddenObjectHints.cpp,
+    // OnInventoryItemUsedOnItem and OnHiddenObjectToInventory in HiddenObjectGame.cpp.
     // A hidden-object instance widget was clicked, entered, left.
     virtual void OnHiddenObjectClick(kvWidget* widget);
     virtual void OnHiddenObjectMouseEnter(kvWidget* widget);
@@ -158,7 +162,7 @@ public:
     // An item of the inventory bar was clicked while this scene is current.
     void OnInventoryItemClick(kvWidget* item) override;
 
-    // ---- Binding to the HUD -----------------------------------------------------------
+    // ---- Binding to the HUD (HiddenObjectGame.cpp) --------------------------------------
     void SetHiddenObjectsList(THiddenObjectsListInterface* list) { m_pHOList = list; }
     void SetGameCursor(TCursorInterface* cursor) { m_pCursor = cursor; }
     // Stores the inventory and becomes its listener.
@@ -168,7 +172,7 @@ public:
     void SetFlyOutTarget(int x, int y) { flyOut_x = x; flyOut_y = y; }
     void SetInventoryFlyOutTarget(int x, int y) { inventory_flyOut_x = x; inventory_flyOut_y = y; }
 
-    // ---- Adding and removing objects --------------------------------------------------
+    // ---- Adding and removing objects (HiddenObjectGame.cpp) -----------------------------
     // One instance more for the entry of that name (a new entry at the end keeps this
     // sortOrder; an existing one keeps its own). Sets no widget property. An entry full at
     // HO_MAX_INSTANCES rejects the add.
@@ -201,7 +205,7 @@ public:
     void ShowUsableObject(const std::string& widgetName);
     void HideTaskObject(const std::string& widgetName);
 
-    // ---- Clicks, fly-outs and flight ends ----------------------------------------------
+    // ---- Clicks, fly-outs and flight ends (HiddenObjectClicks.cpp) ----------------------
     // A click that finds the instance of this widget: the found effect, the sound, the
     // shadow hidden and the flight to the list; an inaccessible one goes to the scene.
     void ClickHiddenObject(const std::string& widgetName);
@@ -220,7 +224,7 @@ public:
     // Runs the end of the list once every required instance is found.
     void CheckAllHiddenObjectsFound();
 
-    // ---- Hidden-object lookups --------------------------------------------------------
+    // ---- Hidden-object lookups (HiddenObjectGame.cpp) -----------------------------------
     // Index of the first entry with exactly this name, or -1.
     int FindHiddenObject(const std::string& displayName) const;
     // The entry name of the first instance with this widget, or "".
@@ -232,13 +236,13 @@ public:
     // Whether a found object of this scene is still flying to the list.
     bool IsFlyOutRunning() const;
 
-    // ---- Per frame and cursor ---------------------------------------------------------
+    // ---- Per frame and cursor (HiddenObjectGame.cpp) ------------------------------------
     // First in every scene's update: the hint manager, then the stencils.
     void UpdateObjects();
     // The scene cursor's kind from what lies under the mouse (target, pickable, usable).
     void UpdateCursorKind();
 
-    // ---- Object state -----------------------------------------------------------------
+    // ---- Object state (HiddenObjectGame.cpp) --------------------------------------------
     // Pushes the records into the widgets' visibility and rebinds the hidden objects' keys.
     void ApplyObjectState();
     void ReleaseObjectWidgets(bool targets, bool hideObjects);
@@ -279,16 +283,15 @@ public:
     // Gives the developer profile an item at once; nothing for anyone else.
     void DebugGiveInventoryItem(const std::string& displayName, const std::string& inventoryWidget);
 
-    // The scene-change members: each is an end callback that enters its state (not forced).
+    // The scene-change members: each is an end callback that enters its state (not forced);
+    // GoToScreenNN enters STATE_SCREEN_NN, the list names the numbers alone.
     // 42 and 45 are settled by GameApp::SetState (the player stays in the scene that led
     // there); no member leads to 37 or 46.
-#define VF_SCENE_CHANGE_MEMBERS(X)                                                                                    \
-    X(01, 7) X(01P1, 8) X(02, 9) X(03, 10) X(03H1, 11) X(03P1, 12) X(04, 13) X(05, 14) X(05P1, 15) X(06, 16)         \
-    X(06H1, 17) X(07, 18) X(07P1, 19) X(08, 20) X(09, 22) X(09H1, 23) X(10, 24) X(10P1, 25) X(11, 26) X(11P1, 27)    \
-    X(12, 28) X(12P1, 29) X(13, 30) X(13P1, 31) X(14, 32) X(15, 33) X(16, 34) X(17, 35) X(18, 36) X(19, 38)          \
-    X(20, 39) X(20P1, 40) X(21, 41) X(21P1, 42) X(22, 43) X(23, 44) X(23P1, 45) X(24, 47) X(24H1, 48) X(25, 49)      \
-    X(25P1, 50) X(26, 51) X(27, 52)
-#define VF_DECLARE_GOTO(number, state) void GoToScreen##number(void* arg);
+#define VF_SCENE_CHANGE_MEMBERS(X)                                                                                     \
+    X(01) X(01P1) X(02) X(03) X(03H1) X(03P1) X(04) X(05) X(05P1) X(06) X(06H1) X(07) X(07P1) X(08) X(09)              \
+    X(09H1) X(10) X(10P1) X(11) X(11P1) X(12) X(12P1) X(13) X(13P1) X(14) X(15) X(16) X(17) X(18) X(19) X(20)          \
+    X(20P1) X(21) X(21P1) X(22) X(23) X(23P1) X(24) X(24H1) X(25) X(25P1) X(26) X(27)
+#define VF_DECLARE_GOTO(number) void GoToScreen##number(void* arg);
     VF_SCENE_CHANGE_MEMBERS(VF_DECLARE_GOTO)
 #undef VF_DECLARE_GOTO
 
@@ -307,7 +310,7 @@ public:
     // The first usable worth a hint: points on it and on its target; the target widget, or null.
     kvWidget* FindHintableUsableObject(int* x, int* y, int* targetX, int* targetY);
 
-    // ---- Stand-ins for the operations later gameplay builds ---------------------------
+    // ---- The misclick rule (HiddenObjectGame.cpp) ---------------------------------------
     // The misclick rule for a press at scene x (wide-screen offset removed), y: true when the
     // busy cursor takes the press; more than five wild presses in 2 s spin the cursor.
     bool MisclickLockout(int x, int y);
@@ -316,7 +319,7 @@ public:
     // The presses the misclick rule counts, oldest first.
     const std::vector<double>& GetRecentClicks() const { return m_RecentClicks; }
 
-    // ---- Reading the records ----------------------------------------------------------
+    // ---- Reading the records (HiddenObjectGame.cpp) -------------------------------------
     int GetInstanceNumber() const { return m_iInstance; }
     const std::string& GetKeyName(int index) const { return m_KeyNames[size_t(index)]; }
     const std::vector<HiddenObject>& GetHiddenObjects() const { return m_HiddenObjects; }

@@ -112,10 +112,10 @@ void THiddenObjectGame::ChangeScreen(TkvFunctorBase* goToScene, const std::strin
     }
 }
 
-#define VF_DEFINE_GOTO(number, state)                                                                                  \
+#define VF_DEFINE_GOTO(number)                                                                                         \
     void THiddenObjectGame::GoToScreen##number(void* arg) {                                                            \
         (void)arg;                                                                                                     \
-        gGameApp->SetState(state);                                                                                     \
+        gGameApp->SetState(STATE_SCREEN_##number);                                                                     \
     }
 VF_SCENE_CHANGE_MEMBERS(VF_DEFINE_GOTO)
 #undef VF_DEFINE_GOTO

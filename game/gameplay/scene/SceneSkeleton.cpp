@@ -51,7 +51,7 @@ private:
 };
 
 TSceneSkeleton::TSceneSkeleton(const TSceneDescription& description)
-    : m_Description(description), m_ZoomOpen(description.zooms.size(), false),
+    : m_pApp(gGameApp), m_Description(description), m_ZoomOpen(description.zooms.size(), false),
       m_SceneKeys("Scene " + description.outerElement) {
     if (m_Description.kind == SCENE_KIND_MAIN) {
         for (size_t i = 0; i < m_Description.zooms.size(); ++i)
@@ -73,34 +73,47 @@ TSceneSkeleton::~TSceneSkeleton() {
 
 // ---- Entering ------------------------------------------------------------------------------
 
+TGameCursor& TSceneSkeleton::Cursor() const { return m_pApp->m_Cursor; }
+TInventory& TSceneSkeleton::Inventory() const { return m_pApp->m_Inventory; }
+THintManager& TSceneSkeleton::Hints() const { return m_pApp->m_HintManager; }
+THintWindow& TSceneSkeleton::HintWindow() const { return m_pApp->m_HintWindow; }
+THiddenObjectsList& TSceneSkeleton::HOList() const { return m_pApp->m_HOList; }
+THiddenObjectsListPic& TSceneSkeleton::HOListPic() const { return m_pApp->m_HOListPic; }
+TEffectsManager& TSceneSkeleton::Effects() const { return m_pApp->m_EffectsManager; }
+TZoomScreenFrame& TSceneSkeleton::ZoomFrame() const { return *m_pApp->m_pZoomFrame; }
+TZoomScreenFrame& TSceneSkeleton::MiniZoomFrame() const { return *m_pApp->m_pMiniZoomFrame; }
+TTutorialWindow& TSceneSkeleton::Tutorial() const { return m_pApp->m_TutorialWindow; }
+THOFoundWindow& TSceneSkeleton::FoundWindow() const { return m_pApp->m_HOFoundWindow; }
+TInGameMenu& TSceneSkeleton::InGameMenu() const { return m_pApp->m_InGameMenu; }
+TSoundEffectTable& TSceneSkeleton::Sounds() const { return m_pApp->m_SoundEffects; }
+
 void TSceneSkeleton::BindHud() {
-    SetHiddenObjectsList(&gGameApp->m_HOList);
-    SetInventory(&gGameApp->m_Inventory);
-    SetGameCursor(&gGameApp->m_Cursor);
-    SetHintManager(&gGameApp->m_HintManager);
+    SetHiddenObjectsList(&HOList());
+    SetInventory(&Inventory());
+    SetGameCursor(&Cursor());
+    SetHintManager(&Hints());
     SetFlyOutTarget(410, 766);
     SetInventoryFlyOutTarget(966, 709);
 }
 
 void TSceneSkeleton::EnterScreen() {
-    GameApp* app = gGameApp;
     const TSceneKind kind = m_Description.kind;
     const bool main = kind == SCENE_KIND_MAIN;
     UnloadAllLayouts();
-    app->m_HOListPic.RemoveAll();
-    app->m_Cursor.Init();
+    HOListPic().RemoveAll();
+    Cursor().Init();
     LoadGameMenuLayout();
-    app->m_InGameMenu.SetListener(this);
-    app->m_HintWindow.LoadWindowLayout();
-    app->m_HOList.ClearItems();
-    app->m_HintManager.BindMessageWidgets();
-    app->m_Inventory.OnScreenEnter();
+    InGameMenu().SetListener(this);
+    HintWindow().LoadWindowLayout();
+    HOList().ClearItems();
+    Hints().BindMessageWidgets();
+    Inventory().OnScreenEnter();
     if (!main)
-        app->m_EffectsManager.LoadEffects();   // right after the inventory in a variant
+        Effects().LoadEffects();   // right after the inventory in a variant
 
     if (main || kind == SCENE_KIND_H1) {
-        app->m_pMiniZoomFrame->LoadFrameLayout();
-        app->m_pZoomFrame->LoadFrameLayout();
+        MiniZoomFrame().LoadFrameLayout();
+        ZoomFrame().LoadFrameLayout();
     }
     if (!m_Description.layout.empty() && !LoadLayout(m_Description.layout.c_str(), true))
         Sexy::OutputDebugFormat("Scene %s: layout %s is missing\n", m_Description.outerElement.c_str(),
@@ -113,19 +126,19 @@ void TSceneSkeleton::EnterScreen() {
         for (const TSceneZoom& zoom : m_Description.zooms)
             if (kvLayoutGroup* group = GetLayoutGroup(zoom.layout.c_str()))
                 SetGroupProperty(group, "Layer", zoom.mini ? "11" : "10");
-        app->m_pZoomFrame->SetClipLayer(10);
-        app->m_pMiniZoomFrame->SetClipLayer(11);
-        app->m_EffectsManager.LoadEffects();
+        ZoomFrame().SetClipLayer(10);
+        MiniZoomFrame().SetClipLayer(11);
+        Effects().LoadEffects();
     } else if (kind == SCENE_KIND_H1) {
         // The hidden-object variants clip the other way round.
-        app->m_pMiniZoomFrame->SetClipLayer(10);
-        app->m_pZoomFrame->SetClipLayer(11);
+        MiniZoomFrame().SetClipLayer(10);
+        ZoomFrame().SetClipLayer(11);
     }
 
     BindHud();
     ResetScene(true, true, true, false);
     if (main)
-        app->m_HOList.SetBigMode(false);
+        HOList().SetBigMode(false);
     else
         AddTargetObject("Target_Back", 5);
     RegisterSceneObjects();
@@ -148,30 +161,30 @@ void TSceneSkeleton::EnterScreen() {
 
     if (kind == SCENE_KIND_PUZZLE) {
         if (m_iCurState == m_Description.puzzlePlayingState) {
-            app->m_HintManager.StartSkipMode("s_" + m_Description.keyNumber + "_skip", m_fSkipPassedTime);
-            app->m_InGameMenu.SetFinalAction(GetPuzzleInstructions(), "");
+            Hints().StartSkipMode("s_" + m_Description.keyNumber + "_skip", m_fSkipPassedTime);
+            InGameMenu().SetFinalAction(GetPuzzleInstructions(), "");
         } else {
-            app->m_InGameMenu.SetFinalAction("", "");
+            InGameMenu().SetFinalAction("", "");
         }
     }
 
     if (m_iTutorialStep >= 0 && size_t(m_iTutorialStep) < m_TutorialSteps.size() &&
-        app->m_TutorialWindow.IsEnabled()) {
+        Tutorial().IsEnabled()) {
         const std::pair<std::string, std::string>& step = m_TutorialSteps[size_t(m_iTutorialStep)];
-        app->m_TutorialWindow.Show(step.second, step.first, nullptr);
+        Tutorial().Show(step.second, step.first, nullptr);
     }
 
     if (m_Description.musicTrack != 0)
-        PlayMusicTrack(app->m_pMusicTracks, m_Description.musicTrack);
+        PlayMusicTrack(m_pApp->m_pMusicTracks, m_Description.musicTrack);
     if (m_Description.ambientTrack != 0)
-        PlayAmbientTrack(app->m_pAmbientTracks, m_Description.ambientTrack);
+        PlayAmbientTrack(m_pApp->m_pAmbientTracks, m_Description.ambientTrack);
     if (gAnimationManager != nullptr)
         for (const std::string& path : m_Description.loopingAnimations)
             if (AnimationContainer* animation = gAnimationManager->GetAnimation(path))
                 animation->PlayTotalRange(nullptr, true);
     PlayOnce(SCREEN_FADEIN, new SceneFunctor(this, &TSceneSkeleton::OnFadeInEnd));
     if (kind != SCENE_KIND_PUZZLE)
-        app->m_InGameMenu.SetFinalAction("", "");
+        InGameMenu().SetFinalAction("", "");
     RefreshScene();
 }
 
@@ -197,7 +210,7 @@ bool TSceneSkeleton::OnMouseDown(int x, int y, int button, int clickCount) {
     // A press in a puzzle never counts as a misclick.
     if (m_Description.kind != SCENE_KIND_PUZZLE && MisclickLockout(x, y))
         return true;
-    return gGameApp->m_Inventory.HitTest(x, y, button, clickCount);
+    return Inventory().HitTest(x, y, button, clickCount);
 }
 
 void TSceneSkeleton::LeaveScreen() {
@@ -210,14 +223,14 @@ void TSceneSkeleton::GoBack() {
     if (m_Description.kind == SCENE_KIND_MAIN || IsAnimationPlaying(FADEOUT))
         return;
     // ChangeScreen plays the same sound once more: the click is heard twice, as it always was.
-    gGameApp->m_SoundEffects.PlaySound("SE_CLICK_CHANGESCREEN", false);
+    Sounds().PlaySound("SE_CLICK_CHANGESCREEN", false);
     ChangeScreen(new SceneFunctor(this, &TSceneSkeleton::GoToParentScene), "", false);
 }
 
 void TSceneSkeleton::GoToParentScene(void* arg) {
     (void)arg;
     if (m_Description.parentState != 0)
-        gGameApp->SetState(m_Description.parentState);
+        m_pApp->SetState(m_Description.parentState);
 }
 
 int TSceneSkeleton::GetStateId() const { return m_Description.kind == SCENE_KIND_MAIN ? m_Description.state : 0; }
@@ -238,11 +251,11 @@ bool TSceneSkeleton::MakeHint() {
     // The puzzles' hint: a pickable or usable, else the "nothing to do" reaction.
     if (HintPickableObject())
         return true;
-    gGameApp->m_HintManager.ShowNothingToDo();
+    Hints().ShowNothingToDo();
     return false;
 }
 
-void TSceneSkeleton::OnHintAvailable() { gGameApp->m_SoundEffects.PlaySound("SE_HINT_AVAILABLE", false); }
+void TSceneSkeleton::OnHintAvailable() { Sounds().PlaySound("SE_HINT_AVAILABLE", false); }
 
 void TSceneSkeleton::OnHiddenObjectClick(kvWidget* widget) {
     if (widget != nullptr)
@@ -276,37 +289,37 @@ void TSceneSkeleton::SwitchZoom(int zoom, bool open, bool animated) {
     if (zoom < 0 || size_t(zoom) >= m_Description.zooms.size())
         return;
     const TSceneZoom& info = m_Description.zooms[size_t(zoom)];
-    TZoomScreenFrame* frame = info.mini ? gGameApp->m_pMiniZoomFrame : gGameApp->m_pZoomFrame;
-    if (animated && frame->IsAnimating())
+    TZoomScreenFrame& frame = info.mini ? MiniZoomFrame() : ZoomFrame();
+    if (animated && frame.IsAnimating())
         return;
     m_ZoomOpen[size_t(zoom)] = open;
     kvLayoutGroup* group = gKvManager != nullptr ? GetLayoutGroup(info.layout.c_str()) : nullptr;
     if (animated) {
-        frame->SetScalePoint(info.scaleX, info.scaleY);
-        frame->SetContentLayout(info.layout);
+        frame.SetScalePoint(info.scaleX, info.scaleY);
+        frame.SetContentLayout(info.layout);
         if (open)
-            frame->PlayAppearAnimation();
+            frame.PlayAppearAnimation();
         else
-            frame->PlayDisappearAnimation();
+            frame.PlayDisappearAnimation();
     } else {
         if (group != nullptr)
             SetGroupProperty(group, "Visible", open ? "1" : "0");
         if (open)
-            frame->Show();
+            frame.Show();
         else
-            frame->Hide();
+            frame.Hide();
     }
-    frame->SetCloseCallback(open ? "S" + m_Description.keyNumber + "_ZOOM" + std::to_string(zoom + 1) + "_CLOSE"
+    frame.SetCloseCallback(open ? "S" + m_Description.keyNumber + "_ZOOM" + std::to_string(zoom + 1) + "_CLOSE"
                                  : std::string());
     OnZoomSwitched(zoom, open);
     RefreshScene();
-    gGameApp->m_Cursor.SetKind(1);
+    Cursor().SetKind(1);
 }
 
 // ---- Save and restore ----------------------------------------------------------------------
 
 void TSceneSkeleton::SaveScreenState() {
-    TiXmlElement* root = gGameApp->GetSaveRoot();
+    TiXmlElement* root = m_pApp->GetSaveRoot();
     if (root == nullptr)
         return;
     XmlRemoveChild(root, m_Description.outerElement.c_str());
@@ -317,22 +330,22 @@ void TSceneSkeleton::SaveScreenState() {
     for (size_t i = 0; i < m_ZoomOpen.size(); ++i)
         inner->SetAttribute(("m_bZoom" + std::to_string(i + 1)).c_str(), m_ZoomOpen[i] ? 1 : 0);
     if (m_Description.kind == SCENE_KIND_PUZZLE) {
-        m_fSkipPassedTime = gGameApp->m_HintManager.GetSkipElapsed();
+        m_fSkipPassedTime = Hints().GetSkipElapsed();
         // Written with the integer writer: the seconds are cut toward zero.
         inner->SetAttribute("m_fSkipPassedTime", int(m_fSkipPassedTime));
     }
     SaveSceneState(inner);
     SaveObjects(inner);
     outer->LinkEndChild(inner);
-    gGameApp->m_HOList.SaveState(outer);
-    gGameApp->m_HOListPic.SaveState(outer);
-    gGameApp->m_EffectsManager.SaveEffectStates(outer);
-    gGameApp->m_InGameMenu.SaveState(outer);
-    gGameApp->m_HintWindow.SaveState(outer);
+    HOList().SaveState(outer);
+    HOListPic().SaveState(outer);
+    Effects().SaveEffectStates(outer);
+    InGameMenu().SaveState(outer);
+    HintWindow().SaveState(outer);
 }
 
 void TSceneSkeleton::LoadScreenState(bool stateOnly) {
-    TiXmlElement* root = gGameApp->GetSaveRoot();
+    TiXmlElement* root = m_pApp->GetSaveRoot();
     TiXmlElement* outer = root != nullptr ? root->FirstChildElement(m_Description.outerElement.c_str()) : nullptr;
     if (outer == nullptr)
         return;
@@ -356,11 +369,11 @@ void TSceneSkeleton::LoadScreenState(bool stateOnly) {
     if (stateOnly)
         return;
     RefreshScene();
-    gGameApp->m_InGameMenu.LoadState(outer);
-    gGameApp->m_HOList.LoadState(outer);
-    gGameApp->m_HOListPic.LoadState(outer);
-    gGameApp->m_EffectsManager.LoadEffectStates(outer);
-    gGameApp->m_HintWindow.LoadState(outer);
+    InGameMenu().LoadState(outer);
+    HOList().LoadState(outer);
+    HOListPic().LoadState(outer);
+    Effects().LoadEffectStates(outer);
+    HintWindow().LoadState(outer);
 }
 
 // ---- Leaving for the main menu -------------------------------------------------------------
@@ -373,8 +386,8 @@ void TSceneSkeleton::OnExitToMenuFadeEnd(void* arg) {
     AnimationContainer* fade = AnimationFromCallbackArg(arg);
     if (fade != nullptr && fade->IsPlaying())
         return;
-    gGameApp->m_pMenu->SavePlayerProgress();
-    gGameApp->SetState(STATE_MAIN_MENU);
+    m_pApp->m_pMenu->SavePlayerProgress();
+    m_pApp->SetState(STATE_MAIN_MENU);
 }
 
 // ---- The three kinds -----------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // enters, updates, saves and leaves the scene in the shared order, switches its zooms,
 // fades in, leaves for the main menu or back to the parent scene, and holds the shared
 // implementations that the scene classes use unchanged. A scene class derives from
-// TMainScene, TPuzzleScene or THOVariantScene and adds its objects and its own state
-// through the hooks at the end.
+// TMainScene, TPuzzleScene or THOVariantScene, is built from its table row
+// (DescribeSceneRow, game/scenes/SceneTable.h), adds its objects and its own state through
+// the hooks, and reaches the HUD through the accessors below.
 
 #include "game/GameScreen.h"
 #include "game/gameplay/scene/HiddenObjectGame.h"
@@ -13,6 +14,19 @@
 #include <string>
 #include <vector>
 
+class GameApp;
+class TEffectsManager;
+class TGameCursor;
+class THOFoundWindow;
+class THiddenObjectsList;
+class THiddenObjectsListPic;
+class THintManager;
+class THintWindow;
+class TInGameMenu;
+class TInventory;
+class TSoundEffectTable;
+class TTutorialWindow;
+class TZoomScreenFrame;
 class TiXmlElement;
 
 enum TSceneKind {
@@ -111,6 +125,30 @@ public:
     // group, and the step shown on entry while tutorials are on (-1 none).
     std::vector<std::pair<std::string, std::string>> m_TutorialSteps;
     int m_iTutorialStep = -1;
+
+protected:
+    // ---- The HUD and the application, as a scene reaches them --------------------------
+    // The one way from a scene to the objects the application owns for the whole run; valid
+    // from the constructor on (the application builds them before its scenes). A scene
+    // includes no application header: another scene's object comes from
+    // FindScene<TScreen_NN>(App()) (game/scenes/SceneTable.h).
+    const GameApp* App() const { return m_pApp; }
+    TGameCursor& Cursor() const;
+    TInventory& Inventory() const;
+    THintManager& Hints() const;
+    THintWindow& HintWindow() const;
+    THiddenObjectsList& HOList() const;
+    THiddenObjectsListPic& HOListPic() const;
+    TEffectsManager& Effects() const;
+    TZoomScreenFrame& ZoomFrame() const;       // the big close-up frame (layer 10 in a main scene)
+    TZoomScreenFrame& MiniZoomFrame() const;   // the small one (layer 11 in a main scene)
+    TTutorialWindow& Tutorial() const;
+    THOFoundWindow& FoundWindow() const;
+    TInGameMenu& InGameMenu() const;
+    TSoundEffectTable& Sounds() const;
+
+private:
+    GameApp* m_pApp;   // the application that built the scene
 
 protected:
     // ---- Hooks of a scene class -------------------------------------------------------

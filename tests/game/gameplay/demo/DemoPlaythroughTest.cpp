@@ -10,7 +10,9 @@
 #include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "tests/support/DemoSceneTest.h"
+#include "tests/support/FileText.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/XmlText.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -24,20 +26,8 @@
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Print(const TiXmlNode* node) {
-    if (node == nullptr)
-        return "(none)";
-    TiXmlPrinter printer;
-    node->Accept(&printer);
-    return printer.CStr();
-}
+using vftest::Print;
+using vftest::ReadFile;
 
 class DemoPlaythroughTest : public vftest::DemoSceneTest {
 protected:
@@ -81,7 +71,7 @@ protected:
     // The named elements of the player's save file.
     std::vector<std::string> SavedElements(const std::vector<std::string>& names) const {
         TiXmlDocument document;
-        document.Parse(ReadText(game.ProfileFile("Player.xml")).c_str());
+        document.Parse(ReadFile(game.ProfileFile("Player.xml")).c_str());
         std::vector<std::string> texts;
         for (const std::string& name : names)
             texts.push_back(document.RootElement() != nullptr

@@ -189,7 +189,6 @@ TEST_F(GameCursorTest, TheItemOnTheCursorGoesInTheFourthOnFrameAfterThePress) {
     app->m_Inventory.AddItem("Key", "i_key", 0, true, 0);
     for (const Case& c : cases) {
         app->m_HintWindow.ShowMessage("");
-        HudCalls().clear();
         cursor->Attach(FindWidget("i_key"), 1, true);
         game.Step();
         game.ClickAt(EmptyX(), c.y);
@@ -214,7 +213,6 @@ TEST_F(GameCursorTest, TheItemOnTheCursorGoesInTheFourthOnFrameAfterThePress) {
 
 TEST_F(GameCursorTest, AnInventoryItemUsedUpMeanwhileIsLetGoWithoutAFlightAndStaysHidden) {
     app->m_Inventory.ClearAll();
-    HudCalls().clear();
     const int homeLeft = Int("i_key", "Left");
     cursor->Attach(FindWidget("i_key"), 1, true);
     game.Step();
@@ -231,7 +229,6 @@ TEST_F(GameCursorTest, AnInventoryItemUsedUpMeanwhileIsLetGoWithoutAFlightAndSta
 
 TEST_F(GameCursorTest, ATargetThatUsesTheItemCancelsTheRelease) {
     app->m_Inventory.AddItem("Key", "i_key", 0, true, 0);
-    HudCalls().clear();
     cursor->Attach(FindWidget("i_key"), 1, true);
     game.ClickAt(EmptyX(), kEmptyY);
     cursor->Detach();

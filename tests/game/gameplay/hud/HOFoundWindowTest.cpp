@@ -56,7 +56,6 @@ TEST_F(HOFoundWindowTest, ShowWithTwoPairsShowsTheFirstAndOkClosesIntoTheInvento
     EXPECT_EQ(game.Property("sof_ok", "Layer"), "12");
     game.Step();
 
-    HudCalls().clear();
     ASSERT_TRUE(game.Click("sof_ok"));
     EXPECT_FALSE(window->IsVisible());
     EXPECT_FALSE(game.HasWidget("sof_background")) << "the layout is unloaded";
@@ -73,7 +72,6 @@ TEST_F(HOFoundWindowTest, WithoutPairsOrWithoutTheItemWidgetThePictureSlotIsLeft
     EXPECT_EQ(game.Property("sof_item1", "Visible"), "0");
     kvRegisterCallback::Run("SOF_OK", nullptr);
 
-    HudCalls().clear();
     window->Show(nullptr, Pairs{{"inventory_nowhere", "Nowhere"}});
     EXPECT_FALSE(game.HasWidget("inventory_nowhere")) << "the item template does not define it";
     EXPECT_EQ(game.Property("sof_item1", "Image"), "screen\\SceneryObjectsFound\\no_item");

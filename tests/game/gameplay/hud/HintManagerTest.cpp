@@ -607,7 +607,6 @@ TEST_F(HintManagerTest, TheDemoScenesHintLandsOnTheRightObjects) {
         for (const HiddenObjectInstance& instance : record.instances)
             if (record.displayName != "*Feather")
                 scene->FindInstance(instance.widget)->bFound = true;
-    HudCalls().clear();
     // The inventory bar, open and free to close (no task list holds it), is told to close.
     app->m_HOList.ClearItems();
     app->m_Inventory.OnINVOPENMenuButtonClick();

@@ -86,7 +86,6 @@ TEST_F(TutorialWindowTest, TheStepPointsAtItsTargetFromTheSideFacingTheMiddle) {
 
     // Opening the close-up ends the step: the layout goes after the disappear animation and the
     // inventory bar opens.
-    HudCalls().clear();
     ASSERT_TRUE(game.Click("Target_zoom_1"));
     EXPECT_FALSE(tutorial->m_bTutorialVisible);
     EXPECT_TRUE(tutorial->m_bOpened);

@@ -257,7 +257,6 @@ TEST_F(HiddenObjectClicksTest, ALongFlightBendsAlongItsClampedBezierAndAnItemGiv
 }
 
 TEST_F(HiddenObjectClicksTest, ATaskFliesToTheJournalCornerAndVanishesOnlyWhenItsTailEnds) {
-    HudCalls().clear();
     ASSERT_TRUE(game.Click("u_letter"));
     const TaskObject* task = scene->FindTask("u_letter");
     ASSERT_NE(task->flyOut, nullptr);
@@ -334,7 +333,6 @@ TEST_F(HiddenObjectClicksTest, LeavingTheSceneDropsTheFlightsWhoseAnimationsGoWi
 // ---- The flows ---------------------------------------------------------------------------
 
 TEST_F(HiddenObjectClicksTest, APickableGoesIntoTheInventoryAndBusyOrLadenCursorsFindNothing) {
-    HudCalls().clear();
     ASSERT_TRUE(game.Click("i_lamp"));
     EXPECT_TRUE(app->m_Inventory.HasItem("inventory_lamp"));
     EXPECT_FALSE(scene->FindPickable("i_lamp")->bVisible);

@@ -66,6 +66,73 @@ TEST(SceneTableTest, EveryRowNamesItsElementsAfterItsKind) {
     }
 }
 
+// A scene class as the table's contract has it: its state named once, built from its row.
+// Its constructor already reaches the HUD through the skeleton (as a scene that installs an
+// observer there does).
+class TMadeMainScene : public TMainScene {
+public:
+    static constexpr int kState = STATE_SCREEN_06;
+    explicit TMadeMainScene(const TSceneTableRow& row)
+        : TMainScene(DescribeSceneRow(row)), m_pBuiltWithZoom(&ZoomFrame()), m_pBuiltWithMenu(&InGameMenu()) {}
+    TZoomScreenFrame* m_pBuiltWithZoom;
+    TInGameMenu* m_pBuiltWithMenu;
+};
+class TMadeVariantScene : public THOVariantScene {
+public:
+    static constexpr int kState = STATE_SCREEN_06H1;
+    explicit TMadeVariantScene(const TSceneTableRow& row) : THOVariantScene(DescribeSceneRow(row)) {}
+};
+
+// A scene made by MakeScene carries its row: the game finds it by its class, enters it by
+// the row's state, and its save writes the row's elements; it reports the row's LocationId.
+// The HUD it reached from its constructor is the application's.
+TEST(SceneTableTest, ASceneMadeFromItsRowCarriesTheRowsStateElementsAndLocation) {
+    GameHarness game;
+    game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
+        if (row.state == TMadeMainScene::kState)
+            return MakeScene<TMadeMainScene>(row);
+        if (row.state == TMadeVariantScene::kState)
+            return MakeScene<TMadeVariantScene>(row);
+        return nullptr;
+    });
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+    GameApp* app = game.App();
+
+    TMadeMainScene* main = FindScene<TMadeMainScene>(app);
+    TMadeVariantScene* variant = FindScene<TMadeVariantScene>(app);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(FindScene<TMadeMainScene>(app, STATE_SCREEN_06H1), nullptr) << "another class in that slot";
+    EXPECT_EQ(main->m_pBuiltWithZoom, app->m_pZoomFrame);
+    EXPECT_EQ(main->m_pBuiltWithMenu, &app->m_InGameMenu);
+
+    struct Case {
+        TSceneSkeleton* scene;
+        int state;
+        int locationId;
+        const char* outer;
+        const char* inner;
+        int parentState;
+    };
+    const Case cases[] = {
+        {main, STATE_SCREEN_06, 106, "Screen_06State", "Screen_06State", 0},
+        {variant, STATE_SCREEN_06H1, 1061, "SCREEN_06H1_State", "Screen_06H1", STATE_SCREEN_06},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.scene->GetLocationId(), c.locationId) << c.outer;
+        EXPECT_EQ(c.scene->GetDescription().parentState, c.parentState) << c.outer;
+        app->SetState(c.state);
+        game.Step();
+        ASSERT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(c.scene)) << c.outer;
+        EXPECT_EQ(GetCurrentState(), c.state);
+        c.scene->SaveScreen();
+        TiXmlElement* outer = app->GetSaveRoot()->FirstChildElement(c.outer);
+        ASSERT_NE(outer, nullptr) << c.outer;
+        EXPECT_NE(outer->FirstChildElement(c.inner), nullptr) << c.inner;
+    }
+}
+
 // ---- Over the booted game --------------------------------------------------------------------
 
 class SceneBaseTest : public vftest::DemoSceneTest {
@@ -84,14 +151,23 @@ TEST_F(SceneBaseTest, KeysDifferOnlyInTheNumberWhichGoesOnWhenTheScenesAreMadeAg
     THiddenObjectGame* second = app->GetSceneForState(STATE_SCREEN_02);
     const int n = first->GetInstanceNumber();
     EXPECT_EQ(second->GetInstanceNumber(), n + 1);
+    // The names the layouts and the saved games know, with their spelling ("MOuse").
+    const char* const kKeys[] = {
+        "OnClickCallback",                  "OnMouseEnterCallback",
+        "OnMouseLeaveCallback",             "OnTargetObjectClickCallback",
+        "OnTargetObjectMOuseEnterCallback", "OnTargetObjectMouseLeaveCallback",
+        "OnPickableObjectClickCallback",    "OnPickableObjectMOuseEnterCallback",
+        "OnPickableObjectMouseLeaveCallback", "OnTaskObjectClickCallback",
+        "OnTaskObjectMOuseEnterCallback",   "OnTaskObjectMouseLeaveCallback",
+        "OnUsableObjectClickCallback",      "OnUsableObjectMOuseEnterCallback",
+        "OnUsableObjectMouseLeaveCallback",
+    };
+    static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == THiddenObjectGame::KEY_COUNT, "fifteen keys");
     for (int key = 0; key < THiddenObjectGame::KEY_COUNT; ++key) {
-        std::string format = THiddenObjectGame::kKeyFormats[key];
-        format.erase(format.find("%d"));
-        EXPECT_EQ(first->GetKeyName(key), format + std::to_string(n));
-        EXPECT_EQ(second->GetKeyName(key), format + std::to_string(n + 1));
+        EXPECT_EQ(first->GetKeyName(key), kKeys[key] + std::to_string(n));
+        EXPECT_EQ(second->GetKeyName(key), kKeys[key] + std::to_string(n + 1));
         EXPECT_TRUE(kvRegisterCallback::IsRegistered(first->GetKeyName(key)));
     }
-    EXPECT_EQ(first->GetKeyName(4), "OnTargetObjectMOuseEnterCallback" + std::to_string(n));
 
     const int last = app->GetSceneForState(STATE_SCREEN_27)->GetInstanceNumber();
     const std::string oldKey = first->GetKeyName(0);

@@ -17,7 +17,10 @@
 #include "game/scenes/SceneTable.h"
 #include "platform/DiskFiles.h"
 #include "platform/Random.h"
+#include "tests/support/DemoSceneTest.h"
+#include "tests/support/FileText.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/XmlText.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -31,14 +34,8 @@
 namespace {
 
 using vftest::GameHarness;
-
-std::string Print(const TiXmlNode* node) {
-    if (node == nullptr)
-        return "(none)";
-    TiXmlPrinter printer;
-    node->Accept(&printer);
-    return printer.CStr();
-}
+using vftest::Print;
+using vftest::ReadFile;
 
 // The text without the animations' fractional frames: a restored animation goes on from
 // the whole frame it was saved at, on the clock of the new session.
@@ -51,13 +48,6 @@ std::string WithoutFrameFractions(std::string text) {
     return text;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The element a scene writes: its "HiddenObjectGame" alone, from a fresh parent.
 std::string ObjectsOf(THiddenObjectGame* scene) {
     TiXmlElement parent("Parent");
@@ -65,19 +55,10 @@ std::string ObjectsOf(THiddenObjectGame* scene) {
     return Print(parent.FirstChildElement("HiddenObjectGame"));
 }
 
-class SceneSaveTest : public ::testing::Test {
+// The demo scene with the demo puzzle in the first puzzle's slot.
+class SceneSaveTest : public vftest::DemoSceneTest {
 protected:
-    void SetUp() override {
-        game.SetSceneFactory(MakeDemoScenes);
-        ASSERT_TRUE(game.Boot());
-        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
-        app = game.App();
-    }
-    TDemoScene* EnterDemo() {
-        app->SetState(STATE_SCREEN_01);
-        game.Step();
-        return FindScene<TDemoScene>(app, STATE_SCREEN_01);
-    }
+    SceneSaveTest() { m_bDemoPuzzle = true; }
     // The demo scene's outer element under the save root, or null.
     TiXmlElement* DemoElement() const { return app->GetSaveRoot()->FirstChildElement("Screen_90State"); }
     // Replaces the demo scene's element with the XML text of an outer element.
@@ -92,8 +73,6 @@ protected:
         while (TiXmlElement* old = app->GetSaveRoot()->FirstChildElement(name))
             app->GetSaveRoot()->RemoveChild(old);
     }
-    GameHarness game;
-    GameApp* app = nullptr;
 };
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -117,7 +96,7 @@ TEST_F(SceneSaveTest, TheDemoScenesObjectsAreWrittenAsTheGoldenElement) {
     TiXmlElement* inner = outer->FirstChildElement("Screen_90State");
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(Print(inner->FirstChildElement("HiddenObjectGame")),
-              ReadText(VF_SOURCE_DIR "/tests/game/data/hidden_object_game_golden.xml"));
+              ReadFile(VF_SOURCE_DIR "/tests/game/data/hidden_object_game_golden.xml"));
     EXPECT_EQ(inner->LastChild(), inner->FirstChildElement("HiddenObjectGame")) << "the objects come last";
 }
 
@@ -494,7 +473,7 @@ TEST(SceneSaveRestartTest, AGameSavedMidFlightContinuesAfterARestartWithEqualEle
     const int saves = game.SaveCount();
     const std::string file = game.ProfileFile("Player.xml");
     TiXmlDocument written;
-    written.Parse(ReadText(file).c_str());
+    written.Parse(ReadFile(file).c_str());
     ASSERT_FALSE(written.Error()) << file;
     auto elementOf = [](const TiXmlDocument& document, const char* name) {
         return Print(document.RootElement() != nullptr ? document.RootElement()->FirstChildElement(name) : nullptr);
@@ -520,7 +499,7 @@ TEST(SceneSaveRestartTest, AGameSavedMidFlightContinuesAfterARestartWithEqualEle
     // Written again at once, the elements equal those before the quit.
     app->SaveIfInScene();
     TiXmlDocument again;
-    again.Parse(ReadText(file).c_str());
+    again.Parse(ReadFile(file).c_str());
     EXPECT_EQ(WithoutFrameFractions(elementOf(again, "Screen_90State")), WithoutFrameFractions(sceneBefore));
     EXPECT_EQ(elementOf(again, "Cursor"), cursorBefore);
     EXPECT_EQ(elementOf(again, "Inventory"), inventoryBefore);
