@@ -388,6 +388,8 @@ void TSceneSkeleton::LoadScreenState(bool stateOnly) {
     gGameApp->m_InGameMenu.LoadState(outer);
     gGameApp->m_HOList.LoadState(outer);
     gGameApp->m_HOListPic.LoadState(outer);
+    // The flights fly to the entries of the list just loaded.
+    ResumeSavedFlights();
     gGameApp->m_EffectsManager.LoadEffectStates(outer);
     gGameApp->m_HintWindow.LoadState(outer);
 }
