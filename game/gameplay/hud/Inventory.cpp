@@ -72,6 +72,10 @@ TInventory::TInventory() {
     // but get no widget.
     if (!LoadXmlDocument(m_TemplateDoc, TEMPLATE_PATH))
         Sexy::OutputDebugText(std::string("TInventory: no item template ") + TEMPLATE_PATH + "\n");
+    if (const TiXmlElement* root = m_TemplateDoc.RootElement())
+        for (const TiXmlElement* w = root->FirstChildElement("Widget"); w != nullptr; w = w->NextSiblingElement("Widget"))
+            if (const char* name = w->Attribute("name"))
+                m_TemplateNames.insert(name);
 }
 
 TInventory::~TInventory() {
@@ -148,6 +152,14 @@ void TInventory::EnsureItemWidget(const std::string& widgetName) {
     LoadInventoryWidget(&m_TemplateDoc, widgetName.c_str());
     if (kvWidget* widget = FindWidget(widgetName))
         widget->SetPropertyTextByName("Layer", "12", 0);
+}
+
+bool TInventory::IsItemName(const std::string& widgetName) const { return m_TemplateNames.count(widgetName) != 0; }
+
+bool TInventory::MayLoadItem(const std::string& widgetName) const {
+    if (!m_TemplateNames.empty())
+        return IsItemName(widgetName);
+    return gKvManager == nullptr || FindWidget(widgetName) == nullptr;
 }
 
 // ---- Scene binding --------------------------------------------------------------------------
@@ -280,6 +292,11 @@ void TInventory::LoadState() {
         XmlGetStringAttribute(object, &displayName, "displayName");
         XmlGetStringAttribute(object, &widgetName, "inventoryWidgetName");
         XmlGetBoolAttribute(object, "bCloseInventory", &closeInventory);
+        if (!MayLoadItem(widgetName)) {
+            Sexy::OutputDebugFormat("TInventory: saved item %s is not an item of the template; ignored\n",
+                                    widgetName.c_str());
+            continue;
+        }
         AddItem(Utf8ToAnsi(displayName), widgetName, 0, closeInventory, 0);
     }
     Refresh();

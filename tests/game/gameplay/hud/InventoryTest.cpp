@@ -246,12 +246,16 @@ TEST_F(InventoryTest, BrokenInventoryElementsLoadEachNameOnce) {
     };
     const Case cases[] = {
         {"no element", {}, false, {}},
-        {"no attributes", {{}}, true, {""}},
+        // A name the item template lacks is no item: it is ignored.
+        {"no attributes", {{}}, true, {}},
         {"repeated names", {{{"inventoryWidgetName", "inventory_lamp"}, {"displayName", "A"}},
                             {{"inventoryWidgetName", "inventory_lamp"}, {"displayName", "B"}}},
          true, {"inventory_lamp"}},
+        {"text that is not UTF-8 in the display name", {{{"inventoryWidgetName", "inventory_lamp"},
+                                                          {"displayName", "\xc3\x28\xff"}}},
+         true, {"inventory_lamp"}},
         {"text that is not UTF-8", {{{"inventoryWidgetName", "inventory_\xff\xfe"}, {"displayName", "\xc3\x28\xff"}}},
-         true, {"inventory_\xff\xfe"}},
+         true, {}},
     };
     for (const Case& c : cases) {
         inventory->AddItem("Coin", "inventory_coin", 0, true, 0);
