@@ -17,7 +17,11 @@
 #include "services/XmlFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -28,6 +32,15 @@ const char* const kKeyNames[] = {"INVItemClicked",          "INVItemEnter",     
                                  "INVListClicked",          "INVListEnter",           "INVListLeave",
                                  "OnILEFTMenuButtonClick",  "OnIRIGHTMenuButtonClick", "OnINVOPENMenuButtonClick",
                                  "OnINVCLOSEMenuButtonClick"};
+
+// The name of an item's stack: its name up to and including its first "_cnt" (two items
+// share a stack exactly when these are equal); empty for a name in no stack.
+std::string_view StackOf(const std::string& itemName) {
+    const size_t at = itemName.find(kStackMark);
+    if (at == std::string::npos)
+        return std::string_view();
+    return std::string_view(itemName).substr(0, at + std::strlen(kStackMark));
+}
 
 } // namespace
 
@@ -198,33 +211,33 @@ bool TInventory::InListByName(const std::vector<InventoryFlight>& list, const st
 
 void TInventory::BuildDisplayList(std::vector<TInventoryItem>* out) const {
     out->clear();
+    // The first entry of each stack, by the text before its "_cnt" (equal texts put "_cnt" at
+    // the same place): one look-up an item, so a long inventory costs its length each frame.
+    std::unordered_map<std::string_view, size_t> firstOfStack;
     for (const TInventoryItem& item : m_Items) {
-        bool taken = false;
+        const std::string_view stack = StackOf(item.inventoryWidgetName);
         // An item still flying in never counts into its stack: it keeps an entry of its own.
-        if (!InListByName(m_FlyInList, item.inventoryWidgetName))
-            for (TInventoryItem& entry : *out)
-                if (IsSameStackGroup(entry, item)) {
-                    ++entry.stackCount;
-                    taken = true;
-                    break;
-                }
-        if (!taken) {
-            out->push_back(item);
-            out->back().stackCount = 1;
+        if (!stack.empty() && !InListByName(m_FlyInList, item.inventoryWidgetName)) {
+            auto first = firstOfStack.find(stack);
+            if (first != firstOfStack.end()) {
+                ++(*out)[first->second].stackCount;
+                continue;
+            }
         }
+        out->push_back(item);
+        out->back().stackCount = 1;
+        if (!stack.empty())
+            firstOfStack.emplace(stack, out->size() - 1);
     }
 }
 
 void TInventory::HideStackedDuplicates() {
-    std::vector<const TInventoryItem*> working;
+    std::unordered_set<std::string_view> stacksSeen;
     for (const TInventoryItem& item : m_Items) {
-        const bool duplicate = std::any_of(working.begin(), working.end(), [&](const TInventoryItem* first) {
-            return IsSameStackGroup(*first, item);
-        });
-        if (!duplicate) {
-            working.push_back(&item);
+        const std::string_view stack = StackOf(item.inventoryWidgetName);
+        // Only a stack's first item shows.
+        if (stack.empty() || stacksSeen.insert(stack).second)
             continue;
-        }
         if (gKvManager == nullptr)
             continue;
         kvWidget* widget = FindWidget(item.inventoryWidgetName);
