@@ -211,8 +211,8 @@ bool TInventory::InListByName(const std::vector<InventoryFlight>& list, const st
 
 void TInventory::BuildDisplayList(std::vector<TInventoryItem>* out) const {
     out->clear();
-    // The first entry of each stack, by the text before its "_cnt" (equal texts put "_cnt" at
-    // the same place): one look-up an item, so a long inventory costs its length each frame.
+    // The first entry of each stack, by the stack's name: one look-up an item, so a long
+    // inventory costs its length each frame, not its square.
     std::unordered_map<std::string_view, size_t> firstOfStack;
     for (const TInventoryItem& item : m_Items) {
         const std::string_view stack = StackOf(item.inventoryWidgetName);
