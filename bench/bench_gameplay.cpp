@@ -5,9 +5,12 @@
 //
 // The closing lines give the pass against the reference frame of bench_graphics
 // (bench/ReferenceFrame.h), timed in the same run: "busy_frame_vs_reference: R" last, goal
-// R <= 2.0; before it the update's share of the pass (the pass less its draw, over the pass)
-// and "busy_pass_vs_frame_copy": the pass over one plain copy of a 1024 x 768 frame, the
-// least any shown frame costs (goal <= 25).
+// R <= 2.0; before it the update's share of the pass (the pass less its draw, over the pass),
+// "busy_pass_vs_frame_copy": the pass over one plain copy of a 1024 x 768 frame, the least
+// any shown frame costs (goal <= 25), and the pass with a large inventory (1000 and 5000 more
+// items, each with a widget of its own): "large_inventory_growth_5000_vs_1000: G", the ratio
+// of the two passes' extra time over the plain pass, goal G <= 10 (work that grows with the
+// items gives about 5, work that grows with their square 25).
 
 #include "bench/BenchMain.h"
 #include "bench/BenchTiming.h"
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -89,6 +93,31 @@ public:
         m_Game.Step();
     }
 
+    // n more items in the inventory, each with a widget of its own (scrolled out of the bar's
+    // window: the bar still walks them every frame); every third one of a stack of three.
+    void AddLargeInventory(int n) {
+        TInventory& inventory = m_pApp->m_Inventory;
+        for (int i = 0; i < n; ++i) {
+            const std::string name = i % 3 == 0 ? "bench_stack" + std::to_string(i / 9) + "_cnt" + std::to_string(i % 9)
+                                                : "bench_item_" + std::to_string(i);
+            if (FindWidget(name.c_str()) == nullptr)
+                CreateWidget("Bitmap", name.c_str(), nullptr, "");
+            inventory.AddItem(name, name, 0, true, 0);
+            m_LargeInventory.push_back(name);
+        }
+        m_Game.Step();
+    }
+    // Takes the items AddLargeInventory added (and their widgets) away again.
+    void RemoveLargeInventory() {
+        TInventory& inventory = m_pApp->m_Inventory;
+        for (auto it = m_LargeInventory.rbegin(); it != m_LargeInventory.rend(); ++it) {
+            inventory.RemoveItem(*it);
+            DeleteWidget(it->c_str());
+        }
+        m_LargeInventory.clear();
+        m_Game.Step();
+    }
+
     // The draw of a pass alone.
     void Draw() {
         m_pApp->GetWidgetManager()->DrawScreen(m_pApp->GetScreenImage());
@@ -102,6 +131,7 @@ private:
     TDemoScene* m_pScene = nullptr;
     bool m_bReady = false;
     int m_iPasses = 0;
+    std::vector<std::string> m_LargeInventory;
 };
 
 BusyScene& Shared() {
@@ -133,6 +163,15 @@ void BM_BusyDraw(benchmark::State& state) {
         scene.Draw();
 }
 BENCHMARK(BM_BusyDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_LargeInventoryPass(benchmark::State& state) {
+    BusyScene& scene = Shared();
+    scene.AddLargeInventory(int(state.range(0)));
+    for (auto _ : state)
+        scene.Pass();
+    scene.RemoveLargeInventory();
+}
+BENCHMARK(BM_LargeInventoryPass)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_ReferenceFrame(benchmark::State& state) {
     Reference& reference = SharedReference();
@@ -172,9 +211,25 @@ int main(int argc, char** argv) {
         },
         21, 5);
     const double updateShare = draw.ratio > 0 ? 1.0 - draw.ratio : 0.0;
+    // The passes with a large inventory, each the best over three rounds, against the plain
+    // pass timed in the same rounds: the extra time of 5000 more items over that of 1000.
+    double plain = 1e9, large1000 = 1e9, large5000 = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        plain = std::min(plain, vfbench::BestSeconds([&] { scene.Pass(); }, 15));
+        scene.AddLargeInventory(1000);
+        large1000 = std::min(large1000, vfbench::BestSeconds([&] { scene.Pass(); }, 15));
+        scene.RemoveLargeInventory();
+        scene.AddLargeInventory(5000);
+        large5000 = std::min(large5000, vfbench::BestSeconds([&] { scene.Pass(); }, 15));
+        scene.RemoveLargeInventory();
+    }
+    const double growth = (large5000 - plain) / std::max(large1000 - plain, 1e-7);
     std::printf("busy_pass_us: pass=%.1f draw=%.1f reference=%.1f\n", busy.bestA * 1e6, draw.bestA * 1e6,
                 busy.bestB * 1e6);
     std::printf("update_share_of_pass: %.3f\n", updateShare);
+    std::printf("large_inventory_pass_us: plain=%.1f 1000=%.1f 5000=%.1f\n", plain * 1e6, large1000 * 1e6,
+                large5000 * 1e6);
+    vfbench::PrintFigure("large_inventory_growth_5000_vs_1000", growth, 2, "<= 10");
     vfbench::PrintFigure("busy_pass_vs_frame_copy", copy.ratio, 1, "<= 25");
     vfbench::PrintFigure("busy_frame_vs_reference", busy.ratio, 3, "<= 2");
     return 0;

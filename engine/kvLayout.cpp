@@ -221,6 +221,8 @@ void UnloadAllLayouts() {
         gHudHooks->MarkJournalClosed();
     }
     gKvManager->RemoveAllLayoutGroups();
+    if (!gKvManager->IsEditorMode() && gHudHooks)
+        gHudHooks->CloseUnloadedWindows();
 }
 
 bool SaveLayout(const char* path) {

@@ -44,6 +44,10 @@ public:
     virtual void ClearFlyLists() = 0;
     // Marks the journal closed, as its close button does.
     virtual void MarkJournalClosed() = 0;
+    // Closes the HUD windows whose layouts went with the others (the fast menu's pause ends,
+    // a found-object window runs its close); called once the groups are forgotten, so a
+    // window may load its layout again. Nothing by default.
+    virtual void CloseUnloadedWindows() {}
 };
 // Installs the hooks (the caller keeps ownership); null removes them.
 void SetLayoutHudHooks(kvLayoutHudHooks* hooks);

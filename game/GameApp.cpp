@@ -79,6 +79,10 @@ TkvFunctorBase* NewGameAppFunctor(GameApp* app, void (GameApp::*method)(void*)) 
 void TGameLayoutHudHooks::StopSkipMode() { m_pApp->m_HintManager.StopSkipMode(); }
 void TGameLayoutHudHooks::ClearFlyLists() { m_pApp->m_Inventory.ClearFlyLists(); }
 void TGameLayoutHudHooks::MarkJournalClosed() { m_pApp->m_InGameMenu.MarkJournalClosed(); }
+void TGameLayoutHudHooks::CloseUnloadedWindows() {
+    m_pApp->m_InGameMenu.OnFastMenuUnloaded();
+    m_pApp->m_HOFoundWindow.OnLayoutUnloaded();
+}
 
 GameApp::GameApp() {
     gGameApp = this;

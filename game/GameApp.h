@@ -58,6 +58,7 @@ public:
     void StopSkipMode() override;
     void ClearFlyLists() override;
     void MarkJournalClosed() override;
+    void CloseUnloadedWindows() override;
 
 private:
     GameApp* m_pApp;

@@ -64,6 +64,7 @@ void WidgetContainer::RemoveWidget(Widget* widget) {
     if (mWidgetManager != nullptr)
         mWidgetManager->DisownWidget(widget);
     mWidgets.erase(it);
+    ++mChildRemovals;
     widget->mParent = nullptr;
     widget->SetManagerRecursive(nullptr);
     MarkDirty();
@@ -131,15 +132,17 @@ void WidgetContainer::Update() {
     // Children may attach, detach or queue one another during the step; walk a snapshot and
     // skip whoever is no longer ours.
     std::vector<Widget*> snapshot(mWidgets.begin(), mWidgets.end());
+    const unsigned removals = mChildRemovals;
     for (Widget* child : snapshot)
-        if (HasWidget(child))
+        if (mChildRemovals == removals || HasWidget(child))
             child->Update();
 }
 
 void WidgetContainer::UpdateF(float fraction) {
     std::vector<Widget*> snapshot(mWidgets.begin(), mWidgets.end());
+    const unsigned removals = mChildRemovals;
     for (Widget* child : snapshot)
-        if (HasWidget(child))
+        if (mChildRemovals == removals || HasWidget(child))
             child->UpdateF(fraction);
 }
 
@@ -163,15 +166,16 @@ void WidgetContainer::PaintTree(Graphics* g) {
     }
     Paint(g);
     std::vector<Widget*> snapshot(mWidgets.begin(), mWidgets.end());
+    const unsigned removals = mChildRemovals;
     for (Widget* child : snapshot) {
-        if (!HasWidget(child) || !child->mVisible)
+        if ((mChildRemovals != removals && !HasWidget(child)) || !child->mVisible)
             continue;
         float x = 0, y = 0, childScale = 1;
         child->GetScreenTransform(&x, &y, &childScale);
         Graphics childGraphics(*g);
         childGraphics.OffsetOrigin(x, y);
         child->PaintTree(&childGraphics);
-        if (HasWidget(child))
+        if (mChildRemovals == removals || HasWidget(child))
             child->mDirty = false;
     }
 }

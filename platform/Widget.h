@@ -76,6 +76,9 @@ public:
     WidgetContainer* mParent = nullptr;
     WidgetManager* mWidgetManager = nullptr;
     std::list<Widget*> mWidgets;   // sorted by mZOrder, stable
+    // Counts the children removed: a walk over a snapshot of the children looks each one up
+    // again only once one has gone, so a long list of children costs its length per walk.
+    unsigned mChildRemovals = 0;
 
 protected:
     // Called for a child and each of its descendants as they join or leave a manager.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 using namespace Sexy;
 using vftest::Log;
 using vftest::RecordingWidget;
@@ -151,6 +155,45 @@ TEST_F(Tree, AWidgetQueuedForDeletionDuringAStepLivesUntilTheStepEnds) {
     EXPECT_EQ(wm()->GetFocusWidget(), nullptr);
     EXPECT_EQ(child.GetParent(), nullptr);
     EXPECT_FALSE(wm()->HasWidget(doomed));
+}
+
+// The walk over the children holds whatever they do to each other: a sibling taken out by an
+// earlier one's step gets no step of its own, one put back after it still gets its step, and
+// the walk goes on to the rest (also with many children, where a walk costs their number).
+TEST_F(Tree, ASiblingTakenOutDuringTheStepsIsSkippedAndTheRestStillStep) {
+    struct Case {
+        const char* name;
+        bool putBack;
+        Log expected;
+    } cases[] = {
+        {"taken out", false, {"a update", "c update"}},
+        {"taken out and put back at the end", true, {"a update", "b update", "c update"}},
+    };
+    for (const Case& c : cases) {
+        RecordingWidget a("a", &log, 0, 0, 10, 10, 1), b("b", &log, 0, 0, 10, 10, 2), last("c", &log, 0, 0, 10, 10, 3);
+        std::vector<std::unique_ptr<RecordingWidget>> quiet;
+        for (int i = 0; i < 2000; ++i) {
+            quiet.push_back(std::make_unique<RecordingWidget>("q" + std::to_string(i), nullptr, 0, 0, 1, 1, 2));
+            wm()->AddWidget(quiet.back().get());
+        }
+        for (Widget* w : {&a, &b, &last})
+            wm()->AddWidget(w);
+        a.mOnUpdate = [&](RecordingWidget* self) {
+            self->GetWidgetManager()->RemoveWidget(&b);
+            if (c.putBack) {
+                b.mZOrder = 9;
+                wm()->AddWidget(&b);
+            }
+        };
+        log.clear();
+        wm()->UpdateFrame();
+        EXPECT_EQ(log, c.expected) << c.name;
+        a.mOnUpdate = nullptr;
+        for (Widget* w : {static_cast<Widget*>(&a), static_cast<Widget*>(&b), static_cast<Widget*>(&last)})
+            wm()->RemoveWidget(w);
+        for (auto& w : quiet)
+            wm()->RemoveWidget(w.get());
+    }
 }
 
 TEST_F(Tree, AWidgetQueuedBetweenStepsLivesUntilThePassEnds) {

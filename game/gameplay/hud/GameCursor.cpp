@@ -1,8 +1,10 @@
 #include "game/gameplay/hud/GameCursor.h"
 
 #include "game/GameApp.h"
+#include "game/GameScreen.h"
 #include "game/gameplay/hud/FitScale.h"
 #include "game/gameplay/hud/Hud.h"
+#include "game/gameplay/scene/HiddenObjectGame.h"
 
 #include "engine/AnimationManager.h"
 #include "engine/kvCallback.h"
@@ -501,6 +503,16 @@ void TGameCursor::SaveCursorState() {
     root->LinkEndChild(element);
 }
 
+bool TGameCursor::MayCarry(const std::string& widgetName) {
+    if (gGameApp == nullptr)
+        return false;
+    if (gGameApp->m_Inventory.IsItemName(widgetName))
+        return true;
+    THiddenObjectGame* scene =
+        gGameApp->m_pCurScreen != nullptr ? gGameApp->m_pCurScreen->GetHiddenObjectGame() : nullptr;
+    return scene != nullptr && scene->FindUsable(widgetName) != nullptr;
+}
+
 void TGameCursor::LoadCursorState() {
     BindCursorWidgets();
     TiXmlElement* root = gGameApp != nullptr ? gGameApp->GetSaveRoot() : nullptr;
@@ -524,9 +536,15 @@ void TGameCursor::LoadCursorState() {
             std::string name;
             XmlGetStringAttribute(element, &name, "AttachmentWidget");
             widget = gKvManager != nullptr ? FindWidget(name) : nullptr;
-            if (widget == nullptr)
+            if (widget == nullptr) {
                 Sexy::OutputDebugFormat("TGameCursor: saved attachment %s is not a widget; nothing attached\n",
                                         name.c_str());
+            } else if (!MayCarry(name)) {
+                Sexy::OutputDebugFormat("TGameCursor: saved attachment %s is neither an item nor a usable of this "
+                                        "scene; nothing attached\n",
+                                        name.c_str());
+                widget = nullptr;
+            }
         }
         // The home values come from the widget as loaded, not from the level attributes.
         Attach(widget, widget != nullptr ? behaviour : 0, widget != nullptr ? resize != 0 : true);

@@ -95,6 +95,9 @@ public:
     void SaveCursorState();
     // Reads "Cursor" from the save root: kind and attachment; a missing element (or "kind")
     // leaves the arrow with nothing attached. A click in the next 10 frames keeps the item.
+    // The attachment may be only an item of the inventory's template or a usable object of
+    // the current scene (what the cursor ever carries); any other widget is logged and not
+    // attached, so a hand-edited save cannot carry off a HUD button.
     void LoadCursorState();
     // Flies a released usable object home along an arc above the straight line.
     void FlyBack(kvWidget* widget);
@@ -126,6 +129,8 @@ public:
     int m_iHomeZOrder = 0;                 // "iAttachmentOnLevelZ"
 
 private:
+    // Whether a saved attachment of that name may go on the cursor (see LoadCursorState).
+    static bool MayCarry(const std::string& widgetName);
     // Looks every kept widget up again by name when the engine's widgets changed.
     void RefreshWidgetPointers() const;
     // Sets the system cursor for a kind: none with custom cursors on, else its resource.

@@ -48,6 +48,17 @@ void THOFoundWindow::Show(TkvFunctorBase* onClose, const std::vector<std::pair<s
 
 void THOFoundWindow::OnOkClick(void* arg) {
     (void)arg;
+    Close(true);
+}
+
+void THOFoundWindow::OnLayoutUnloaded() {
+    if (!m_bVisible)
+        return;
+    Sexy::OutputDebugFormat("THOFoundWindow: its layout went while it showed; closed as by OK\n");
+    Close(false);
+}
+
+void THOFoundWindow::Close(bool openBar) {
     m_bVisible = false;
     if (gKvManager != nullptr)
         UnloadLayout(LAYOUT);
@@ -58,6 +69,6 @@ void THOFoundWindow::OnOkClick(void* arg) {
         onClose->Invoke(nullptr);
         delete onClose;
     }
-    if (gGameApp != nullptr)
+    if (openBar && gGameApp != nullptr)
         gGameApp->m_Inventory.OnINVOPENMenuButtonClick();
 }

@@ -9,6 +9,8 @@
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
 #include "game/GameApp.h"
+#include "game/GameScreen.h"
+#include "game/gameplay/scene/HiddenObjectGame.h"
 #include "platform/Debug.h"
 #include "services/CodePages.h"
 
@@ -22,6 +24,22 @@ namespace {
 void PlayMenuClick() {
     if (gGameApp != nullptr)
         gGameApp->m_SoundEffects.PlaySound("SE_CLICK_MENU", false);
+}
+
+// The fade-out every scene leaves by, to another scene or to the main menu.
+constexpr const char* SCENE_FADEOUT = "screen\\fadeinfadeout\\fadeout_animation.xml";
+
+// Whether the current scene is on its way out: a scene change waits for its fade-out, or the
+// fade-out to the main menu plays.
+bool IsSceneLeaving() {
+    if (gGameApp == nullptr || gGameApp->m_pCurScreen == nullptr)
+        return false;
+    if (THiddenObjectGame* scene = gGameApp->m_pCurScreen->GetHiddenObjectGame())
+        if (scene->IsScreenChangePending())
+            return true;
+    AnimationContainer* fade = gAnimationManager != nullptr ? gAnimationManager->FindAnimation(SCENE_FADEOUT)
+                                                            : nullptr;
+    return fade != nullptr && fade->IsPlaying();
 }
 
 }   // namespace
@@ -139,6 +157,10 @@ void TInGameMenu::UpdateFrame() {
 void TInGameMenu::OpenFastMenu() {
     if (gKvManager == nullptr)
         return;
+    if (IsSceneLeaving()) {
+        Sexy::OutputDebugFormat("TInGameMenu: the scene is on its way out; the fast menu does not open\n");
+        return;
+    }
     // Without its layout there would be no Resume button to end the pause: it does not open.
     if (!LoadLayout(FASTMENU_LAYOUT, false)) {
         Sexy::OutputDebugFormat("TInGameMenu: %s is missing; the fast menu does not open\n", FASTMENU_LAYOUT);
@@ -168,6 +190,16 @@ void TInGameMenu::OnFastMenuShown(void* arg) {
 
 bool TInGameMenu::IsFastMenuShown() const {
     return IsLayoutLoaded(FASTMENU_LAYOUT);
+}
+
+void TInGameMenu::OnFastMenuUnloaded() {
+    if (IsFastMenuShown() || m_bFastMenuOpen == 0)
+        return;
+    Sexy::OutputDebugFormat("TInGameMenu: the fast menu's layout went; its pause ends\n");
+    m_bFastMenuOpen = 0;
+    // An inactive window keeps its own pause; its activation starts the clock.
+    if (gGameApp == nullptr || gGameApp->mActive)
+        SetGamePaused(false);
 }
 
 void TInGameMenu::EndFastMenuPause() {

@@ -99,12 +99,17 @@ public:
     const std::string& GetJournalPageName() const { return m_strJournalPage; }
 
     // Shows the fast menu; the clock stops once its opening has ended (at once when the
-    // clock is paused already). A fast menu whose layout is missing does not open (logged).
+    // clock is paused already). A fast menu whose layout is missing does not open (logged),
+    // nor does one asked for while the scene is on its way out (a scene change waits for its
+    // fade-out): that change would take the menu and leave its pause behind.
     void OpenFastMenu();
     // End of the fast menu's opening: from now on the application holds the clock paused.
     void OnFastMenuShown(void* arg);
     // Whether the fast menu's layout is on show.
     bool IsFastMenuShown() const;
+    // Every layout went (called after the unload): the pause follows the fast menu's layout,
+    // so the flag clears and the clock runs again (once the window is active).
+    void OnFastMenuUnloaded();
 
     // Appends the "InGameMenu" element (version, both texts in UTF-8) to the scene element.
     void SaveState(TiXmlElement* sceneElement);

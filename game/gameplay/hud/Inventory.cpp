@@ -17,11 +17,24 @@
 #include "services/XmlFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 const char* const kStackMark = "_cnt";
+
+// The name of an item's stack: its name up to and including its first "_cnt" (two items
+// share a stack exactly when these are equal); empty for a name in no stack.
+std::string_view StackOf(const std::string& itemName) {
+    const size_t at = itemName.find(kStackMark);
+    if (at == std::string::npos)
+        return std::string_view();
+    return std::string_view(itemName).substr(0, at + std::strlen(kStackMark));
+}
 
 } // namespace
 
@@ -66,6 +79,10 @@ TInventory::TInventory() {
     // but get no widget.
     if (!LoadXmlDocument(m_TemplateDoc, TEMPLATE_PATH))
         Sexy::OutputDebugText(std::string("TInventory: no item template ") + TEMPLATE_PATH + "\n");
+    if (const TiXmlElement* root = m_TemplateDoc.RootElement())
+        for (const TiXmlElement* w = root->FirstChildElement("Widget"); w != nullptr; w = w->NextSiblingElement("Widget"))
+            if (const char* name = w->Attribute("name"))
+                m_TemplateNames.insert(name);
 }
 
 TInventory::~TInventory() = default;
@@ -132,6 +149,14 @@ void TInventory::EnsureItemWidget(const std::string& widgetName) {
         widget->SetPropertyTextByName("Layer", "12", 0);
 }
 
+bool TInventory::IsItemName(const std::string& widgetName) const { return m_TemplateNames.count(widgetName) != 0; }
+
+bool TInventory::MayLoadItem(const std::string& widgetName) const {
+    if (!m_TemplateNames.empty())
+        return IsItemName(widgetName);
+    return gKvManager == nullptr || FindWidget(widgetName) == nullptr;
+}
+
 // ---- Scene binding --------------------------------------------------------------------------
 
 void TInventory::OnScreenEnter() {
@@ -168,33 +193,33 @@ bool TInventory::InListByName(const std::vector<InventoryFlight>& list, const st
 
 void TInventory::BuildDisplayList(std::vector<TInventoryItem>* out) const {
     out->clear();
+    // The first entry of each stack, by the stack's name: one look-up an item, so a long
+    // inventory costs its length each frame, not its square.
+    std::unordered_map<std::string_view, size_t> firstOfStack;
     for (const TInventoryItem& item : m_Items) {
-        bool taken = false;
+        const std::string_view stack = StackOf(item.inventoryWidgetName);
         // An item still flying in never counts into its stack: it keeps an entry of its own.
-        if (!InListByName(m_FlyInList, item.inventoryWidgetName))
-            for (TInventoryItem& entry : *out)
-                if (IsSameStackGroup(entry, item)) {
-                    ++entry.stackCount;
-                    taken = true;
-                    break;
-                }
-        if (!taken) {
-            out->push_back(item);
-            out->back().stackCount = 1;
+        if (!stack.empty() && !InListByName(m_FlyInList, item.inventoryWidgetName)) {
+            auto first = firstOfStack.find(stack);
+            if (first != firstOfStack.end()) {
+                ++(*out)[first->second].stackCount;
+                continue;
+            }
         }
+        out->push_back(item);
+        out->back().stackCount = 1;
+        if (!stack.empty())
+            firstOfStack.emplace(stack, out->size() - 1);
     }
 }
 
 void TInventory::HideStackedDuplicates() {
-    std::vector<const TInventoryItem*> working;
+    std::unordered_set<std::string_view> stacksSeen;
     for (const TInventoryItem& item : m_Items) {
-        const bool duplicate = std::any_of(working.begin(), working.end(), [&](const TInventoryItem* first) {
-            return IsSameStackGroup(*first, item);
-        });
-        if (!duplicate) {
-            working.push_back(&item);
+        const std::string_view stack = StackOf(item.inventoryWidgetName);
+        // Only a stack's first item shows.
+        if (stack.empty() || stacksSeen.insert(stack).second)
             continue;
-        }
         if (gKvManager == nullptr)
             continue;
         kvWidget* widget = FindWidget(item.inventoryWidgetName);
@@ -262,6 +287,11 @@ void TInventory::LoadState() {
         XmlGetStringAttribute(object, &displayName, "displayName");
         XmlGetStringAttribute(object, &widgetName, "inventoryWidgetName");
         XmlGetBoolAttribute(object, "bCloseInventory", &closeInventory);
+        if (!MayLoadItem(widgetName)) {
+            Sexy::OutputDebugFormat("TInventory: saved item %s is not an item of the template; ignored\n",
+                                    widgetName.c_str());
+            continue;
+        }
         AddItem(Utf8ToAnsi(displayName), widgetName, 0, closeInventory, 0);
     }
     Refresh();

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class AnimationContainer;
@@ -84,6 +85,10 @@ public:
     TInventoryListener* GetListener() const { return m_pListener; }
     // Makes the item's widget from the template unless it exists, on layer 12.
     void EnsureItemWidget(const std::string& widgetName);
+    // Whether the item template defines a widget of that name. A save may name only such
+    // items (for the inventory and for the item on the cursor): any other name could take a
+    // widget of the HUD or the scene into the bar.
+    bool IsItemName(const std::string& widgetName) const;
     // The held items in the order added.
     const std::vector<TInventoryItem>& GetItems() const { return m_Items; }
 
@@ -179,8 +184,12 @@ private:
     void EndFlight(std::vector<InventoryFlight>* list, void* arg);
     // Every item widget's "Visible".
     void SetAllItemsVisible(bool visible);
+    // Whether a saved item of that name is taken back: an item of the template; with no
+    // template read, any name that is no widget's (such an item stays only recorded).
+    bool MayLoadItem(const std::string& widgetName) const;
 
     TiXmlDocument m_TemplateDoc;
+    std::unordered_set<std::string> m_TemplateNames;   // the widget names the template defines
     std::vector<InventoryFlight> m_FlyBackList;
     std::vector<InventoryFlight> m_FlyInList;
     int m_iFirstVisible = 0;

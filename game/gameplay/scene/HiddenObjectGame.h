@@ -260,9 +260,14 @@ public:
     void SaveObjects(TiXmlElement* parent);
     // Reads the element back: stateOnly reads "m_iCurState" alone; otherwise every list is
     // replaced by the saved one (emptied when parent lacks the element; a null parent
-    // changes nothing) and the flights are rebuilt. Damaged data reads as far as it
-    // makes sense and never leaves more than HO_MAX_INSTANCES instances in an entry.
+    // changes nothing) and the running flights are kept for ResumeSavedFlights. Damaged
+    // data reads as far as it makes sense and never leaves more than HO_MAX_INSTANCES
+    // instances in an entry.
     void LoadObjects(TiXmlElement* parent, bool stateOnly);
+    // Rebuilds the flights the last full LoadObjects read and restores their frames. Called
+    // once the HUD list is loaded too: a flight aims at its entry's slot in the list as it
+    // was saved, not in the one the scene's defaults drew on entry.
+    void ResumeSavedFlights();
     // The scene was left and its animations deleted: every flight pointer of the records
     // (hidden objects and tasks) is cleared and the particle tails forgotten, so that no
     // later reset or refresh touches a freed animation.
@@ -371,6 +376,9 @@ private:
     // record pointing at it forgets it.
     AnimationContainer* CreateFlightAnimation(const std::string& name);
 
+    // The flights LoadObjects read: the instance's widget and its "SubObject" element as
+    // XML text, until ResumeSavedFlights rebuilds them.
+    std::vector<std::pair<std::string, std::string>> m_SavedFlights;
     int m_iInstance;
     std::array<std::string, KEY_COUNT> m_KeyNames;   // the instance's fifteen keys, registered or not
     kvKeyOwner m_Keys{"THiddenObjectGame"};          // those of them this instance holds

@@ -191,6 +191,7 @@ void THiddenObjectGame::LoadObjects(TiXmlElement* parent, bool stateOnly) {
     }
 
     // Everything the scene registered for its first visit makes way for the saved lists.
+    m_SavedFlights.clear();
     ReleaseObjectWidgets(true, true);
     for (HiddenObject& record : m_HiddenObjects)
         for (HiddenObjectInstance& instance : record.instances)
@@ -243,25 +244,13 @@ void THiddenObjectGame::LoadObjects(TiXmlElement* parent, bool stateOnly) {
             HiddenObject& record = m_HiddenObjects[size_t(FindHiddenObject(displayName))];
             if (record.count() == before)
                 continue;   // refused: the entry is full
-            const TiXmlElement* flight = sub->FirstChildElement("Animation");
             // Only a clicked object still on its way has a flight to rebuild; one that is
-            // found already, or whose widget is gone, stays as its flags say.
-            if (flight == nullptr || found || Find(record.instances.back().widget) == nullptr)
+            // found already stays as its flags say. The flight waits for the HUD list.
+            if (sub->FirstChildElement("Animation") == nullptr || found)
                 continue;
-            HiddenObjectInstance& instance = record.instances.back();
-            FlyOutHiddenObject(record, instance);
-            if (instance.flyOut != nullptr)
-                instance.flyOut->LoadState("Animation", sub, new ObjectFunctor(this, &THiddenObjectGame::OnFlyOutEnd));
-            if (instance.flyOutParticle != nullptr) {
-                if (sub->FirstChildElement("PAnimation") != nullptr) {
-                    instance.flyOutParticle->LoadState(
-                        "PAnimation", sub, new ObjectFunctor(this, &THiddenObjectGame::OnFlyOutParticleEnd));
-                } else {
-                    // The particles had ended when it was saved: they stay ended.
-                    AnimationContainer* none = nullptr;
-                    DropFlight(&none, &instance.flyOutParticle, &instance.particleTail);
-                }
-            }
+            TiXmlPrinter printer;
+            sub->Accept(&printer);
+            m_SavedFlights.emplace_back(record.instances.back().widget, printer.CStr());
         }
     }
     for (TiXmlElement* child = element->FirstChildElement("TargetObject"); child != nullptr;
@@ -293,9 +282,47 @@ void THiddenObjectGame::LoadObjects(TiXmlElement* parent, bool stateOnly) {
     ApplyObjectState();
 }
 
+void THiddenObjectGame::ResumeSavedFlights() {
+    std::vector<std::pair<std::string, std::string>> flights;
+    flights.swap(m_SavedFlights);
+    for (const auto& saved : flights) {
+        TiXmlDocument document;
+        document.Parse(saved.second.c_str());
+        const TiXmlElement* sub = document.RootElement();
+        HiddenObject* record = nullptr;
+        HiddenObjectInstance* instance = nullptr;
+        for (HiddenObject& candidate : m_HiddenObjects)
+            for (HiddenObjectInstance& each : candidate.instances)
+                if (instance == nullptr && each.widget == saved.first && !each.bFound && each.flyOut == nullptr) {
+                    record = &candidate;
+                    instance = &each;
+                }
+        // The scene may have changed its records since the load; a widget that is gone stays
+        // as its flags say.
+        if (sub == nullptr || instance == nullptr || Find(instance->widget) == nullptr)
+            continue;
+        FlyOutHiddenObject(*record, *instance);
+        if (instance->flyOut != nullptr)
+            instance->flyOut->LoadState("Animation", sub, new ObjectFunctor(this, &THiddenObjectGame::OnFlyOutEnd));
+        if (instance->flyOutParticle != nullptr) {
+            if (sub->FirstChildElement("PAnimation") != nullptr) {
+                instance->flyOutParticle->LoadState(
+                    "PAnimation", sub, new ObjectFunctor(this, &THiddenObjectGame::OnFlyOutParticleEnd));
+            } else {
+                // The particles had ended when it was saved: they stay ended.
+                AnimationContainer* none = nullptr;
+                DropFlight(&none, &instance->flyOutParticle, &instance->particleTail);
+            }
+        }
+    }
+    if (!flights.empty())
+        ApplyObjectState();
+}
+
 // ---- Leaving -------------------------------------------------------------------------------
 
 void THiddenObjectGame::ForgetFlights() {
+    m_SavedFlights.clear();
     // The animation manager deleted the run-time animations and the tails are gone with the
     // scene; the records only forget them (the save already holds the flights' state).
     for (HiddenObject& record : m_HiddenObjects)

@@ -372,6 +372,8 @@ void TSceneSkeleton::LoadScreenState(bool stateOnly) {
     InGameMenu().LoadState(outer);
     HOList().LoadState(outer);
     HOListPic().LoadState(outer);
+    // The flights fly to the entries of the list just loaded.
+    ResumeSavedFlights();
     Effects().LoadEffectStates(outer);
     HintWindow().LoadState(outer);
 }

@@ -1,7 +1,8 @@
 // The in-game menu over the booted game in the demo scene: the journal's page table (parts,
 // arrows, no pages, a rejected task name, an index past a shortened list), its observer, the
 // HUD backdrops, the fast menu and the game clock (opened while running and while paused,
-// Resume during the opening, Options holding the pause, Credits, Exit, focus loss), the
+// Resume during the opening, Options holding the pause, Credits, Exit, focus loss, a menu
+// asked for as an exit fades the scene out, a scene change that takes the open menu), the
 // "InGameMenu" element in UTF-8, and the journal and fast menu played by their widgets.
 
 #include "game/gameplay/hud/InGameMenu.h"
@@ -513,6 +514,86 @@ TEST(InGameMenuKeysTest, TwoGamesInTurnEachRunTheirOwnMenuKeys) {
         EXPECT_TRUE(game.App()->m_InGameMenu.IsJournalOpen()) << "round " << round;
     }
     EXPECT_FALSE(kvRegisterCallback::IsRegistered("FastMenuResume")) << "the keys went with the last game";
+}
+
+// ---- The fast menu and a scene change --------------------------------------------------------
+
+class FastMenuSceneChangeTest : public InGameMenuTest {
+protected:
+    // The demo scene's exit leads to the demo puzzle.
+    FastMenuSceneChangeTest() { m_bDemoPuzzle = true; }
+    // The next scene plays: its clock runs, and its menu button opens a fast menu that
+    // Resume closes.
+    void ExpectTheSceneRuns(const char* where) {
+        ASSERT_TRUE(game.RunUntil([&] { return !game.HasWidget("LOADING_picture"); }, where, 300));
+        game.Step(5);
+        EXPECT_EQ(menu().m_bFastMenuOpen, 0) << where;
+        EXPECT_FALSE(IsGamePaused()) << where;
+        const float before = GetGameTime();
+        game.Step(50);
+        EXPECT_NEAR(GetGameTime(), before + 0.5f, 0.03f) << where << ": the clock runs";
+        ASSERT_TRUE(OpenFastMenuAndWait()) << where;
+        ASSERT_TRUE(game.Click("fastmenu_resume")) << where;
+        game.Step();
+        EXPECT_FALSE(IsGamePaused()) << where;
+    }
+    // Back in the demo scene, played from its fade-in on.
+    ::testing::AssertionResult InTheDemoScene() {
+        app->SetState(STATE_SCREEN_01);
+        return game.RunUntil([&] { return !game.HasWidget("LOADING_picture") && !IsGamePaused(); }, "the scene");
+    }
+};
+
+TEST_F(FastMenuSceneChangeTest, AMenuAskedForWhileAnExitFadesTheSceneOutIsIgnored) {
+    struct Case {
+        const char* name;
+        int passesAfterExit;   // 10 ms each
+        int openingFrames;     // the fast menu's opening; the exit's fade-out is 15
+    } cases[] = {
+        {"the menu button in the exit's pass, both 15 frames", 0, 15},
+        {"the menu button 200 ms after the exit, a 9-frame opening", 20, 9},
+    };
+    AnimationContainer* begin = gAnimationManager->GetAnimation(FASTMENU_BEGIN);
+    ASSERT_NE(begin, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(InTheDemoScene());
+        begin->SetRanges(0, c.openingFrames, 0, c.openingFrames);
+        ASSERT_TRUE(game.Click("Target_Screen_90P1"));
+        game.Step(c.passesAfterExit);
+        ASSERT_TRUE(game.Click("GAMEMENU_menu_button"));
+        EXPECT_FALSE(Loaded(FASTMENU_LAYOUT)) << "the scene is on its way out";
+        ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1, 300));
+        begin->SetRanges(0, 15, 0, 15);
+        ExpectTheSceneRuns(c.name);
+    }
+}
+
+TEST_F(FastMenuSceneChangeTest, AChangeThatTakesTheOpenMenuEndsItsPause) {
+    // Opened by the button with the window active; opened by the loss of focus, whose own
+    // pause holds until the focus returns.
+    for (bool byFocus : {false, true}) {
+        SCOPED_TRACE(byFocus ? "opened by the loss of focus" : "opened by the button");
+        ASSERT_TRUE(InTheDemoScene());
+        if (byFocus) {
+            game.SetActive(false);
+            ASSERT_TRUE(game.RunUntil([&] { return menu().m_bFastMenuOpen != 0; }, "the fast menu's opening", 200));
+        } else {
+            ASSERT_TRUE(OpenFastMenuAndWait());
+        }
+        game.Step();
+        ASSERT_TRUE(IsGamePaused());
+        // A change of scene the menu did not ask for (a load, a developer's skip) takes its layout.
+        app->SetState(STATE_SCREEN_01P1);
+        EXPECT_FALSE(Loaded(FASTMENU_LAYOUT));
+        EXPECT_EQ(menu().m_bFastMenuOpen, 0) << "the pause follows the menu's layout";
+        if (byFocus) {
+            game.Step(10);
+            EXPECT_TRUE(IsGamePaused()) << "the window is still inactive";
+            game.SetActive(true);
+        }
+        ExpectTheSceneRuns("the puzzle");
+    }
 }
 
 }   // namespace

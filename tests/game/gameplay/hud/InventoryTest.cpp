@@ -246,12 +246,16 @@ TEST_F(InventoryTest, BrokenInventoryElementsLoadEachNameOnce) {
     };
     const Case cases[] = {
         {"no element", {}, false, {}},
-        {"no attributes", {{}}, true, {""}},
+        // A name the item template lacks is no item: it is ignored.
+        {"no attributes", {{}}, true, {}},
         {"repeated names", {{{"inventoryWidgetName", "inventory_lamp"}, {"displayName", "A"}},
                             {{"inventoryWidgetName", "inventory_lamp"}, {"displayName", "B"}}},
          true, {"inventory_lamp"}},
+        {"text that is not UTF-8 in the display name", {{{"inventoryWidgetName", "inventory_lamp"},
+                                                          {"displayName", "\xc3\x28\xff"}}},
+         true, {"inventory_lamp"}},
         {"text that is not UTF-8", {{{"inventoryWidgetName", "inventory_\xff\xfe"}, {"displayName", "\xc3\x28\xff"}}},
-         true, {"inventory_\xff\xfe"}},
+         true, {}},
     };
     for (const Case& c : cases) {
         inventory->AddItem("Coin", "inventory_coin", 0, true, 0);
@@ -624,6 +628,43 @@ TEST_F(InventoryTest, AHoveredItemsNameIsDrawnInItsOwnColourOverThePanel) {
                 ++lit;
         }
     EXPECT_GT(lit, 20) << "the hover name lies above the panel";
+}
+
+// The display list of a mixed inventory against the stack rule, name by name: a stack sits at
+// its first member's entry and counts its settled members; a member still flying in keeps an
+// entry of its own; names without "_cnt", or with it at another place or after another text,
+// stand alone; only a stack's first member shows.
+TEST_F(InventoryTest, AMixedInventorysDisplayListFollowsTheStackRule) {
+    OpenPanel();
+    const char* const names[] = {"a_cnt1", "b_cnt1", "x", "a_cnt2", "ab_cnt1", "_cnt1", "x_cnt", "_cnt2",
+                                 "a_cnt3", "b_cnt_cnt1", "b_cnt2", "a_cnt4"};
+    for (const char* name : names) {
+        if (FindWidget(name) == nullptr)
+            CreateWidget("Bitmap", name, nullptr, "");
+        inventory->AddItem(name, name, 0, true, 0);
+    }
+    // "a_cnt4" still flies in.
+    kvWidget* object = CreateWidget("Bitmap", "test_object_a4", nullptr, "");
+    object->SetPropertyTextByName("Width", "40", 0);
+    object->SetPropertyTextByName("Height", "40", 0);
+    inventory->FlyIntoInventory(object, FindWidget("a_cnt4"));
+    game.Step();
+    ASSERT_FALSE(inventory->GetFlyInList().empty());
+    std::vector<std::pair<std::string, int>> entries;
+    for (const TInventoryItem& entry : Display())
+        entries.emplace_back(entry.inventoryWidgetName, entry.stackCount);
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, int>>{{"a_cnt1", 3},
+                                                                  {"b_cnt1", 3},
+                                                                  {"x", 1},
+                                                                  {"ab_cnt1", 1},
+                                                                  {"_cnt1", 2},
+                                                                  {"x_cnt", 1},
+                                                                  {"a_cnt4", 1}}));
+    for (const char* hidden : {"a_cnt2", "_cnt2", "a_cnt3", "b_cnt_cnt1", "b_cnt2"})
+        EXPECT_EQ(Visible(hidden), "0") << hidden;
+    ASSERT_TRUE(Settle());
+    game.Step();
+    EXPECT_EQ(Display().front().stackCount, 4) << "the flight has ended: it joins its stack";
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // element of the demo scene against its golden file, what a load restores (usables by their
 // attributes' names, the instance cap), the random subset, flights saved and resumed and
 // forgotten when the scene is left, a table of broken elements, and the harness flows: the
-// demo scene to its puzzle and back, and a game saved mid-flight, quit and continued.
+// demo scene to its puzzle and back, a game saved mid-flight, quit and continued, and a
+// flight resumed in a scene that draws its list anew.
 
 #include "engine/AnimationContainer.h"
 #include "engine/AnimationManager.h"
@@ -11,6 +12,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
+#include "engine/kvXml.h"
 #include "game/gameplay/hud/Hud.h"
 #include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
@@ -505,6 +507,96 @@ TEST(SceneSaveRestartTest, AGameSavedMidFlightContinuesAfterARestartWithEqualEle
     EXPECT_EQ(elementOf(again, "Inventory"), inventoryBefore);
     ASSERT_TRUE(game.RunUntil([&] { return !scene->IsFlyOutRunning(); }, "the flight's end", 300));
     EXPECT_TRUE(scene->FindInstance("i_key")->bFound);
+}
+
+// ---- A flight resumed into a list drawn afresh -----------------------------------------------
+
+// The demo scene keeping 11 of its 12 entries, drawn anew on every entry as a scene with a
+// random subset draws them; no tutorial step in the way of the clicks.
+class TDrawnDemoScene : public TDemoScene {
+public:
+    TDrawnDemoScene() { m_iTutorialStep = -1; }
+
+protected:
+    void RegisterSceneObjects() override {
+        TDemoScene::RegisterSceneObjects();
+        LimitHiddenObjects(11);
+    }
+};
+
+class SceneSaveDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
+            if (row.state == STATE_SCREEN_01)
+                return new TDrawnDemoScene();
+            if (row.state == STATE_SCREEN_01P1)
+                return new TDemoPuzzle();
+            return nullptr;
+        });
+        ASSERT_TRUE(game.Boot());
+        ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+        app = game.App();
+    }
+    ::testing::AssertionResult SceneRunning() {
+        return game.RunUntil([&] { return !IsGamePaused() && !game.HasWidget("LOADING_picture"); }, "the scene", 300);
+    }
+    // The centre of the list entry's slot; (0, 0) when the list has no such entry.
+    std::pair<int, int> Slot(const std::string& displayName) const {
+        int x = 0, y = 0;
+        app->m_HOList.GetItemCenter(displayName, &x, &y);
+        return {x, y};
+    }
+    GameHarness game;
+    GameApp* app = nullptr;
+};
+
+TEST_F(SceneSaveDrawTest, AFlightResumedAfterANewDrawFliesToItsOwnEntrysSlot) {
+    // The seeds of the two draws: the first drops "Hat"; the second drops "Bell", which comes
+    // before "Star", or "Star" itself.
+    struct Case {
+        const char* name;
+        unsigned secondSeed;
+    } cases[] = {
+        {"the new draw moves the entry", 1},
+        {"the new draw lacks the entry", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sexy::SRand(16);
+        app->SetState(STATE_SCREEN_01);
+        auto* scene = FindScene<TDrawnDemoScene>(app, STATE_SCREEN_01);
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(SceneRunning());
+        ASSERT_GE(scene->FindHiddenObject("Star"), 0);
+        ASSERT_LT(scene->FindHiddenObject("Hat"), 0);
+        const std::pair<int, int> slot = Slot("Star");
+        ASSERT_NE(slot, std::make_pair(0, 0));
+
+        ASSERT_TRUE(game.Click("i_star"));
+        game.Step(5);
+        HiddenObjectInstance* star = scene->FindInstance("i_star");
+        ASSERT_NE(star->flyOut, nullptr);
+        EXPECT_EQ(std::make_pair(scene->flyOut_x, scene->flyOut_y), slot);
+        ASSERT_TRUE(game.Click("Target_Screen_90P1"));
+        ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1, 300));
+        ASSERT_TRUE(SceneRunning());
+
+        // Back with another draw of the defaults; the saved list comes back over it.
+        Sexy::SRand(c.secondSeed);
+        ASSERT_TRUE(game.Click("Target_Back"));
+        ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 300));
+        star = scene->FindInstance("i_star");
+        ASSERT_NE(star, nullptr);
+        ASSERT_NE(star->flyOut, nullptr) << "the flight goes on";
+        EXPECT_EQ(Slot("Star"), slot) << "the saved list, as it was left";
+        EXPECT_EQ(std::make_pair(scene->flyOut_x, scene->flyOut_y), slot) << "the flight aims at its own entry";
+        ASSERT_TRUE(game.RunUntil([&] { return star->bFound; }, "the flight's end", 300));
+        EXPECT_EQ(game.Property("i_star", "Visible"), "0");
+        app->SetState(STATE_MAIN_MENU);
+        game.Step();
+        XmlRemoveChild(app->GetSaveRoot(), "Screen_90State");
+    }
 }
 
 } // namespace
