@@ -167,7 +167,7 @@ TEST_F(InGameMenuTest, WithNoPagesTheJournalOnlyOpensAndTheBookClosesIt) {
 }
 
 TEST_F(InGameMenuTest, TheHintButtonIsHiddenUnderTheOpenJournalAndBackOnceItCloses) {
-    game.Step();
+    ASSERT_TRUE(game.RunUntilIdle());
     ASSERT_TRUE(game.Shown("GAMEMENU_hint_button"));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "closed by the book button" : "closed by the page's close button");
