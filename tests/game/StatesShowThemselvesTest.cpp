@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using vftest::GameHarness;
@@ -91,6 +93,48 @@ TEST(StatesShowThemselves, TheInGameMenusMainMenuLeadsToASeenMenu) {
     ASSERT_TRUE(game.RunUntilIdle());
     EXPECT_TRUE(game.NotOneColour());
     EXPECT_TRUE(game.Shown("GAMEMENU_menu_button"));
+}
+
+TEST(StatesShowThemselves, EachStatesFirstIdleFrameHasMoreThanOneColour) {
+    GameHarness game;
+    game.SetSceneFactory(MakeDemoScenes);
+    ASSERT_TRUE(game.Boot());
+    GameApp* app = game.App();
+    struct Leg {
+        const char* what;
+        std::function<::testing::AssertionResult()> go;
+        int state;
+        const char* seen;
+    };
+    const Leg legs[] = {
+        {"the first intro", [&] { return game.RunUntilState(STATE_INTRO1, 4000); }, STATE_INTRO1, "INTRO1_skip_caption"},
+        {"the menu after the intro's own end", [&] { return game.RunUntilState(STATE_MAIN_MENU, 4000); },
+         STATE_MAIN_MENU, "MENU_play_text"},
+        {"the second intro",
+         [&] {
+             app->SetState(STATE_INTRO2);
+             return ::testing::AssertionSuccess();
+         },
+         STATE_INTRO2, "INTRO2_skip_caption"},
+        {"the scene after the second intro's skip", [&] { return game.Click("INTRO2_skip"); }, STATE_SCREEN_01,
+         "GAMEMENU_menu_button"},
+        {"the puzzle behind the scene's exit", [&] { return game.Click("Target_Screen_90P1"); }, STATE_SCREEN_01P1,
+         "GameMenuAction"},
+        {"the scene again by the puzzle's way back", [&] { return game.Click("Target_Back"); }, STATE_SCREEN_01,
+         "GAMEMENU_menu_button"},
+    };
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(leg.what);
+        ASSERT_TRUE(leg.go());
+        ASSERT_TRUE(game.RunUntilState(leg.state, 400));
+        // An intro plays until its end: its first idle frame is one of the frames it shows.
+        if (leg.state == STATE_INTRO1 || leg.state == STATE_INTRO2)
+            game.Step(30);
+        else
+            ASSERT_TRUE(game.RunUntilIdle());
+        EXPECT_TRUE(game.NotOneColour());
+        EXPECT_TRUE(game.Shown(leg.seen));
+    }
 }
 
 } // namespace
