@@ -20,8 +20,8 @@ class MemoryImage;
 
 // Watches DrawScreen, for tests that ask what the player sees: told when a frame starts, and
 // around the own painting of every container (its Paint, without its children) and every
-// overlay, with the graphics it paints through. Only the last pixels a paint changed tell
-// what lies on top; the observer reads them from the image it was given.
+// overlay, with the graphics it paints through. What lies on top at a point is the last
+// painting that changed its pixel; the observer reads the pixels from the image of OnFrameStart.
 class PaintObserver {
 public:
     virtual ~PaintObserver() = default;

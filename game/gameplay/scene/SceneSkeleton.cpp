@@ -193,7 +193,7 @@ void TSceneSkeleton::EnterScreen() {
     if (m_iTutorialStep >= 0 && size_t(m_iTutorialStep) < m_TutorialSteps.size() && tutorial.IsEnabled() &&
         (tutorial.m_bTutorialVisible || firstVisit)) {
         const std::pair<std::string, std::string>& step = m_TutorialSteps[size_t(m_iTutorialStep)];
-        app->m_TutorialWindow.Show(step.second, step.first, nullptr);
+        tutorial.Show(step.second, step.first, nullptr);
     }
 
     if (m_Description.musicTrack != 0)
