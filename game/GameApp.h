@@ -46,6 +46,10 @@ constexpr const char* SCREEN_FADEIN = "screen\\fadeinfadeout\\fadein_animation.x
 // Plays the shared fade-in: screens appear out of black, and a screen left by a fade-out
 // would otherwise stay dark.
 void PlayScreenFadeIn();
+// Clears the screen's overlay at once and stops the shared fades: what a fade-out left black
+// stays black until something clears it, and a state that does not fade itself in (the
+// logos, the intros, the main menu) must be seen from its first frame.
+void ClearScreenOverlay();
 
 class GameApp;
 class THiddenObjectGame;

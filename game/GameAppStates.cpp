@@ -5,6 +5,7 @@
 #include "engine/AnimationManager.h"
 #include "engine/kvEngine.h"
 #include "engine/kvManager.h"
+#include "engine/kvWidget.h"
 #include "platform/Debug.h"
 
 void GameApp::SaveIfInScene() {
@@ -47,6 +48,9 @@ void GameApp::SetState(int state, bool force) {
     if (m_pCurScreen != nullptr)
         m_pCurScreen->LeaveScreen();
     m_EffectsManager.StopAllEffects();
+    // Only the scenes fade in from black by themselves; every other state is seen at once.
+    if (!IsSceneState(state) && state != STATE_EXIT)
+        ClearScreenOverlay();
 
     // A start-up state whose animation is missing ends at once: its end callback runs the
     // next state, and this call must not overwrite what that nested call set.
@@ -176,6 +180,15 @@ void GameApp::OnIntro2SkipFadeEnd(void*) {
 }
 
 void GameApp::OnMainMenuPlayClick(void*) { SetState(STATE_SCREEN_01); }
+
+void ClearScreenOverlay() {
+    if (gAnimationManager != nullptr)
+        for (const char* path : {INTRO_SKIP_FADEOUT, SCREEN_FADEIN})
+            if (AnimationContainer* fade = gAnimationManager->FindAnimation(path); fade != nullptr && fade->IsPlaying())
+                fade->Stop();
+    if (kvWidget* screen = FindWidget("Screen"))
+        screen->SetPropertyTextByName("OverlayColor", "0x00000000", 0);
+}
 
 void PlayScreenFadeIn() {
     if (gAnimationManager == nullptr)

@@ -164,7 +164,12 @@ void WidgetContainer::PaintTree(Graphics* g) {
         g->ClipRect(ClipInt(-w * (scale - 1) / 2), ClipInt(-h * (scale - 1) / 2), ClipInt(w * scale),
                     ClipInt(h * scale));
     }
+    PaintObserver* observer = mWidgetManager != nullptr ? mWidgetManager->GetPaintObserver() : nullptr;
+    if (observer != nullptr)
+        observer->OnPaintStart(this, *g, false);
     Paint(g);
+    if (observer != nullptr)
+        observer->OnPaintEnd(this, *g, false);
     std::vector<Widget*> snapshot(mWidgets.begin(), mWidgets.end());
     const unsigned removals = mChildRemovals;
     for (Widget* child : snapshot) {

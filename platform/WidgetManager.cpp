@@ -271,6 +271,8 @@ void WidgetManager::DrawScreen(MemoryImage* screen) {
     mPaintZoomKnown = false;
     mPaintZoomScale = GetPaintZoomScale();
     mPaintZoomKnown = true;
+    if (mPaintObserver != nullptr)
+        mPaintObserver->OnFrameStart(*screen);
     {
         Graphics g(screen);
         PaintTree(&g);
@@ -291,7 +293,11 @@ void WidgetManager::DrawScreen(MemoryImage* screen) {
             w->GetAbsDrawPos(&x, &y);
             Graphics g(screen);
             g.OffsetOrigin(x, y);
+            if (mPaintObserver != nullptr)
+                mPaintObserver->OnPaintStart(w, g, true);
             w->PaintOverlay(&g, mDrawingOverlays[i].priority);
+            if (mPaintObserver != nullptr)
+                mPaintObserver->OnPaintEnd(w, g, true);
         }
     }
     mDrawingOverlays.clear();

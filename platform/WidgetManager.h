@@ -18,6 +18,20 @@ namespace Sexy {
 class SexyAppBase;
 class MemoryImage;
 
+// Watches DrawScreen, for tests that ask what the player sees: told when a frame starts, and
+// around the own painting of every container (its Paint, without its children) and every
+// overlay, with the graphics it paints through. What lies on top at a point is the last
+// painting that changed its pixel; the observer reads the pixels from the image of OnFrameStart.
+class PaintObserver {
+public:
+    virtual ~PaintObserver() = default;
+    // Before the tree is painted into the image.
+    virtual void OnFrameStart(const MemoryImage& screen) = 0;
+    // Around one paint; overlay is true for a queued overlay's PaintOverlay.
+    virtual void OnPaintStart(const WidgetContainer* painter, const Graphics& g, bool overlay) = 0;
+    virtual void OnPaintEnd(const WidgetContainer* painter, const Graphics& g, bool overlay) = 0;
+};
+
 class WidgetManager : public WidgetContainer {
 public:
     explicit WidgetManager(SexyAppBase* app);
@@ -66,6 +80,9 @@ public:
     // Forgets every pointer to the widget and its subtree (pressed, over, focus, overlays).
     void DisownWidget(Widget* widget);
     void QueueOverlay(Widget* widget, int priority);
+    // The observer of the following DrawScreen calls (not owned; null for none).
+    void SetPaintObserver(PaintObserver* observer) { mPaintObserver = observer; }
+    PaintObserver* GetPaintObserver() const { return mPaintObserver; }
 
     SexyAppBase* mApp;
     int mLastMouseX = 0, mLastMouseY = 0;
@@ -85,6 +102,7 @@ private:
     bool mInUpdate = false;
     int mDispatchDepth = 0;        // input entries on the stack (a move runs a drag inside)
     int mOverlayOrder = 0;
+    PaintObserver* mPaintObserver = nullptr;
     bool mPaintZoomKnown = false;  // inside DrawScreen: mPaintZoomScale holds the answer
     float mPaintZoomScale = 1;
     // The stock mouse-over update: the widget at the point becomes the widget under the

@@ -1,8 +1,12 @@
 #include "tests/support/GameHarness.h"
 
+#include "engine/AnimationContainer.h"
+#include "engine/AnimationManager.h"
+#include "engine/kvEngine.h"
 #include "engine/kvLayout.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
+#include "game/gameplay/hud/GameCursor.h"
 #include "game/EntryPoint.h"
 #include "platform/DiskFiles.h"
 #include "platform/Folders.h"
@@ -16,7 +20,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace vftest {
 
@@ -35,6 +41,105 @@ std::string CurrentTestName() {
 
 } // namespace
 
+// The harness's view of a frame: every painting in order, and for each widget that painted
+// the pixel at its drawn centre, which later painting changed it last. Only pixels a
+// painting really changed count, so a transparent zone over a button covers nothing.
+class ScreenWatch : public Sexy::PaintObserver {
+public:
+    struct Probe {
+        const Sexy::Widget* widget = nullptr;
+        int paint = 0;                  // its own painting
+        int x = 0, y = 0;               // drawn centre, canvas pixels
+        Sexy::Rect drawable;            // what it could draw into: its clip and its layer's
+        int lastChange = -1;            // the last painting that changed the pixel there
+    };
+
+    void OnFrameStart(const Sexy::MemoryImage& screen) override {
+        m_pScreen = &screen;
+        m_Probes.clear();
+        m_ProbeIndex.clear();
+        m_Painters.clear();
+        m_Pending.clear();
+        m_Pointer.clear();
+        if (kvLayoutGroup* cursor = GetLayoutGroup(CURSOR_LAYOUT))
+            for (kvWidget* widget : *cursor)
+                m_Pointer.push_back(widget->GetSexyWidget());
+    }
+
+    void OnPaintStart(const Sexy::WidgetContainer* painter, const Sexy::Graphics& g, bool overlay) override {
+        const int index = int(m_Painters.size());
+        const auto* widget = dynamic_cast<const Sexy::Widget*>(painter);
+        m_Painters.push_back(widget != nullptr ? widget->GetWidgetName() : "");
+        m_Pending.clear();
+        if (widget == nullptr || std::find(m_Pointer.begin(), m_Pointer.end(), widget) != m_Pointer.end())
+            return;
+        const Sexy::Rect& clip = g.mClipRect;
+        for (size_t i = 0; i < m_Probes.size(); ++i)
+            if (clip.Contains(m_Probes[i].x, m_Probes[i].y))
+                m_Pending.emplace_back(i, Pixel(m_Probes[i].x, m_Probes[i].y));
+        if (!overlay && !m_Painters.back().empty() && m_ProbeIndex.count(m_Painters.back()) == 0)
+            AddProbe(widget, index, g);
+    }
+
+    void OnPaintEnd(const Sexy::WidgetContainer* painter, const Sexy::Graphics& g, bool overlay) override {
+        (void)painter;
+        (void)g;
+        (void)overlay;
+        const int index = int(m_Painters.size()) - 1;
+        for (const auto& pending : m_Pending) {
+            Probe& probe = m_Probes[pending.first];
+            if (Pixel(probe.x, probe.y) != pending.second)
+                probe.lastChange = index;
+        }
+        m_Pending.clear();
+    }
+
+    const Probe* Find(const std::string& name) const {
+        const auto it = m_ProbeIndex.find(name);
+        return it == m_ProbeIndex.end() ? nullptr : &m_Probes[it->second];
+    }
+    const std::string& Painter(int index) const { return m_Painters[size_t(index)]; }
+
+private:
+    uint32_t Pixel(int x, int y) const {
+        if (m_pScreen == nullptr || x < 0 || y < 0 || x >= m_pScreen->GetWidth() || y >= m_pScreen->GetHeight())
+            return 0;
+        return m_pScreen->GetBits()[y * m_pScreen->GetWidth() + x];
+    }
+
+    void AddProbe(const Sexy::Widget* widget, int index, const Sexy::Graphics& g) {
+        Probe probe;
+        probe.widget = widget;
+        probe.paint = index;
+        // The painting's origin is where the widget is drawn, zoom and offsets included.
+        probe.x = int(g.mTransX) + widget->mWidth / 2;
+        probe.y = int(g.mTransY) + widget->mHeight / 2;
+        probe.drawable = g.mClipRect;
+        kvWidget* kv = FindWidget(widget->GetWidgetName());
+        if (kv != nullptr && kv->GetSexyWidget() == widget && gKvManager != nullptr) {
+            // The layer's clip as the widget's own drawing applies it (kvWidgetEx::ClipToLayer).
+            float x = 0, y = 0, scale = 1;
+            kv->GetScreenTransform(&x, &y, &scale);
+            x -= float(gKvManager->GetWidescreenOffset());
+            const int layer = kv->GetLayer() >= 0 && kv->GetLayer() < KV_LAYER_COUNT ? kv->GetLayer()
+                                                                                    : KV_LAYER_COUNT - 1;
+            const kvLayerRect r = gKvManager->GetLayerRect(layer);
+            const Sexy::Rect layerRect(int(g.mTransX) + r.x - int(x), int(g.mTransY) + r.y - int(y),
+                                       int(float(r.w) * scale), int(float(r.h) * scale));
+            probe.drawable = probe.drawable.Intersection(layerRect);
+        }
+        m_ProbeIndex[widget->GetWidgetName()] = m_Probes.size();
+        m_Probes.push_back(probe);
+    }
+
+    const Sexy::MemoryImage* m_pScreen = nullptr;
+    std::vector<Probe> m_Probes;
+    std::map<std::string, size_t> m_ProbeIndex;           // by widget name
+    std::vector<std::string> m_Painters;                  // per painting, the painter's name
+    std::vector<std::pair<size_t, uint32_t>> m_Pending;   // probes under the running painting
+    std::vector<const Sexy::Widget*> m_Pointer;           // the mouse pointer's widgets
+};
+
 GameHarness::GameHarness(int desktopWidth, int desktopHeight)
     : m_iDesktopWidth(desktopWidth), m_iDesktopHeight(desktopHeight) {
     Sexy::SetClock(&m_Clock);
@@ -42,8 +147,10 @@ GameHarness::GameHarness(int desktopWidth, int desktopHeight)
 }
 
 GameHarness::~GameHarness() {
-    if (m_pApp != nullptr)
+    if (m_pApp != nullptr) {
+        m_pApp->GetWidgetManager()->SetPaintObserver(nullptr);
         EndGame(m_pApp);
+    }
     m_pApp = nullptr;
     if (m_SceneFactory)
         SetSceneFactoryOverride(nullptr);
@@ -85,6 +192,8 @@ bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& 
     m_pApp = StartGame(options, &m_iExitCode);
     if (m_pApp == nullptr)
         return false;
+    m_pWatch = std::make_unique<ScreenWatch>();
+    m_pApp->GetWidgetManager()->SetPaintObserver(m_pWatch.get());
     // A first run has no settings, so the game started full screen.
     if (m_strPlayer.empty())
         m_pApp->SetWindowedMode(true);
@@ -94,8 +203,10 @@ bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& 
 }
 
 bool GameHarness::Restart(const std::vector<std::string>& args, const std::string& gameFolder) {
-    if (m_pApp != nullptr)
+    if (m_pApp != nullptr) {
+        m_pApp->GetWidgetManager()->SetPaintObserver(nullptr);
         EndGame(m_pApp);
+    }
     m_pApp = nullptr;
     m_Log.Clear();
     return Boot(args, gameFolder);
@@ -131,6 +242,21 @@ std::vector<int16_t> GameHarness::Heard() { return m_pCapture->Take(); }
 ::testing::AssertionResult GameHarness::RunUntilState(int state, int maxPasses) {
     return RunUntil([this, state] { return State() == state; }, std::string("state ") + GetStateName(state),
                     maxPasses);
+}
+
+::testing::AssertionResult GameHarness::RunUntilIdle(int maxPasses) {
+    return RunUntil(
+        [] {
+            if (gAnimationManager == nullptr)
+                return true;
+            if (gAnimationManager->PendingEndCallbackCount() != 0)
+                return false;
+            for (const auto& entry : gAnimationManager->GetContainers())
+                if (entry.second != nullptr && entry.second->IsPlaying() && !entry.second->bLoop)
+                    return false;
+            return true;
+        },
+        "the first idle frame", maxPasses);
 }
 
 ::testing::AssertionResult GameHarness::CanvasPoint(const std::string& widgetName, int localX, int localY, int* x,
@@ -268,6 +394,70 @@ bool GameHarness::SaveScreen(const std::string& fullPath) const {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(fullPath).parent_path(), ec);
     return Sexy::WritePNG(Screen(), fullPath);
+}
+
+::testing::AssertionResult GameHarness::Shown(const std::string& widgetName) const {
+    kvWidget* widget = FindWidget(widgetName);
+    if (widget == nullptr)
+        return ::testing::AssertionFailure() << "no widget named " << widgetName;
+    const ScreenWatch::Probe* probe = m_pWatch ? m_pWatch->Find(widgetName) : nullptr;
+    if (probe == nullptr || probe->widget != widget->GetSexyWidget()) {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << widgetName << " was not drawn on the last frame: ";
+        const Sexy::Widget* hidden = nullptr;
+        for (const Sexy::WidgetContainer* c = widget->GetSexyWidget(); c != nullptr; c = c->mParent)
+            if (const auto* w = dynamic_cast<const Sexy::Widget*>(c); w != nullptr && !w->mVisible)
+                hidden = w;
+        if (hidden == widget->GetSexyWidget())
+            failure << "it is hidden";
+        else if (hidden != nullptr)
+            failure << "its parent " << hidden->GetWidgetName() << " is hidden";
+        else if (probe == nullptr)
+            failure << "it is not in the drawn tree";
+        else
+            failure << "it was made anew since";
+        return failure;
+    }
+    char where[64];
+    std::snprintf(where, sizeof where, "(%d, %d)", probe->x, probe->y);
+    const Sexy::MemoryImage& screen = Screen();
+    if (!probe->drawable.Contains(probe->x, probe->y) ||
+        !Sexy::Rect(0, 0, screen.GetWidth(), screen.GetHeight()).Contains(probe->x, probe->y))
+        return ::testing::AssertionFailure() << widgetName << ": its centre " << where
+                                             << " lies outside the screen, its clip or its layer";
+    for (const char* colour : {"Color", "AnimColor"}) {
+        const std::string text = widget->GetPropertyTextByName(colour);
+        if (!text.empty() && (ParsePropertyColorValue(text) >> 24) == 0)
+            return ::testing::AssertionFailure() << widgetName << ": its " << colour << " " << text
+                                                 << " is fully transparent";
+    }
+    if (kvWidget* root = FindWidget("Screen")) {
+        const std::string overlay = root->GetPropertyTextByName("OverlayColor");
+        if (!overlay.empty() && (ParsePropertyColorValue(overlay) >> 24) != 0)
+            return ::testing::AssertionFailure() << widgetName << ": the screen's overlay " << overlay
+                                                 << " lies over everything; screen saved as " << SaveFailureScreen();
+    }
+    if (probe->lastChange > probe->paint && m_pWatch->Painter(probe->lastChange) != widgetName) {
+        const std::string& cover = m_pWatch->Painter(probe->lastChange);
+        return ::testing::AssertionFailure() << widgetName << ": "
+                                             << (cover.empty() ? std::string("an unnamed widget") : "\"" + cover + "\"")
+                                             << " is drawn over its centre " << where << "; screen saved as "
+                                             << SaveFailureScreen();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameHarness::NotOneColour() const {
+    const Sexy::MemoryImage& screen = Screen();
+    const uint32_t* bits = screen.GetBits();
+    const size_t count = size_t(screen.GetWidth()) * size_t(screen.GetHeight());
+    for (size_t i = 1; i < count; ++i)
+        if ((bits[i] & 0xffffff) != (bits[0] & 0xffffff))
+            return ::testing::AssertionSuccess();
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "0x%06x", count == 0 ? 0u : bits[0] & 0xffffff);
+    return ::testing::AssertionFailure() << "the whole frame is one colour, " << colour << "; screen saved as "
+                                         << SaveFailureScreen();
 }
 
 std::string GameHarness::SaveFailureScreen() const {

@@ -30,6 +30,20 @@
 // of the game take time 0 for "never": the harness moves the clock on by a second after
 // the boot, before the first pass.
 //
+// What the player sees: every frame the harness notes which widget was drawn where, so that a
+// test asks what is on screen rather than what the widgets say about themselves.
+//
+//   ASSERT_TRUE(game.RunUntilIdle());                 // the state's first idle frame ...
+//   EXPECT_TRUE(game.NotOneColour());                 // ... is never one colour (a black screen)
+//   EXPECT_TRUE(game.Shown("MENU_play"));             // drawn at its centre, nothing over it
+//   EXPECT_FALSE(game.Shown("InvItem_Cnt1"));         // hidden, covered, transparent or off screen
+//
+// Shown holds when the widget was drawn on the last frame (it, its parents and its layer on
+// show there), its "Color" (and "AnimColor") alpha is above 0, no widget drawn after it changed
+// the pixel at its drawn centre, and the screen's "OverlayColor" is clear. The mouse pointer's
+// own widgets ("screen\cursor\layout.xml") never count as covering. On failure it says why,
+// naming the widget on top, and saves the screen as a PNG.
+//
 // Sound: the game plays into an offline device that follows the fake clock (no sound thread;
 // Step runs the engine's update whenever 0.1 s of clock have passed). Heard() hands over what
 // was mixed since the last call; SetSoundDevice(SoundDeviceKind::None) before Boot runs the
@@ -54,6 +68,8 @@
 #include <vector>
 
 namespace vftest {
+
+class ScreenWatch;
 
 class GameHarness {
 public:
@@ -100,6 +116,9 @@ public:
     ::testing::AssertionResult RunUntil(const std::function<bool()>& condition, const std::string& what,
                                         int maxPasses = 2000);
     ::testing::AssertionResult RunUntilState(int state, int maxPasses = 2000);
+    // Steps to the first idle frame: no animation that plays once is running (looping ones
+    // run for ever) and no end callback of a missing animation waits.
+    ::testing::AssertionResult RunUntilIdle(int maxPasses = 2000);
 
     // Input through the application's own entries (canvas coordinates).
     // A left click at the centre of the widget's framework rectangle, after checking that
@@ -143,6 +162,10 @@ public:
     ::testing::AssertionResult PixelIs(int x, int y, uint32_t argb, int tolerance = 0) const;
     // Writes the screen as a PNG (OS path; folders are created).
     bool SaveScreen(const std::string& fullPath) const;
+    // The widget is on show at its centre on the last frame (see the usage block).
+    ::testing::AssertionResult Shown(const std::string& widgetName) const;
+    // The last frame holds more than one colour.
+    ::testing::AssertionResult NotOneColour() const;
 
 private:
     std::string SaveFailureScreen() const;
@@ -162,6 +185,7 @@ private:
     int m_iLanguage = -1;
     std::string m_strPlayer = "Player";
     TSceneFactoryOverride m_SceneFactory;
+    std::unique_ptr<ScreenWatch> m_pWatch;
 };
 
 } // namespace vftest

@@ -137,6 +137,8 @@ void TInGameMenu::UpdateFrame() {
             SetWidgetVisible(name, false);
         return;
     }
+    // Nothing else hides the hint button: once the journal has closed it is back.
+    SetWidgetVisible("GAMEMENU_hint_button", true);
     if (!m_strFinalAction.empty()) {
         for (const char* name : {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow"})
             SetWidgetVisible(name, false);

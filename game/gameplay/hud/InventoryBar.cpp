@@ -129,6 +129,14 @@ void TInventory::UpdateFrame() {
     if (!m_bHudHidden && GetMouseY() > kOpenBelowY)
         OnINVOPENMenuButtonClick();
 
+    // The counters start each frame hidden, the journal's frames too: a counter shows only
+    // beside an item shown in its slot (below).
+    for (int k = 1; k <= kVisibleSlots; ++k) {
+        const std::string counter = "InvItem_Cnt" + std::to_string(k);
+        SetWidgetText(counter.c_str(), "Visible", "0");
+        SetWidgetText(counter.c_str(), "Left", std::to_string(282 + 80 * (k - 1)));
+    }
+
     TInGameMenu& menu = gGameApp->m_InGameMenu;
     THiddenObjectsList* list = GetHiddenObjectsList();
     kvWidget* action = FindWidget("GameMenuAction");
@@ -142,12 +150,6 @@ void TInventory::UpdateFrame() {
             return;
         }
         action->SetPropertyTextByName("Visible", "1", 0);
-    }
-
-    for (int k = 1; k <= kVisibleSlots; ++k) {
-        const std::string counter = "InvItem_Cnt" + std::to_string(k);
-        SetWidgetText(counter.c_str(), "Visible", "0");
-        SetWidgetText(counter.c_str(), "Left", std::to_string(282 + 80 * (k - 1)));
     }
 
     bool settled = false;
@@ -251,12 +253,14 @@ void TInventory::UpdateFrame() {
             widget->SetPropertyTextByName("Visible", "0", 0);
             continue;
         }
+        const bool flying = IsWidgetFlying(widget);
+        // The counter shows and hides with its item: not over the slid-out panel, and not over
+        // an empty slot while the item rides on the cursor.
         if (entry.stackCount > 1) {
             const std::string counter = "InvItem_Cnt" + std::to_string(slot + 1);
             SetWidgetText(counter.c_str(), "Text", CountToString(entry.stackCount));
-            SetWidgetText(counter.c_str(), "Visible", "1");
+            SetWidgetText(counter.c_str(), "Visible", widget != held && (settled || flying) ? "1" : "0");
         }
-        const bool flying = IsWidgetFlying(widget);
         if (widget != held) {
             widget->SetPropertyTextByName("Visible", settled || flying ? "1" : "0", 0);
             widget->SetPropertyTextByName("Scale", "0.7", 0);

@@ -146,6 +146,8 @@ void TSceneSkeleton::EnterScreen() {
 
     for (size_t i = 0; i < m_Description.zooms.size(); ++i)
         SwitchZoom(int(i), false, false);
+    TiXmlElement* root = m_pApp->GetSaveRoot();
+    const bool firstVisit = root == nullptr || root->FirstChildElement(m_Description.outerElement.c_str()) == nullptr;
     LoadScreenState(false);
     // Only the first zoom that came back open reopens; the others stay closed.
     bool reopened = false;
@@ -168,10 +170,14 @@ void TSceneSkeleton::EnterScreen() {
         }
     }
 
-    if (m_iTutorialStep >= 0 && size_t(m_iTutorialStep) < m_TutorialSteps.size() &&
-        Tutorial().IsEnabled()) {
+    // A step comes back only when the window still had it on screen (left or saved so): the
+    // scene's index alone may name a step the window has closed since. A first visit opens
+    // the scene's current step.
+    TTutorialWindow& tutorial = Tutorial();
+    if (m_iTutorialStep >= 0 && size_t(m_iTutorialStep) < m_TutorialSteps.size() && tutorial.IsEnabled() &&
+        (tutorial.m_bTutorialVisible || firstVisit)) {
         const std::pair<std::string, std::string>& step = m_TutorialSteps[size_t(m_iTutorialStep)];
-        Tutorial().Show(step.second, step.first, nullptr);
+        tutorial.Show(step.second, step.first, nullptr);
     }
 
     if (m_Description.musicTrack != 0)

@@ -122,7 +122,8 @@ public:
     float m_fLeaveTime = 0;        // variants: game-clock time to go back, 0 unset
     RandomSoundList m_RandomSounds;
     // Tutorial scenes: (anchor widget, localised text) per step, an empty pair ending a
-    // group, and the step shown on entry while tutorials are on (-1 none).
+    // group, and the current step (-1 none), shown on entry while tutorials are on: on the
+    // scene's first visit, and later only while the tutorial window still has a step on screen.
     std::vector<std::pair<std::string, std::string>> m_TutorialSteps;
     int m_iTutorialStep = -1;
 

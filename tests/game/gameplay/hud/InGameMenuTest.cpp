@@ -167,6 +167,23 @@ TEST_F(InGameMenuTest, WithNoPagesTheJournalOnlyOpensAndTheBookClosesIt) {
     menu().ClearJournalObserver(&observer);
 }
 
+TEST_F(InGameMenuTest, TheHintButtonIsHiddenUnderTheOpenJournalAndBackOnceItCloses) {
+    ASSERT_TRUE(game.RunUntilIdle());
+    ASSERT_TRUE(game.Shown("GAMEMENU_hint_button"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "closed by the book button" : "closed by the page's close button");
+        if (round == 1)
+            Found({LETTER});
+        ASSERT_TRUE(game.Click("GAMEMENU_book_button"));
+        game.Step(5);
+        EXPECT_FALSE(game.Shown("GAMEMENU_hint_button"));
+        ASSERT_TRUE(game.Click(round == 0 ? "GAMEMENU_book_button" : "journal_close"));
+        game.Step(5);
+        EXPECT_TRUE(game.Shown("GAMEMENU_hint_button"));
+        EXPECT_TRUE(game.Shown("GAMEMENU_hint_text"));
+    }
+}
+
 TEST_F(InGameMenuTest, ARejectedTaskNameFromTheSaveShowsNoPageAndTheJournalStaysUsable) {
     // Names as a tampered save may hold them: a folder walk and a separator.
     app->m_FoundTasks = {LETTER, "task_..\\..\\Options", "task_demo/letter"};
