@@ -224,7 +224,8 @@ private:
     bool CanSaveOnShutdown();
     // Clears every HUD pointer into a scene (inventory listener, hint maker, menu listener).
     void ForgetScenesInHud();
-    // The sound of the intro skip chain; both skip keys share it.
+    // The sound of the intro skip chain; both skip keys share it. Only the first skip of a
+    // showing counts: the fade-out it starts runs to its end.
     void StartIntroSkip(bool* skippedFlag, int musicTrack, void (GameApp::*onFadeEnd)(void*));
 
     TGameLayoutHudHooks m_LayoutHudHooks{this};

@@ -105,6 +105,12 @@ void TTrailer::StopPhraseAnimations() {
         StopAnimation(Path("phrase" + std::to_string(n) + ".xml"));
 }
 
+void TTrailer::StopPhraseLoop() {
+    if (!m_strPhraseAnim.empty())
+        StopAnimation(m_strPhraseAnim);
+    m_strPhraseAnim.clear();
+}
+
 void TTrailer::Show(const std::string& name, bool visible) {
     if (kvWidget* widget = FindWidget(name))
         if (Sexy::Widget* framework = widget->GetSexyWidget())
@@ -130,10 +136,12 @@ void TTrailer::StartTrailer(TkvFunctorBase* onEnd) {
     if (onEnd != m_pOnEnd)
         delete m_pOnEnd;
     m_pOnEnd = onEnd;
-    // A restarted cut-scene plays from its beginning.
+    // A restarted cut-scene plays from its beginning: nothing of the last run keeps moving.
+    StopPhraseLoop();
+    StopAnimation(Path("phrase_pause.xml"));
+    StopPhraseAnimations();
     m_Phrases.clear();
     m_iPhraseIndex = 0;
-    m_strPhraseAnim.clear();
     DeleteVoice();
     m_fVoiceEndTime = 0.0f;
     m_bEndPending = false;
@@ -206,6 +214,7 @@ void TTrailer::NextPhrase() {
     if (i == count) {
         DeleteVoice();
         StopPhraseAnimations();
+        StopPhraseLoop();
         m_iPhraseIndex = count + 1;
         FadeOut(Path("fadeout.xml"));
         return;

@@ -2,6 +2,9 @@
 // number 90, and Trailer_90_2, number 91, which has no fade-out of its own) played over the
 // booted game, owned and stepped by the test as their scene will.
 
+#include "engine/AnimationContainer.h"
+#include "engine/AnimationManager.h"
+#include "engine/kvEngine.h"
 #include "engine/kvLayout.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
@@ -52,6 +55,12 @@ struct EndCounter {
 bool Visible(const char* name) {
     kvWidget* widget = FindWidget(name);
     return widget && widget->GetSexyWidget()->mVisible;
+}
+
+// Whether the animation of a path is loaded and playing.
+bool Playing(const char* path) {
+    AnimationContainer* animation = gAnimationManager->FindAnimation(path);
+    return animation && animation->IsPlaying();
 }
 
 // The booted game in the main menu; the test's cut-scene gets an update after every pass.
@@ -138,6 +147,46 @@ TEST_F(TrailerTest, ARestartedCutSceneBeginsAgain) {
     EXPECT_TRUE(Visible("t90_gate"));
     EXPECT_FALSE(Visible("t90_lamp"));
     EXPECT_EQ(m_Ends.m_iEnds, 0);
+}
+
+TEST_F(TrailerTest, APhrasesLoopEndsWithARestartAndWithTheFadeOut) {
+    const char* const gateLoop = "screen\\Trailer_90_1\\t90_gate.xml";
+    const char* const lampLoop = "screen\\Trailer_90_1\\t90_lamp.xml";
+    Boot();
+    TTrailer trailer(0, 90, "screen\\Trailer_90_1", false);
+    trailer.StartTrailer(m_Ends.Fresh());
+    EXPECT_TRUE(Playing(gateLoop));
+    ASSERT_TRUE(m_Game.Click("PhraseWindow"));
+    EXPECT_FALSE(Playing(gateLoop));
+    EXPECT_TRUE(Playing(lampLoop));
+    Play(&trailer, 5);
+
+    // Started again in the second phrase: the lamp stops flickering, the gate's shadow moves.
+    trailer.StartTrailer(m_Ends.Fresh());
+    EXPECT_FALSE(Playing(lampLoop));
+    EXPECT_TRUE(Playing(gateLoop));
+    const std::string lamp = m_Game.Property("t90_lamp", "Color");
+    for (int i = 0; i < 4; ++i) {
+        Play(&trailer, 3);
+        EXPECT_EQ(m_Game.Property("t90_lamp", "Color"), lamp) << "pass " << 3 * (i + 1);
+    }
+
+    // Played to its end: the last phrase's loop stops with the fade-out, not after it.
+    ASSERT_TRUE(m_Game.Click("PhraseWindow"));
+    EXPECT_TRUE(Playing(lampLoop));
+    ASSERT_TRUE(m_Game.Click("t90_lamp"));
+    EXPECT_FALSE(Playing(lampLoop));
+    const std::string fading = m_Game.Property("t90_lamp", "Color");
+    Play(&trailer, 6);
+    EXPECT_EQ(m_Game.Property("t90_lamp", "Color"), fading);
+    ASSERT_TRUE(m_Game.RunUntil(
+        [&] {
+            trailer.UpdatePhrase();
+            return m_Ends.m_iEnds > 0;
+        },
+        "the end callback"));
+    EXPECT_FALSE(Playing(lampLoop));
+    EXPECT_FALSE(Playing(gateLoop));
 }
 
 TEST_F(TrailerTest, TheSkipButtonEndsACutSceneWithoutAFadeOutAtTheNextUpdate) {
