@@ -71,6 +71,9 @@ TEST_F(SoundEngineTest, CreateKeepsTheCallerBitsAndTheFileFormat) {
 
 TEST_F(SoundEngineTest, SystemIdsRunFromOneToOneTwentySevenAndWrap) {
     Start();
+    // The counter belongs to the process, not to one start of the engine: the tests before
+    // this one moved it on. A fresh process starts it at 1.
+    SndState().systemIdCounter = 1;
     std::vector<int> ids;
     for (int i = 0; i < 127; ++i)
         ids.push_back(SndCreate(nullptr, SND_STREAM | SND_SYSTEM_ID));
