@@ -12,6 +12,7 @@
 #include "platform/Widget.h"
 #include "services/FileTable.h"
 #include "services/LocTable.h"
+#include "services/AudioFile.h"
 #include "services/SoundEngine.h"
 
 #include <algorithm>
@@ -303,9 +304,18 @@ void TTrailer::StartMusic(const std::string& name) {
     SndSetPriority(m_iMusicId, 20);
     SndSetClockCategory(m_iMusicId, 3);
     SndSetVolume(m_iMusicId, 1.0f);
-    // One block: the music plays once and stops.
-    if (read && !m_MusicData.empty())
-        SndQueueOggBlock(m_iMusicId, m_MusicData.data(), uint32_t(m_MusicData.size()));
+    // One block: the music plays once and stops. A file that is no game audio file counts as
+    // missing.
+    if (read && m_MusicData.size() >= size_t(kAudioFileHeaderSize)) {
+        uint8_t header[kAudioFileHeaderSize];
+        FindAudioDataChunk(header, m_MusicData.data(), m_MusicData.size());
+        if (const char* problem = AudioHeaderProblem(header))
+            LogBadSoundFileOnce("sounds\\trailer\\" + name + ".ogg", problem);
+        else
+            SndQueueOggBlock(m_iMusicId, m_MusicData.data(), uint32_t(m_MusicData.size()));
+    } else if (read) {
+        LogBadSoundFileOnce("sounds\\trailer\\" + name + ".ogg", "shorter than its header");
+    }
     SndPlay(SND_LOOP, m_iMusicId);
 }
 

@@ -12,9 +12,14 @@
 #include "platform/Debug.h"
 #include "platform/Widget.h"
 #include "services/SoundEngine.h"
+#include "services/SoundEngineState.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -218,6 +223,34 @@ TEST_F(TrailerTest, AStandaloneCutSceneSwitchesTheStateAtItsEnd) {
     ASSERT_TRUE(m_Game.Click("T91_skip"));
     EXPECT_EQ(m_Game.State(), STATE_INTRO2);
     EXPECT_EQ(trailer.GetMusicId(), 0);
+}
+
+std::string GameFileBytes(const std::string& rel) {
+    std::ifstream in(std::string(VF_GAME_DIR) + "/" + rel, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(TrailerMusic, AFileWithoutItsSoundHeaderIsMissingAndSaidSoOnce) {
+    // The demo cut-scene in a game folder of its own, its music a bare Ogg stream.
+    vftest::TempFolder folder;
+    for (const char* file : {"layout.xml", "text", "fadeout.xml", "pictures.txt"})
+        folder.Write(std::string("screen/Trailer_90_1/") + file, GameFileBytes(std::string("screen/Trailer_90_1/") + file));
+    folder.Write("sounds/trailer/Trailer_90_1.ogg", GameFileBytes("sounds/trailer/Trailer_90_1.ogg").substr(44));
+    vftest::GameHarness game;
+    ASSERT_TRUE(game.Boot({}, folder.Path()));
+    UnloadAllLayouts();
+    TTrailer trailer(0, 90, "screen\\Trailer_90_1", false);
+    for (int run = 0; run < 2; ++run) {
+        trailer.StartTrailer(nullptr);
+        ASSERT_NE(trailer.GetMusicId(), 0);
+        game.Step(20);
+        const SoundObject* music = SndFind(trailer.GetMusicId());
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->commands.First(), nullptr) << "run " << run << ": nothing was queued";
+    }
+    EXPECT_EQ(game.LogCount("Sound: no sound header: sounds\\trailer\\Trailer_90_1.ogg\n"), 1) << game.Log();
 }
 
 TEST(TrailerVoices, ComeFromTheRunningLanguagesFolder) {
