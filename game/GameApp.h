@@ -25,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,9 @@ public:
     // Tests: runs inside each save once the new file is complete, before it replaces the
     // old one; false stops the save there.
     std::function<bool()> m_SaveBeforeRename;
+    // At start: removes the temporary files that interrupted saves left in the profile
+    // folder (the save writer's own ".NAME.XXXXXX" and nothing else), one log line each.
+    void RemoveInterruptedSaveFiles();
 
     // ---- Found tasks -----------------------------------------------------------------
     bool HasFoundTask(const std::string& name) const;
@@ -227,6 +231,13 @@ private:
     // The sound of the intro skip chain; both skip keys share it. Only the first skip of a
     // showing counts: the fade-out it starts runs to its end.
     void StartIntroSkip(bool* skippedFlag, int musicTrack, void (GameApp::*onFadeEnd)(void*));
+    // A run with a start scene ("-screen") plays a new game over a save it never loaded:
+    // before its first save replaces such a file, the old one is kept beside it as
+    // NAME.xml.screen-backup (logged once). False when it could not be kept (the save must
+    // then not replace it).
+    bool KeepSaveNeverLoaded(const std::string& path);
+    // The save files this run loaded or kept a backup of: saving over them loses nothing.
+    std::set<std::string> m_SavesSafeToReplace;
 
     TGameLayoutHudHooks m_LayoutHudHooks{this};
     std::vector<std::pair<std::string, TkvFunctorBase*>> m_Callbacks;   // keys this object registered
