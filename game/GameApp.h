@@ -233,8 +233,9 @@ private:
     void StartIntroSkip(bool* skippedFlag, int musicTrack, void (GameApp::*onFadeEnd)(void*));
     // A run with a start scene ("-screen") plays a new game over a save it never loaded:
     // before its first save replaces such a file, the old one is kept beside it as
-    // NAME.xml.screen-backup (logged once). False when it could not be kept (the save must
-    // then not replace it).
+    // NAME.xml.screen-backup (logged once). A backup already there (from an earlier -screen
+    // run) is kept instead. False when the save could not be kept (it must then not be
+    // replaced).
     bool KeepSaveNeverLoaded(const std::string& path);
     // The save files this run loaded or kept a backup of: saving over them loses nothing.
     std::set<std::string> m_SavesSafeToReplace;

@@ -148,6 +148,16 @@ bool GameApp::KeepSaveNeverLoaded(const std::string& path) {
         return true;
     }
     const std::string backup = path + ".screen-backup";
+    vf::DiskFileInfo info;
+    if (vf::StatDiskPath(backup, &info) && info.isFile) {
+        // An earlier -screen run kept the player's save already, and what it left in its
+        // place is most likely that run's own game: the older backup is the one to keep.
+        m_SavesSafeToReplace.insert(path);
+        Sexy::OutputDebugFormat("GameApp: the -screen run plays a new game over %s; the backup %s of an earlier "
+                                "run is kept as it is\n",
+                                path.c_str(), backup.c_str());
+        return true;
+    }
     std::string reason;
     if (!vf::WriteFileReplacing(backup, bytes, {}, &reason)) {
         Sexy::OutputDebugFormat("GameApp: the save %s is not replaced: it could not be kept as %s: %s\n",

@@ -72,6 +72,18 @@ TEST(ScreenStartSave, TheSaveItNeverLoadedIsKeptBesideTheNewGameOnce) {
     EXPECT_EQ(game.LogCount(kKept), 1);
     // The backup is no profile.
     EXPECT_EQ(ListProfiles(), std::vector<std::string>{"Ann"});
+
+    // A second -screen run replaces the first one's game: the player's progress stays the
+    // backup.
+    const std::string firstRunsGame = ReadFile(game.ProfileFile("Ann.xml"));
+    ASSERT_TRUE(game.Restart({"-screen", "105"}));
+    gAnimationManager->StopAllAnimations();
+    game.App()->SetState(STATE_MAIN_MENU);
+    ASSERT_TRUE(game.RunUntil([&] { return !game.App()->m_pMenu->IsBusy(); }, "the menu's fade-in", 300));
+    ASSERT_TRUE(PlayFromMenu(game, STATE_SCREEN_05));
+    EXPECT_NE(ReadFile(game.ProfileFile("Ann.xml")), firstRunsGame);
+    EXPECT_EQ(ReadFile(game.ProfileFile("Ann.xml.screen-backup")), kProgress);
+    EXPECT_EQ(game.LogCount("of an earlier run is kept as it is"), 1) << game.Log();
 }
 
 TEST(ScreenStartSave, WhenTheOldSaveCannotBeKeptItIsNotReplaced) {

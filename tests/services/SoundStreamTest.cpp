@@ -171,7 +171,7 @@ TEST_F(SoundStreamTest, ALoopOfAnyLengthKeepsPlaying) {
             Advance(0.1);
         const std::vector<int16_t> heard = m_pCapture->Take();
         ASSERT_GE(heard.size(), size_t(2 * 44100 * 2));
-        // Every twentieth of a second of the two, passes two and later included, holds the tone.
+        // Every 50 ms of the two seconds holds the tone, the passes after the first included.
         for (size_t from = 0; from + 2205 <= heard.size() / 2; from += 2205) {
             const std::vector<int16_t> piece(heard.begin() + std::ptrdiff_t(from * 2),
                                              heard.begin() + std::ptrdiff_t((from + 2205) * 2));
