@@ -10,9 +10,9 @@
 #include "game/GameApp.h"
 #include "platform/Debug.h"
 #include "platform/Widget.h"
+#include "services/AudioFile.h"
 #include "services/FileTable.h"
 #include "services/LocTable.h"
-#include "services/AudioFile.h"
 #include "services/SoundEngine.h"
 
 #include <algorithm>

@@ -91,8 +91,9 @@ bool MakeDiskFolders(const std::string& baseFolder, const std::string& relFolder
 bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
                         const std::function<bool()>& beforeRename = {}, std::string* reason = nullptr);
 
-// Whether a file name is one of the temporary files that the two writers below make beside
-// their target: "." + the target's name + "." + six letters or digits. An interrupted write
+// Whether a file name is one of the temporary files that WriteFileReplacing and
+// ReplacingFileWriter make beside their target: "." + the target's name + "." + six letters
+// or digits. An interrupted write
 // (a killed process) leaves it behind. The target's name goes to *target when given.
 bool IsReplacingWriterTemporary(const std::string& fileName, std::string* target = nullptr);
 
