@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds every configuration and runs all tests:
-# the normal build (warnings as errors), the sanitized build, the bounded fuzz runs
-# and a short pass of each benchmark. Ends with ctest's own summary.
+# the normal build (warnings as errors), the sanitized build, the bounded fuzz runs, a
+# short pass of each benchmark and a shuffled run of each test program. Ends with ctest's
+# own summary.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
@@ -48,6 +49,26 @@ for b in build/release/bench/bench_*; do
   printf '%s\n' "$out" | tail -n 25
   printf '%s\n' "$out" | tail -n 1 | grep -q '(goal ' || { echo "bench: $(basename "$b"): its last figure names no goal"; exit 1; }
 done
+
+# Every test program once in shuffled order, all four at once, with a fixed seed (printed, so
+# that a failure can be run again in the same order): no test may rely on those before it.
+seed=${VF_SHUFFLE_SEED:-20261227}
+echo "shuffle: every test program with --gtest_random_seed=$seed"
+pids=()
+for t in build/release/test_*; do
+  [ -x "$t" ] || continue
+  "$t" --gtest_shuffle --gtest_random_seed="$seed" > "$t.shuffled.log" 2>&1 &
+  pids+=("$!:$t")
+done
+failed=0
+for entry in "${pids[@]}"; do
+  if ! wait "${entry%%:*}"; then
+    tail -n 60 "${entry#*:}.shuffled.log"
+    echo "shuffle: $(basename "${entry#*:}") FAILED with --gtest_random_seed=$seed"
+    failed=1
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan -j "$JOBS" --output-on-failure

@@ -171,6 +171,7 @@ void GameApp::EndProcess(int exitCode) {
 }
 
 void GameApp::InitGame(bool editorMode, int startLocation) {
+    RemoveInterruptedSaveFiles();
     m_bEditorMode = editorMode;
     if (editorMode)
         mIsWindowed = true;

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,9 @@ public:
     // Tests: runs inside each save once the new file is complete, before it replaces the
     // old one; false stops the save there.
     std::function<bool()> m_SaveBeforeRename;
+    // At start: removes the temporary files that interrupted saves left in the profile
+    // folder (the save writer's own ".NAME.XXXXXX" and nothing else), one log line each.
+    void RemoveInterruptedSaveFiles();
 
     // ---- Found tasks (GameApp.cpp) ------------------------------------------------------
     bool HasFoundTask(const std::string& name) const;
@@ -246,8 +250,17 @@ private:
     bool CanSaveOnShutdown();
     // Clears every HUD pointer into a scene (inventory listener, hint maker, menu listener).
     void ForgetScenesInHud();
-    // The sound of the intro skip chain; both skip keys share it.
+    // The sound of the intro skip chain; both skip keys share it. Only the first skip of a
+    // showing counts: the fade-out it starts runs to its end.
     void StartIntroSkip(bool* skippedFlag, int musicTrack, void (GameApp::*onFadeEnd)(void*));
+    // A run with a start scene ("-screen") plays a new game over a save it never loaded:
+    // before its first save replaces such a file, the old one is kept beside it as
+    // NAME.xml.screen-backup (logged once). A backup already there (from an earlier -screen
+    // run) is kept instead. False when the save could not be kept (it must then not be
+    // replaced).
+    bool KeepSaveNeverLoaded(const std::string& path);
+    // The save files this run loaded or kept a backup of: saving over them loses nothing.
+    std::set<std::string> m_SavesSafeToReplace;
 
     TGameLayoutHudHooks m_LayoutHudHooks{this};
     kvKeyOwner m_Keys{"GameApp"};   // the application's own callback keys

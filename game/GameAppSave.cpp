@@ -66,6 +66,8 @@ bool GameApp::SaveGame(const std::string& path) {
     }
     root->LinkEndChild(tasks);
 
+    if (!KeepSaveNeverLoaded(path))
+        return false;
     // Nobody acts on the result, so the log is where a failed save shows; the document in
     // memory keeps what was just written into it, and the next save tries again.
     std::string reason;
@@ -131,8 +133,57 @@ bool GameApp::LoadGame(const std::string& path) {
     m_HintManager.LoadState();
     if (gKvManager != nullptr)
         UpdateAllVideoFrames();
+    m_SavesSafeToReplace.insert(path);
     Sexy::OutputDebugFormat("GameApp: loaded %s in %s\n", path.c_str(), GetStateName(state));
     return true;
+}
+
+bool GameApp::KeepSaveNeverLoaded(const std::string& path) {
+    if (StartStateForLocation(m_iStartScreen) == 0 || m_SavesSafeToReplace.count(path) != 0)
+        return true;
+    std::string bytes;
+    if (!vf::ReadDiskFile(path, &bytes) || bytes.empty()) {
+        // No file, or a new profile's empty one: nothing to lose.
+        m_SavesSafeToReplace.insert(path);
+        return true;
+    }
+    const std::string backup = path + ".screen-backup";
+    vf::DiskFileInfo info;
+    if (vf::StatDiskPath(backup, &info) && info.isFile) {
+        // An earlier -screen run kept the player's save already, and what it left in its
+        // place is most likely that run's own game: the older backup is the one to keep.
+        m_SavesSafeToReplace.insert(path);
+        Sexy::OutputDebugFormat("GameApp: the -screen run plays a new game over %s; the backup %s of an earlier "
+                                "run is kept as it is\n",
+                                path.c_str(), backup.c_str());
+        return true;
+    }
+    std::string reason;
+    if (!vf::WriteFileReplacing(backup, bytes, {}, &reason)) {
+        Sexy::OutputDebugFormat("GameApp: the save %s is not replaced: it could not be kept as %s: %s\n",
+                                path.c_str(), backup.c_str(), reason.c_str());
+        return false;
+    }
+    m_SavesSafeToReplace.insert(path);
+    Sexy::OutputDebugFormat("GameApp: the -screen run plays a new game over %s; the old save is kept as %s\n",
+                            path.c_str(), backup.c_str());
+    return true;
+}
+
+void GameApp::RemoveInterruptedSaveFiles() {
+    std::string folder;
+    GetSaveFolder(&folder);
+    for (const vf::DiskFolderItem& item : vf::ListDiskFolder(folder)) {
+        if (!item.isFile || item.isLink || !vf::IsReplacingWriterTemporary(item.fileName))
+            continue;
+        std::string reason;
+        if (vf::DeleteDiskFile(folder + item.fileName, &reason))
+            Sexy::OutputDebugFormat("GameApp: removed %s, left in the profile folder by an interrupted write\n",
+                                    item.fileName.c_str());
+        else
+            Sexy::OutputDebugFormat("GameApp: cannot remove %s from the profile folder: %s\n",
+                                    item.fileName.c_str(), reason.c_str());
+    }
 }
 
 void ClearSaveFile() {

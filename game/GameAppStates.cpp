@@ -156,6 +156,10 @@ void GameApp::OnIntro2End(void*) {
 }
 
 void GameApp::StartIntroSkip(bool* skippedFlag, int musicTrack, void (GameApp::*onFadeEnd)(void*)) {
+    // One skip per showing: a click during the fade-out would start it again, and steady
+    // clicking would keep the intro on screen.
+    if (*skippedFlag)
+        return;
     PlayMusicTrack(m_pMusicTracks, musicTrack);
     *skippedFlag = true;
     // Without the shared fade-out the intro still ends in its next state, at once.

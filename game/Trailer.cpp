@@ -10,6 +10,7 @@
 #include "game/GameApp.h"
 #include "platform/Debug.h"
 #include "platform/Widget.h"
+#include "services/AudioFile.h"
 #include "services/FileTable.h"
 #include "services/LocTable.h"
 #include "services/SoundEngine.h"
@@ -102,6 +103,12 @@ void TTrailer::StopPhraseAnimations() {
         StopAnimation(Path("phrase" + std::to_string(n) + ".xml"));
 }
 
+void TTrailer::StopPhraseLoop() {
+    if (!m_strPhraseAnim.empty())
+        StopAnimation(m_strPhraseAnim);
+    m_strPhraseAnim.clear();
+}
+
 void TTrailer::Show(const std::string& name, bool visible) {
     if (kvWidget* widget = FindWidget(name))
         if (Sexy::Widget* framework = widget->GetSexyWidget())
@@ -127,10 +134,12 @@ void TTrailer::StartTrailer(TkvFunctorBase* onEnd) {
     if (onEnd != m_pOnEnd)
         delete m_pOnEnd;
     m_pOnEnd = onEnd;
-    // A restarted cut-scene plays from its beginning.
+    // A restarted cut-scene plays from its beginning: nothing of the last run keeps moving.
+    StopPhraseLoop();
+    StopAnimation(Path("phrase_pause.xml"));
+    StopPhraseAnimations();
     m_Phrases.clear();
     m_iPhraseIndex = 0;
-    m_strPhraseAnim.clear();
     DeleteVoice();
     m_fVoiceEndTime = 0.0f;
     m_bEndPending = false;
@@ -203,6 +212,7 @@ void TTrailer::NextPhrase() {
     if (i == count) {
         DeleteVoice();
         StopPhraseAnimations();
+        StopPhraseLoop();
         m_iPhraseIndex = count + 1;
         FadeOut(Path("fadeout.xml"));
         return;
@@ -291,9 +301,18 @@ void TTrailer::StartMusic(const std::string& name) {
     SndSetPriority(m_iMusicId, 20);
     SndSetClockCategory(m_iMusicId, 3);
     SndSetVolume(m_iMusicId, 1.0f);
-    // One block: the music plays once and stops.
-    if (read && !m_MusicData.empty())
-        SndQueueOggBlock(m_iMusicId, m_MusicData.data(), uint32_t(m_MusicData.size()));
+    // One block: the music plays once and stops. A file that is no game audio file counts as
+    // missing.
+    if (read && m_MusicData.size() >= size_t(kAudioFileHeaderSize)) {
+        uint8_t header[kAudioFileHeaderSize];
+        FindAudioDataChunk(header, m_MusicData.data(), m_MusicData.size());
+        if (const char* problem = AudioHeaderProblem(header))
+            LogBadSoundFileOnce("sounds\\trailer\\" + name + ".ogg", problem);
+        else
+            SndQueueOggBlock(m_iMusicId, m_MusicData.data(), uint32_t(m_MusicData.size()));
+    } else if (read) {
+        LogBadSoundFileOnce("sounds\\trailer\\" + name + ".ogg", "shorter than its header");
+    }
     SndPlay(SND_LOOP, m_iMusicId);
 }
 

@@ -6,7 +6,8 @@
 //   F\start.xml         played once at the start; loop1.xml, loop2.xml loop from the start,
 //                       loop1_after_start.xml, loop2_after_start.xml after start.xml
 //   F\phraseN.xml       played once as phrase N (from 1) begins; F\NAME.xml loops while the
-//                       phrase NAME is current; F\phrase_pause.xml loops once its voice ended
+//                       phrase NAME is current (the fade-out and a restart stop it too);
+//                       F\phrase_pause.xml loops once its voice ended
 //   F\fadeout.xml       played after the last phrase (the shared fade-out when there are none)
 //   "sounds\trailer\" + last component of F + ".ogg"   the music, queued whole, played once
 //   "sounds\voices\LANG0" + language + "\" + voice     a phrase's voice
@@ -92,6 +93,8 @@ private:
     void Loop(const std::string& path);
     void StopAnimation(const std::string& path);
     void StopPhraseAnimations();
+    // Stops the current phrase's loop and forgets it (a restart, the fade-out).
+    void StopPhraseLoop();
     void Show(const std::string& widget, bool visible);
     void RunEndCallback();
 

@@ -257,6 +257,25 @@ bool MakeDiskFolders(const std::string& baseFolder, const std::string& relFolder
     return true;
 }
 
+bool IsReplacingWriterTemporary(const std::string& fileName, std::string* target) {
+    // The pattern the constructor below hands to mkstemp, whose six characters are letters
+    // and digits.
+    constexpr size_t kUnique = 6;
+    if (fileName.size() < 1 + 1 + 1 + kUnique || fileName[0] != '.')
+        return false;
+    const size_t dot = fileName.size() - kUnique - 1;
+    if (fileName[dot] != '.')
+        return false;
+    for (size_t i = dot + 1; i < fileName.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(fileName[i]);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    if (target != nullptr)
+        *target = fileName.substr(1, dot - 1);
+    return true;
+}
+
 ReplacingFileWriter::ReplacingFileWriter(const std::string& fullPath) : m_strTarget(fullPath) {
     const size_t slash = fullPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);

@@ -91,6 +91,12 @@ bool MakeDiskFolders(const std::string& baseFolder, const std::string& relFolder
 bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
                         const std::function<bool()>& beforeRename = {}, std::string* reason = nullptr);
 
+// Whether a file name is one of the temporary files that WriteFileReplacing and
+// ReplacingFileWriter make beside their target: "." + the target's name + "." + six letters
+// or digits. An interrupted write
+// (a killed process) leaves it behind. The target's name goes to *target when given.
+bool IsReplacingWriterTemporary(const std::string& fileName, std::string* target = nullptr);
+
 // A file written piece by piece into a temporary file beside its target, which replaces the
 // target only on Commit; destroyed uncommitted, it leaves the target as it was.
 class ReplacingFileWriter {

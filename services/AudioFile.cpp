@@ -31,6 +31,26 @@ AudioHeaderInfo ParseAudioHeader(const uint8_t header[kAudioFileHeaderSize]) {
     return info;
 }
 
+const char* AudioHeaderProblem(const uint8_t header[kAudioFileHeaderSize]) {
+    // A bare Ogg stream (no header in front) lands here: its bytes would read as a rate of
+    // hundreds of megahertz.
+    if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+        return "no sound header";
+    const AudioHeaderInfo info = ParseAudioHeader(header);
+    if (info.sampleRate == 0 || info.byteRate == 0)
+        return "no sample rate in its header";
+    if (info.channels < 1 || info.channels > 2 || (info.bitsPerSample != 8 && info.bitsPerSample != 16))
+        return "no 8- or 16-bit mono or stereo format in its header";
+    if (info.sampleRate < kMinSampleRate || info.sampleRate > kMaxSampleRate)
+        return "an implausible sample rate in its header";
+    const uint32_t block = uint32_t(info.channels * info.bitsPerSample / 8);
+    if (uint32_t(info.blockAlign) != block || info.byteRate != info.sampleRate * block)
+        return "a byte rate or frame size in its header that its format does not give";
+    if (info.dataSize > kMaxSampleDataSize)
+        return "decodes to more than 64 MiB";
+    return nullptr;
+}
+
 void WriteAudioHeader(uint8_t header[kAudioFileHeaderSize], int channels, uint32_t sampleRate, int bitsPerSample,
                       uint32_t dataSize) {
     const int blockAlign = channels * bitsPerSample / 8;
@@ -252,6 +272,12 @@ void SampleCacheLoad(const std::string& name, SampleCache* cache, double now) {
             LogBadSoundFileOnce(work + ".wav", "shorter than its header");
             return;
         }
+        uint8_t header[kAudioFileHeaderSize];
+        FindAudioDataChunk(header, file.data(), file.size());
+        if (const char* problem = AudioHeaderProblem(header)) {
+            LogBadSoundFileOnce(work + ".wav", problem);
+            return;
+        }
         if (!WaveDataFitsFile(file.data(), file.size())) {
             LogBadSoundFileOnce(work + ".wav", "its data runs past the end of the file");
             return;
@@ -264,11 +290,11 @@ void SampleCacheLoad(const std::string& name, SampleCache* cache, double now) {
         }
         uint8_t header[kAudioFileHeaderSize];
         FindAudioDataChunk(header, file.data(), file.size());
-        const uint32_t dataSize = ParseAudioHeader(header).dataSize;
-        if (dataSize > kMaxSampleDataSize) {
-            LogBadSoundFileOnce(work + ".ogg", "decodes to more than 64 MiB");
+        if (const char* problem = AudioHeaderProblem(header)) {
+            LogBadSoundFileOnce(work + ".ogg", problem);
             return;
         }
+        const uint32_t dataSize = ParseAudioHeader(header).dataSize;
         entry->bytes.resize(size_t(kAudioFileHeaderSize) + dataSize);
         DecodeOggToMemory(uint32_t(entry->bytes.size()), entry->bytes.data(), file.data(), file.size());
     } else {

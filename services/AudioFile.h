@@ -36,6 +36,14 @@ struct AudioHeaderInfo {
     uint32_t dataSize = 0;
 };
 AudioHeaderInfo ParseAudioHeader(const uint8_t header[kAudioFileHeaderSize]);
+// The frame rates a game audio file may have.
+constexpr uint32_t kMinSampleRate = 1000;
+constexpr uint32_t kMaxSampleRate = 192000;
+// Why a (normalised) header names no sound the engine can play, or null when it does: the
+// "RIFF" and "WAVE" tags, 1 or 2 channels of 8 or 16 bits, a rate within the bounds above,
+// the byte rate and block alignment of that format, and at most kMaxSampleDataSize of data.
+// A file whose header fails is treated as missing (the reason logged once by its caller).
+const char* AudioHeaderProblem(const uint8_t header[kAudioFileHeaderSize]);
 // Writes a 44-byte PCM header of this format and data size.
 void WriteAudioHeader(uint8_t header[kAudioFileHeaderSize], int channels, uint32_t sampleRate, int bitsPerSample,
                       uint32_t dataSize);

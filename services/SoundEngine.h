@@ -175,7 +175,9 @@ double SndGetLength(int id);
 // Channels of the cached sample "sounds\" + name, 0 when it is not cached (never loads).
 int SndGetFileChannels(const char* name);
 // Stream commands: a repeat block of 32000 passes, and an Ogg block over a whole audio file
-// in memory (header + Ogg stream) that the caller keeps alive while the command exists.
+// in memory (header + Ogg stream) that the caller keeps alive while the command exists. A
+// block whose header fails AudioHeaderProblem is not queued (the caller, who knows the
+// file, says so).
 void SndQueueRepeatBegin(int id);
 void SndQueueRepeatEnd(int id);
 void SndQueueOggBlock(int id, const uint8_t* bytes, uint32_t size);

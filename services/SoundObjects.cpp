@@ -94,15 +94,11 @@ int SndCreate(const char* name, uint32_t flags) {
             LogBadSoundFileOnce(path, "shorter than its header");
             return 0;
         }
+        if (const char* problem = AudioHeaderProblem(entry.audioHeader)) {
+            LogBadSoundFileOnce(path, problem);
+            return 0;
+        }
         info = ParseAudioHeader(entry.audioHeader);
-        if (info.sampleRate == 0 || info.byteRate == 0) {
-            LogBadSoundFileOnce(path, "no sample rate in its header");
-            return 0;
-        }
-        if (info.dataSize > kMaxSampleDataSize) {
-            LogBadSoundFileOnce(path, "decodes to more than 64 MiB");
-            return 0;
-        }
     } else {
         path = std::string("STREAM: ") + (name != nullptr ? name : "");
     }
@@ -296,6 +292,8 @@ void SndQueueOggBlock(int id, const uint8_t* bytes, uint32_t size) {
     }
     uint8_t header[kAudioFileHeaderSize];
     FindAudioDataChunk(header, bytes, size);
+    if (AudioHeaderProblem(header) != nullptr)
+        return;
     StreamCommand* c = new StreamCommand();
     c->kind = STREAM_OGG_BLOCK;
     c->decoder = OpenOggMemoryDecoder(bytes + kAudioFileHeaderSize, size - kAudioFileHeaderSize);

@@ -88,7 +88,10 @@ bool RunStreamCommands(StreamFill& f, LazyListNode* first, double* t, double* d,
                     const uint32_t have = offset < c->pcm.size() ? uint32_t(c->pcm.size()) - offset : 0;
                     SndWriteStreamBytes(f.voice, c->pcm.data() + offset, std::min(bytes, have));
                 } else if (bytes > 0) {
-                    if (std::fabs(OggTimeTell(c->decoder) - *t) > 0.1)
+                    // The decoder moves only when it is clearly elsewhere: more than 0.1 s
+                    // away, or more than half a block shorter than that (a loop's end lies
+                    // within 0.1 s of its start, and would be read again as silence).
+                    if (std::fabs(OggTimeTell(c->decoder) - *t) > std::min(0.1, s / 2.0))
                         OggTimeSeek(c->decoder, *t);
                     f.scratch.resize(bytes);
                     const uint32_t got = ReadOggPcm(bytes, f.scratch.data(), c->decoder);

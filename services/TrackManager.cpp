@@ -28,8 +28,8 @@ int AddTrack(TrackManager* m, const char* path, float volume, bool oneShot) {
         uint8_t header[kAudioFileHeaderSize];
         FindAudioDataChunk(header, track.bytes.data(), track.bytes.size());
         const AudioHeaderInfo info = ParseAudioHeader(header);
-        if (info.sampleRate == 0 || info.byteRate == 0) {
-            LogBadSoundFileOnce(path, "no sample rate in its header");
+        if (const char* problem = AudioHeaderProblem(header)) {
+            LogBadSoundFileOnce(path, problem);
             good = false;
         } else {
             track.fileSize = uint32_t(track.bytes.size());

@@ -2,10 +2,13 @@
 // first scene's slot (the scene factory), skips the logos and menu, and enters it. The
 // window's close button ends it.
 //
-//   vf_demo [GAME_FOLDER] [-autoquit N]
+//   vf_demo [GAME_FOLDER] [-profile FOLDER] [-autoquit N]
 //
 // GAME_FOLDER defaults to the "game" folder beside this program's folder (the build's).
-// -autoquit ends after N passes of the main loop (a smoke run).
+// The demo plays on a profile folder of its own, by default "vf_demo-profile" beside this
+// program: it enters the scene without loading a save, so on the player's folder its saves
+// would replace the player's progress. -autoquit ends after N passes of the main loop (a
+// smoke run).
 
 #include "engine/AnimationManager.h"
 #include "engine/kvEngine.h"
@@ -21,15 +24,19 @@
 
 int main(int argc, char** argv) {
     std::string gameFolder = Sexy::GetProgramFolder() + "/../game";
+    std::string profileFolder = Sexy::GetProgramFolder() + "/vf_demo-profile";
     int autoQuit = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-autoquit" && i + 1 < argc)
             autoQuit = std::atoi(argv[++i]);
+        else if (arg == "-profile" && i + 1 < argc)
+            profileFolder = argv[++i];
         else
             gameFolder = arg;
     }
     Sexy::SetProgramFolder(gameFolder);
+    Sexy::SetUserDataFolder(profileFolder);
     InstallDemoScene();
 
     GameStartOptions options;

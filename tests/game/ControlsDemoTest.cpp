@@ -53,8 +53,8 @@ TEST_F(ControlsDemoTest, EachControlAnswersThePlayerAndReadsBackThroughItsProper
     ASSERT_TRUE(game.Click("controls_checkbox"));
     EXPECT_EQ(game.Property("controls_checkbox", "IsChecked"), "0");
 
-    // The edit field: a double click selects the word, typing replaces it, a paste adds the
-    // clipboard and an undo takes the paste back.
+    // The edit field: a click gives it the focus, End and Backspace clear it, typing fills it,
+    // a paste adds the clipboard and an undo takes the paste back.
     auto* edit = Framework<Sexy::EditWidget>("controls_edit");
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(game.Click("controls_edit"));

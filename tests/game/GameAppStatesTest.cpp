@@ -218,6 +218,29 @@ TEST_F(GameStatesTest, SkippingIntroOneSwitchesTheMusicOnceAndReachesTheMenuOnce
     EXPECT_EQ(game.LogCount("TMenu: entered"), menuEnters + 1);
 }
 
+TEST_F(GameStatesTest, SteadyClickingOnTheSkipButtonEndsTheIntroWithTheFirstFadeOut) {
+    // Passes from the first click on the skip button to the menu, clicking it again every
+    // quarter of a second while it is there.
+    auto passesToMenu = [&](bool keepClicking) {
+        app->SetState(STATE_INTRO1);
+        game.Step(5);
+        EXPECT_TRUE(game.Click("INTRO1_skip"));
+        int passes = 0;
+        for (; passes < 2000 && game.State() != STATE_MAIN_MENU; ++passes) {
+            if (keepClicking && passes % 25 == 24 && game.HasWidget("INTRO1_skip")) {
+                EXPECT_TRUE(game.Click("INTRO1_skip"));
+            }
+            game.Step(1);
+        }
+        return passes;
+    };
+    const int once = passesToMenu(false);
+    ASSERT_LT(once, 2000);
+    const int menuEnters = game.LogCount("TMenu: entered");
+    EXPECT_EQ(passesToMenu(true), once);
+    EXPECT_EQ(game.LogCount("TMenu: entered"), menuEnters + 1);
+}
+
 TEST_F(GameStatesTest, IntroTwoCanBeSkippedTwiceInOneRunAndStillEndsOnItsOwn) {
     for (int round = 0; round < 2; ++round) {
         app->SetState(STATE_INTRO2);

@@ -2,6 +2,9 @@
 // number 90, and Trailer_90_2, number 91, which has no fade-out of its own) played over the
 // booted game, owned and stepped by the test as their scene will.
 
+#include "engine/AnimationContainer.h"
+#include "engine/AnimationManager.h"
+#include "engine/kvEngine.h"
 #include "engine/kvLayout.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
@@ -9,9 +12,14 @@
 #include "platform/Debug.h"
 #include "platform/Widget.h"
 #include "services/SoundEngine.h"
+#include "services/SoundEngineState.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -52,6 +60,12 @@ struct EndCounter {
 bool Visible(const char* name) {
     kvWidget* widget = FindWidget(name);
     return widget && widget->GetSexyWidget()->mVisible;
+}
+
+// Whether the animation of a path is loaded and playing.
+bool Playing(const char* path) {
+    AnimationContainer* animation = gAnimationManager->FindAnimation(path);
+    return animation && animation->IsPlaying();
 }
 
 // The booted game in the main menu; the test's cut-scene gets an update after every pass.
@@ -140,6 +154,46 @@ TEST_F(TrailerTest, ARestartedCutSceneBeginsAgain) {
     EXPECT_EQ(m_Ends.m_iEnds, 0);
 }
 
+TEST_F(TrailerTest, APhrasesLoopEndsWithARestartAndWithTheFadeOut) {
+    const char* const gateLoop = "screen\\Trailer_90_1\\t90_gate.xml";
+    const char* const lampLoop = "screen\\Trailer_90_1\\t90_lamp.xml";
+    Boot();
+    TTrailer trailer(0, 90, "screen\\Trailer_90_1", false);
+    trailer.StartTrailer(m_Ends.Fresh());
+    EXPECT_TRUE(Playing(gateLoop));
+    ASSERT_TRUE(m_Game.Click("PhraseWindow"));
+    EXPECT_FALSE(Playing(gateLoop));
+    EXPECT_TRUE(Playing(lampLoop));
+    Play(&trailer, 5);
+
+    // Started again in the second phrase: the lamp stops flickering, the gate's shadow moves.
+    trailer.StartTrailer(m_Ends.Fresh());
+    EXPECT_FALSE(Playing(lampLoop));
+    EXPECT_TRUE(Playing(gateLoop));
+    const std::string lamp = m_Game.Property("t90_lamp", "Color");
+    for (int i = 0; i < 4; ++i) {
+        Play(&trailer, 3);
+        EXPECT_EQ(m_Game.Property("t90_lamp", "Color"), lamp) << "pass " << 3 * (i + 1);
+    }
+
+    // Played to its end: the last phrase's loop stops with the fade-out, not after it.
+    ASSERT_TRUE(m_Game.Click("PhraseWindow"));
+    EXPECT_TRUE(Playing(lampLoop));
+    ASSERT_TRUE(m_Game.Click("t90_lamp"));
+    EXPECT_FALSE(Playing(lampLoop));
+    const std::string fading = m_Game.Property("t90_lamp", "Color");
+    Play(&trailer, 6);
+    EXPECT_EQ(m_Game.Property("t90_lamp", "Color"), fading);
+    ASSERT_TRUE(m_Game.RunUntil(
+        [&] {
+            trailer.UpdatePhrase();
+            return m_Ends.m_iEnds > 0;
+        },
+        "the end callback"));
+    EXPECT_FALSE(Playing(lampLoop));
+    EXPECT_FALSE(Playing(gateLoop));
+}
+
 TEST_F(TrailerTest, TheSkipButtonEndsACutSceneWithoutAFadeOutAtTheNextUpdate) {
     Boot();
     TTrailer trailer(0, 91, "screen\\Trailer_90_2", false);
@@ -183,6 +237,34 @@ TEST_F(TrailerTest, AStandaloneCutSceneSwitchesTheStateAtItsEnd) {
     ASSERT_TRUE(m_Game.Click("T91_skip"));
     EXPECT_EQ(m_Game.State(), STATE_INTRO2);
     EXPECT_EQ(trailer.GetMusicId(), 0);
+}
+
+std::string GameFileBytes(const std::string& rel) {
+    std::ifstream in(std::string(VF_GAME_DIR) + "/" + rel, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(TrailerMusic, AFileWithoutItsSoundHeaderIsMissingAndSaidSoOnce) {
+    // The demo cut-scene in a game folder of its own, its music a bare Ogg stream.
+    vftest::TempFolder folder;
+    for (const char* file : {"layout.xml", "text", "fadeout.xml", "pictures.txt"})
+        folder.Write(std::string("screen/Trailer_90_1/") + file, GameFileBytes(std::string("screen/Trailer_90_1/") + file));
+    folder.Write("sounds/trailer/Trailer_90_1.ogg", GameFileBytes("sounds/trailer/Trailer_90_1.ogg").substr(44));
+    vftest::GameHarness game;
+    ASSERT_TRUE(game.Boot({}, folder.Path()));
+    UnloadAllLayouts();
+    TTrailer trailer(0, 90, "screen\\Trailer_90_1", false);
+    for (int run = 0; run < 2; ++run) {
+        trailer.StartTrailer(nullptr);
+        ASSERT_NE(trailer.GetMusicId(), 0);
+        game.Step(20);
+        const SoundObject* music = SndFind(trailer.GetMusicId());
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->commands.First(), nullptr) << "run " << run << ": nothing was queued";
+    }
+    EXPECT_EQ(game.LogCount("Sound: no sound header: sounds\\trailer\\Trailer_90_1.ogg\n"), 1) << game.Log();
 }
 
 TEST(TrailerVoices, ComeFromTheRunningLanguagesFolder) {

@@ -44,3 +44,47 @@ TEST(DiskRenameDeleteTest, DeleteRemovesFilesOnlyAndSaysWhyItFailed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReplacingWriterTemporaries, TheWritersOwnNamesAndNoOthers) {
+    // The name the writer really gives its temporary file while the write is under way.
+    vftest::TempFolder folder;
+    {
+        vf::ReplacingFileWriter writer(folder.File("Ann.xml"));
+        ASSERT_TRUE(writer.Ok());
+        ASSERT_TRUE(writer.Append("<GameApp/>", 10));
+        const std::vector<vf::DiskFolderItem> items = vf::ListDiskFolder(folder.Path());
+        ASSERT_EQ(items.size(), 1u);
+        std::string target;
+        EXPECT_TRUE(vf::IsReplacingWriterTemporary(items[0].fileName, &target)) << items[0].fileName;
+        EXPECT_EQ(target, "Ann.xml");
+    }
+    const struct {
+        const char* name;
+        bool temporary;
+        const char* target;
+    } cases[] = {
+        {".Ann.xml.Ab12Cd", true, "Ann.xml"},
+        {".game.ini.x9Y8z7", true, "game.ini"},
+        {".a.000000", true, "a"},
+        {"Ann.xml.Ab12Cd", false, ""},        // no leading dot
+        {".Ann.xml.Ab12C", false, ""},        // five characters
+        {".Ann.xml.Ab12Cd7", false, ""},      // seven characters
+        {".Ann.xml.Ab-2Cd", false, ""},       // not a letter or digit
+        {".Ann.xmlXAb12Cd", false, ""},       // no dot before the six
+        {"..Ab12Cd", false, ""},              // no target
+        {".Ab12Cd", false, ""},
+        {".directory", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string target;
+        EXPECT_EQ(vf::IsReplacingWriterTemporary(c.name, &target), c.temporary);
+        if (c.temporary) {
+            EXPECT_EQ(target, c.target);
+        }
+    }
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // The sound engine's device, voices, allocation and sound objects, on the recording device
 // and the fake clock.
 
+#include "platform/Debug.h"
+#include "services/TrackManager.h"
 #include "tests/services/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,9 @@ TEST_F(SoundEngineTest, CreateKeepsTheCallerBitsAndTheFileFormat) {
 
 TEST_F(SoundEngineTest, SystemIdsRunFromOneToOneTwentySevenAndWrap) {
     Start();
+    // The counter belongs to the process, not to one start of the engine: the tests before
+    // this one moved it on. A fresh process starts it at 1.
+    SndState().systemIdCounter = 1;
     std::vector<int> ids;
     for (int i = 0; i < 127; ++i)
         ids.push_back(SndCreate(nullptr, SND_STREAM | SND_SYSTEM_ID));
@@ -107,6 +112,58 @@ TEST_F(SoundEngineTest, BadFilesAreMissingAndTheGameRunsOn) {
     Advance(0.1);
     EXPECT_EQ(SndFind(id)->voice, -1) << "the sample is not cached, so it gets no voice";
     EXPECT_EQ(m_pLog->Count("CreateBuffer"), 0);
+}
+
+TEST_F(SoundEngineTest, AFileWithoutAPlausibleHeaderIsMissingAndSaidSoOnce) {
+    const std::string game = vftest::ReadBytes(std::string(VF_GAME_DIR) + "/sounds/click/_click.ogg");
+    ASSERT_GT(game.size(), 100u);
+    // A game file's header with one 32-bit field (at the offset) changed.
+    auto withField = [&](size_t offset, uint32_t value) {
+        std::string bytes = game;
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + size_t(i)] = char(uint8_t(value >> (8 * i)));
+        return bytes;
+    };
+    const std::string pcm = vftest::Pcm16(2205, 1, [](int i) { return int16_t(i * 7); });
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"headerless.ogg", game.substr(44), "no sound header"},
+        {"megahertz.ogg", withField(24, 503316480), "an implausible sample rate in its header"},
+        {"slowbytes.ogg", withField(28, 1000), "a byte rate or frame size in its header that its format does not give"},
+        {"threechannels.wav", vftest::WaveFile(3, 22050, 16, pcm + pcm + pcm),
+         "no 8- or 16-bit mono or stereo format in its header"},
+        {"float.wav", vftest::WaveFile(1, 22050, 32, pcm + pcm), "no 8- or 16-bit mono or stereo format in its header"},
+        {"tinyrate.wav", vftest::WaveFile(1, 20, 16, pcm), "an implausible sample rate in its header"},
+    };
+    for (const auto& c : cases)
+        Write(std::string("sounds/") + c.name, c.bytes);
+    Write("sounds/good.ogg", game);
+    Start();
+    Sexy::DebugCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("sounds\\") + c.name;
+        EXPECT_EQ(SndCreate(c.name, SND_2D), 0);
+        EXPECT_EQ(SndCreate(c.name, SND_2D), 0);
+        // The same file as a music track plays nothing, and keeps its place in the list.
+        TrackManager music;
+        EXPECT_EQ(AddMusicTrack(&music, path.c_str(), 1.0f, false), 0);
+        DestroyMusic(&music);
+        const std::string line = std::string("Sound: ") + c.why + ": " + path + "\n";
+        size_t count = 0;
+        for (size_t at = log.Text().find(line); at != std::string::npos; at = log.Text().find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << log.Text();
+    }
+    // The game file itself plays.
+    const int id = SndCreate("good.ogg", SND_2D);
+    ASSERT_NE(id, 0);
+    SndPlay(0, id);
+    Advance(0.1);
+    EXPECT_NE(SndFind(id)->voice, -1);
 }
 
 TEST_F(SoundEngineTest, PlayingAgainDoesNotRestartAndALoopBitLastsOnlyOnePlay) {

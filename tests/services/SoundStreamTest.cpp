@@ -1,6 +1,6 @@
 // Stream sounds: Ogg blocks decoded into the ring buffer, repeat blocks, one-shot play-out,
 // stall recovery and lock retries. The blocks are the generated music files (stereo 44.1 kHz
-// tones: "music\intro1.ogg" lasts 3 s).
+// tones: "music\intro1.ogg" lasts 3 s) and the demo's short loops ("demo\loop_50ms.ogg" ...).
 
 #include "tests/services/SoundTestSupport.h"
 #include "tests/support/AudioMeasure.h"
@@ -154,6 +154,31 @@ TEST_F(SoundStreamTest, AOneShotStreamPlaysOnceThenStopsWhenItsWindowIsWellPastT
     std::vector<int16_t> late(heard.begin() + std::ptrdiff_t(threeSeconds * 2 + 8820), heard.end());
     EXPECT_GT(vftest::ChannelRms(early, 0), 1000.0);
     EXPECT_LT(vftest::ChannelRms(late, 0), 1.0);
+}
+
+TEST_F(SoundStreamTest, ALoopOfAnyLengthKeepsPlaying) {
+    Start(TestDevice::Offline);
+    Advance(0.1);
+    for (const char* file : {"demo/loop_50ms.ogg", "demo/loop_100ms.ogg", "demo/loop_150ms.ogg"}) {
+        SCOPED_TRACE(file);
+        const std::string text = vftest::ReadBytes(std::string(VF_GAME_DIR) + "/" + file);
+        m_File.assign(text.begin(), text.end());
+        ASSERT_GT(m_File.size(), size_t(kAudioFileHeaderSize));
+        const int id = MakeStream(true);
+        SndPlay(SND_LOOP, id);
+        m_pCapture->Take();
+        for (int i = 0; i < 20; ++i)
+            Advance(0.1);
+        const std::vector<int16_t> heard = m_pCapture->Take();
+        ASSERT_GE(heard.size(), size_t(2 * 44100 * 2));
+        // Every 50 ms of the two seconds holds the tone, the passes after the first included.
+        for (size_t from = 0; from + 2205 <= heard.size() / 2; from += 2205) {
+            const std::vector<int16_t> piece(heard.begin() + std::ptrdiff_t(from * 2),
+                                             heard.begin() + std::ptrdiff_t((from + 2205) * 2));
+            EXPECT_GT(vftest::ChannelRms(piece, 0), 1000.0) << "at " << double(from) / 44100.0 << " s";
+        }
+        SndDelete(id);
+    }
 }
 
 } // namespace
