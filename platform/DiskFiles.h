@@ -91,6 +91,11 @@ bool MakeDiskFolders(const std::string& baseFolder, const std::string& relFolder
 bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
                         const std::function<bool()>& beforeRename = {}, std::string* reason = nullptr);
 
+// Called with the target of every replacing write that completed (WriteFileReplacing and
+// ReplacingFileWriter::Commit), in the thread that wrote it; null stops the calls. For tests
+// that count what a moment of the game writes.
+void SetReplacedFileObserver(std::function<void(const std::string& fullPath)> observer);
+
 // A file written piece by piece into a temporary file beside its target, which replaces the
 // target only on Commit; destroyed uncommitted, it leaves the target as it was.
 class ReplacingFileWriter {
