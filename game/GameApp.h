@@ -144,6 +144,8 @@ public:
     // into the document, then the document to the file. False (and one log line with the
     // reason) when the file could not be written; the document keeps what was written in.
     bool SaveGame(const std::string& path);
+    // Writes the document as it stands to the file (SaveGame's last step).
+    bool WriteSaveDocument(const std::string& path);
     // Leaves the current screen, reads the file and restores every scene, the HUD objects
     // and the saved state. False, with the document reset, for a file that cannot be read,
     // has no root "GameApp", another version than 18, or a state without a scene (42 and 45
@@ -155,6 +157,14 @@ public:
     // At start: removes the temporary files that interrupted saves left in the profile
     // folder (the save writer's own ".NAME.XXXXXX" and nothing else), one log line each.
     void RemoveInterruptedSaveFiles();
+    // A scene change saves as the old scene is left and again once the new one is entered:
+    // while this is set (SetState sets it for the first) a save fills the document and only
+    // notes the file, which the second save, or WriteHeldSave at the end of the change,
+    // writes. One change writes the save once.
+    bool m_bHoldSaveWrite = false;
+    std::string m_strHeldSavePath;   // the file a held save still owes, "" when none
+    // Writes a held save that no later save has written; nothing when none is held.
+    void WriteHeldSave();
 
     // ---- Found tasks (GameApp.cpp) ------------------------------------------------------
     bool HasFoundTask(const std::string& name) const;

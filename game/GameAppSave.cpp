@@ -66,6 +66,23 @@ bool GameApp::SaveGame(const std::string& path) {
     }
     root->LinkEndChild(tasks);
 
+    if (m_bHoldSaveWrite) {
+        m_strHeldSavePath = path;
+        return true;
+    }
+    m_strHeldSavePath.clear();
+    return WriteSaveDocument(path);
+}
+
+void GameApp::WriteHeldSave() {
+    if (m_strHeldSavePath.empty())
+        return;
+    const std::string path = std::move(m_strHeldSavePath);
+    m_strHeldSavePath.clear();
+    WriteSaveDocument(path);
+}
+
+bool GameApp::WriteSaveDocument(const std::string& path) {
     if (!KeepSaveNeverLoaded(path))
         return false;
     // Nobody acts on the result, so the log is where a failed save shows; the document in

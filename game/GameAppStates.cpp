@@ -36,14 +36,28 @@ void GameApp::StopAnimation(const char* path) {
         animation->Stop();
 }
 
+namespace {
+
+// Writes the save a change held back, on every way out of SetState.
+struct THeldSaveWriter {
+    GameApp* app;
+    ~THeldSaveWriter() { app->WriteHeldSave(); }
+};
+
+} // namespace
+
 void GameApp::SetState(int state, bool force) {
+    const THeldSaveWriter heldSave{this};
     const int oldState = m_iState;
     Sexy::OutputDebugFormat("GameApp: state %s -> %s%s\n", GetStateName(oldState), GetStateName(state),
                             force ? " (forced)" : "");
     if (state != oldState) {
         m_pZoomFrame->CancelAnimation();
         m_pMiniZoomFrame->CancelAnimation();
+        // The save of the entering scene below writes this one's document once.
+        m_bHoldSaveWrite = true;
         SaveIfInScene();
+        m_bHoldSaveWrite = false;
     }
     if (m_pCurScreen != nullptr)
         m_pCurScreen->LeaveScreen();

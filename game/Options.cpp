@@ -3,10 +3,14 @@
 #include "engine/kvLayout.h"
 #include "engine/kvMath.h"
 #include "game/GameApp.h"
+#include "platform/Debug.h"
 #include "platform/IniFile.h"
 #include "services/SoundEngine.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -119,14 +123,19 @@ void TOptions::SaveSettings() {
     const std::string file = SettingsFile();
     if (file.empty() || InEditorMode())
         return;
+    // One write for all of them, and none when the file holds these values already: the
+    // settings are saved with every save of the game.
+    std::vector<std::pair<std::string, std::string>> values;
     for (const VolumeKey& v : kVolumeKeys) {
         // Rounded: a truncated 0.57 x 100 would come back as 56.
         const int percent = int(std::lround(SndGetGroupVolume(v.group) * 100.0f));
-        Sexy::IniWriteInt(file, "Game", v.key, percent);
+        values.emplace_back(v.key, std::to_string(percent));
     }
-    Sexy::IniWriteString(file, "Game", "MuteAll", m_bMute ? "1" : "0");
-    Sexy::IniWriteString(file, "Game", "Windowed", gGameApp->mIsWindowed ? "1" : "0");
-    Sexy::IniWriteString(file, "Game", "CustomCursor", m_bCustomCursor ? "1" : "0");
+    values.emplace_back("MuteAll", m_bMute ? "1" : "0");
+    values.emplace_back("Windowed", gGameApp->mIsWindowed ? "1" : "0");
+    values.emplace_back("CustomCursor", m_bCustomCursor ? "1" : "0");
+    if (!Sexy::IniWriteStrings(file, "Game", values))
+        Sexy::OutputDebugFormat("Options: the settings %s cannot be written\n", file.c_str());
 }
 
 void TOptions::Show() {

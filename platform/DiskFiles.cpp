@@ -343,6 +343,19 @@ bool ReplacingFileWriter::WriteAt(uint64_t offset, const void* bytes, size_t cou
     return m_bOk;
 }
 
+namespace {
+
+std::function<void(const std::string&)>& ReplacedFileObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+} // namespace
+
+void SetReplacedFileObserver(std::function<void(const std::string& fullPath)> observer) {
+    ReplacedFileObserver() = std::move(observer);
+}
+
 bool ReplacingFileWriter::Commit(const std::function<bool()>& beforeRename) {
     if (!m_bOk)
         return false;
@@ -367,6 +380,8 @@ bool ReplacingFileWriter::Commit(const std::function<bool()>& beforeRename) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    if (ReplacedFileObserver())
+        ReplacedFileObserver()(m_strTarget);
     return true;
 }
 

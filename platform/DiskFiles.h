@@ -97,6 +97,11 @@ bool WriteFileReplacing(const std::string& fullPath, const std::string& bytes,
 // (a killed process) leaves it behind. The target's name goes to *target when given.
 bool IsReplacingWriterTemporary(const std::string& fileName, std::string* target = nullptr);
 
+// Called with the target of every replacing write that completed (WriteFileReplacing and
+// ReplacingFileWriter::Commit), in the thread that wrote it; null stops the calls. For tests
+// that count what a moment of the game writes.
+void SetReplacedFileObserver(std::function<void(const std::string& fullPath)> observer);
+
 // A file written piece by piece into a temporary file beside its target, which replaces the
 // target only on Commit; destroyed uncommitted, it leaves the target as it was.
 class ReplacingFileWriter {

@@ -161,8 +161,11 @@ int IniReadInt(const std::string& fullPath, const std::string& section, const st
     return int32_t(n);
 }
 
-bool IniWriteString(const std::string& fullPath, const std::string& section, const std::string& key,
-                    const std::string& value) {
+namespace {
+
+// Sets the key in the lines, creating the section when needed and keeping every other line;
+// false, with the lines unchanged, when the key or value cannot be written.
+bool SetKey(IniText* ini, const std::string& section, const std::string& key, const std::string& value) {
     // A line break in any part would write extra lines (a forged key or section) into the file.
     const std::string sectionName = Trim(section);
     const std::string keyName = Trim(key);
@@ -170,41 +173,61 @@ bool IniWriteString(const std::string& fullPath, const std::string& section, con
         HasLineBreak(value) || sectionName.find(']') != std::string::npos || keyName.find('=') != std::string::npos ||
         keyName[0] == '[' || keyName[0] == ';' || keyName[0] == '#')
         return false;
-
-    std::string text;
-    IniText ini;
-    if (vf::ReadDiskFile(fullPath, &text))
-        ini = SplitLines(std::move(text));
     const std::string newLine = keyName + "=" + value;
 
-    if (const auto line = FindKey(ini, sectionName, keyName)) {
-        ini.lines[*line] = newLine;
-        return vf::WriteFileReplacing(fullPath, JoinLines(ini));
+    if (const auto line = FindKey(*ini, sectionName, keyName)) {
+        ini->lines[*line] = newLine;
+        return true;
     }
     // A new key goes after the last key line of the first section of that name.
     std::optional<size_t> insertAt;
     bool inSection = false;
-    for (size_t i = 0; i < ini.lines.size(); ++i) {
-        if (const auto s = SectionOf(ini.lines[i])) {
+    for (size_t i = 0; i < ini->lines.size(); ++i) {
+        if (const auto s = SectionOf(ini->lines[i])) {
             if (insertAt && inSection)
                 break;
             inSection = EqualsNoCaseAscii(*s, sectionName);
             if (inSection)
                 insertAt = i + 1;
-        } else if (inSection && !Trim(ini.lines[i]).empty()) {
+        } else if (inSection && !Trim(ini->lines[i]).empty()) {
             insertAt = i + 1;
         }
     }
     if (insertAt) {
-        ini.lines.insert(ini.lines.begin() + std::ptrdiff_t(*insertAt), newLine);
+        ini->lines.insert(ini->lines.begin() + std::ptrdiff_t(*insertAt), newLine);
     } else {
-        if (!ini.lines.empty() && !ini.lines.back().empty())
-            ini.lines.push_back("");
-        ini.lines.push_back("[" + sectionName + "]");
-        ini.lines.push_back(newLine);
+        if (!ini->lines.empty() && !ini->lines.back().empty())
+            ini->lines.push_back("");
+        ini->lines.push_back("[" + sectionName + "]");
+        ini->lines.push_back(newLine);
     }
-    ini.endsWithNewline = true;
-    return vf::WriteFileReplacing(fullPath, JoinLines(ini));
+    ini->endsWithNewline = true;
+    return true;
+}
+
+} // namespace
+
+bool IniWriteStrings(const std::string& fullPath, const std::string& section,
+                     const std::vector<std::pair<std::string, std::string>>& values) {
+    std::string text;
+    const bool exists = vf::ReadDiskFile(fullPath, &text);
+    IniText ini;
+    if (exists)
+        ini = SplitLines(text);
+    for (const auto& [key, value] : values)
+        if (!SetKey(&ini, section, key, value))
+            return false;
+    const std::string written = JoinLines(ini);
+    // The settings are saved with every save of the game: a file that says it all already is
+    // left alone, so that a save costs no writes of its own.
+    if (exists && written == text)
+        return true;
+    return vf::WriteFileReplacing(fullPath, written);
+}
+
+bool IniWriteString(const std::string& fullPath, const std::string& section, const std::string& key,
+                    const std::string& value) {
+    return IniWriteStrings(fullPath, section, {{key, value}});
 }
 
 bool IniWriteInt(const std::string& fullPath, const std::string& section, const std::string& key, int value) {

@@ -130,7 +130,8 @@ TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
     app->SetState(STATE_SCREEN_01);
     EXPECT_EQ(game.SaveCount() - saves, 1) << "saved after entering the new scene";
     app->SetState(STATE_SCREEN_02);
-    EXPECT_EQ(game.SaveCount() - saves, 3) << "saved before leaving and after entering";
+    EXPECT_EQ(game.SaveCount() - saves, 2)
+        << "saved before leaving and after entering, and the two written as one";
     const int refreshes = app->m_iVideoRefreshes;
 
     // The same state again: left and entered, with no save and no video refresh.
@@ -141,12 +142,12 @@ TEST_F(GameStatesTest, ScenesAreSavedAroundARealChange) {
     EXPECT_NE(SceneElement(app, row), nullptr) << "left: its state saved";
     EXPECT_TRUE(FadesIn()) << "entered again";
     EXPECT_EQ(app->m_pCurScreen, static_cast<TGameScreen*>(SceneOf(app, STATE_SCREEN_02)));
-    EXPECT_EQ(game.SaveCount() - saves, 3);
+    EXPECT_EQ(game.SaveCount() - saves, 2);
     EXPECT_EQ(app->m_iVideoRefreshes, refreshes);
 
     // Forced: the scene being left is saved, nothing after entering, no refresh.
     app->SetState(STATE_SCREEN_03, true);
-    EXPECT_EQ(game.SaveCount() - saves, 4);
+    EXPECT_EQ(game.SaveCount() - saves, 3);
     EXPECT_EQ(app->m_iVideoRefreshes, refreshes);
 }
 
