@@ -50,21 +50,27 @@ for b in build/release/bench/bench_*; do
   printf '%s\n' "$out" | tail -n 1 | grep -q '(goal ' || { echo "bench: $(basename "$b"): its last figure names no goal"; exit 1; }
 done
 
-# Every test program once in shuffled order, all four at once, with a fixed seed (printed, so
-# that a failure can be run again in the same order): no test may rely on those before it.
+# Every test program once in shuffled order, each split into shards that run at the same time
+# (a shard's own tests shuffled), with a fixed seed (printed, so that a failure can be run
+# again in the same order): no test may rely on those before it.
 seed=${VF_SHUFFLE_SEED:-20261227}
-echo "shuffle: every test program with --gtest_random_seed=$seed"
+shards=$(( JOBS > 4 ? JOBS / 2 : 2 ))
+echo "shuffle: every test program in $shards shards with --gtest_random_seed=$seed"
 pids=()
 for t in build/release/test_*; do
   [ -x "$t" ] || continue
-  "$t" --gtest_shuffle --gtest_random_seed="$seed" > "$t.shuffled.log" 2>&1 &
-  pids+=("$!:$t")
+  for ((i = 0; i < shards; i++)); do
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+      "$t" --gtest_shuffle --gtest_random_seed="$seed" > "$t.shuffled.$i.log" 2>&1 &
+    pids+=("$!:$t:$i")
+  done
 done
 failed=0
 for entry in "${pids[@]}"; do
-  if ! wait "${entry%%:*}"; then
-    tail -n 60 "${entry#*:}.shuffled.log"
-    echo "shuffle: $(basename "${entry#*:}") FAILED with --gtest_random_seed=$seed"
+  pid=${entry%%:*}; rest=${entry#*:}; prog=${rest%:*}; shard=${rest##*:}
+  if ! wait "$pid"; then
+    tail -n 60 "$prog.shuffled.$shard.log"
+    echo "shuffle: $(basename "$prog") shard $shard of $shards FAILED with --gtest_random_seed=$seed"
     failed=1
   fi
 done
