@@ -50,16 +50,6 @@ bool RemoveSave(GameHarness& game) { return std::remove(game.ProfileFile("Ann.xm
     return game.Click("difficulty_OK");
 }
 
-// Boots on the game's content straight into the main menu and waits for its fade-in.
-::testing::AssertionResult BootToMenu(GameHarness& game, const std::vector<std::string>& args = {}) {
-    if (!game.Boot(args))
-        return ::testing::AssertionFailure() << "the game did not start";
-    gAnimationManager->StopAllAnimations();   // the first logo must not end into the logo chain
-    game.App()->SetState(STATE_MAIN_MENU);
-    TMenu* menu = game.App()->m_pMenu;
-    return game.RunUntil([menu] { return !menu->IsBusy(); }, "the end of the menu's fade-in", 300);
-}
-
 TEST(MenuStartTable, LocationsLandInTheirStates) {
     const struct {
         int location;
@@ -115,7 +105,7 @@ TEST(MenuPlay, TheSaveFileDecidesBetweenContinuingTheCorruptedMessageAndANewGame
     for (const Case& c : cases) {
         GameHarness game;
         WriteProfile(game, c.file ? &c.bytes : nullptr);
-        ASSERT_TRUE(BootToMenu(game, c.args)) << c.name;
+        ASSERT_TRUE(game.BootToMenu(c.args)) << c.name;
         if (!c.file) {
             ASSERT_TRUE(RemoveSave(game)) << c.name;
         }
@@ -143,7 +133,7 @@ TEST(MenuPlay, ANewGameFadesOutIntoTheSecondIntroAndEveryPlayOfAStartSceneGoesTh
     {
         GameHarness game;
         WriteProfile(game, nullptr);
-        ASSERT_TRUE(BootToMenu(game));
+        ASSERT_TRUE(game.BootToMenu());
         ASSERT_TRUE(game.Click("MENU_play"));
         ASSERT_TRUE(ChooseDifficulty(game));
         EXPECT_TRUE(game.App()->m_pMenu->IsBusy()) << "busy from the start of the fade-out";
@@ -151,7 +141,7 @@ TEST(MenuPlay, ANewGameFadesOutIntoTheSecondIntroAndEveryPlayOfAStartSceneGoesTh
     }
     GameHarness game;
     WriteProfile(game, nullptr);
-    ASSERT_TRUE(BootToMenu(game, {"-screen", "1231"}));
+    ASSERT_TRUE(game.BootToMenu({"-screen", "1231"}));
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(game.Click("MENU_play")) << round;
         if (round == 0) {
@@ -168,7 +158,7 @@ TEST(MenuPlay, ADoubleClickOnPlayStartsOneFadeOut) {
     GameHarness game;
     const std::string save = ValidSave(18, STATE_SCREEN_05);
     WriteProfile(game, &save);
-    ASSERT_TRUE(BootToMenu(game));
+    ASSERT_TRUE(game.BootToMenu());
     ASSERT_TRUE(game.Click("MENU_play"));
     ASSERT_TRUE(game.Click("MENU_play"));
     game.Step(5);
@@ -232,7 +222,7 @@ TEST(MenuMissingContent, WithoutItsAnimationsTheMenuIsNotBusyForever) {
 
 TEST(MenuLooks, BatsFlyOnTheirTimerAndTheLoopsPlay) {
     GameHarness game;
-    ASSERT_TRUE(BootToMenu(game));
+    ASSERT_TRUE(game.BootToMenu());
     for (const char* loop : {MENU_FOG_ANIMATION, MENU_LIGHTS_ANIMATION, MENU_FLASH_ANIMATION}) {
         AnimationContainer* animation = gAnimationManager->FindAnimation(loop);
         ASSERT_NE(animation, nullptr) << loop;
@@ -255,7 +245,7 @@ TEST(MenuLooks, BatsFlyOnTheirTimerAndTheLoopsPlay) {
 TEST(MenuLooks, ThePlayerNameHidesUnderDialogsAndLightsWithTheChangeLabel) {
     GameHarness game;
     WriteProfile(game, nullptr);
-    ASSERT_TRUE(BootToMenu(game));
+    ASSERT_TRUE(game.BootToMenu());
     TMenu* menu = game.App()->m_pMenu;
     EXPECT_EQ(game.Property("MENU_playername", "Text"), "Ann");
     EXPECT_EQ(game.Property("MENU_playername", "Visible"), "1");
@@ -288,7 +278,7 @@ TEST(MenuLooks, ThePlayerNameHidesUnderDialogsAndLightsWithTheChangeLabel) {
 
 TEST(MenuExit, ExitAsksAndYesEndsTheGame) {
     GameHarness game;
-    ASSERT_TRUE(BootToMenu(game));
+    ASSERT_TRUE(game.BootToMenu());
     GameApp* app = game.App();
     ASSERT_TRUE(game.Click("MENU_exit"));
     ASSERT_TRUE(app->m_DlgYN.IsShown());
@@ -303,7 +293,7 @@ TEST(MenuExit, ExitAsksAndYesEndsTheGame) {
 TEST(MenuClose, ClosingTheWindowInASceneSavesAndTheNextRunContinuesThere) {
     GameHarness game;
     WriteProfile(game, nullptr);
-    ASSERT_TRUE(BootToMenu(game, {"-screen", "105"}));
+    ASSERT_TRUE(game.BootToMenu({"-screen", "105"}));
     ASSERT_TRUE(game.Click("MENU_play"));
     ASSERT_TRUE(ChooseDifficulty(game));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_05, 200));

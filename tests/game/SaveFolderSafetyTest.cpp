@@ -26,16 +26,6 @@ std::string ReadFile(const std::string& path) {
 const char* const kProgress = "<?xml version=\"1.0\" ?>\n<GameApp version=\"18\" state=\"14\" m_iDifficulty=\"3\">"
                               "<Screen_05State version=\"1\"/></GameApp>\n";
 
-// Boots straight into the main menu and waits for its fade-in.
-::testing::AssertionResult BootToMenu(GameHarness& game, const std::vector<std::string>& args) {
-    if (!game.Boot(args))
-        return ::testing::AssertionFailure() << "the game did not start";
-    gAnimationManager->StopAllAnimations();   // the first logo must not end into the logo chain
-    game.App()->SetState(STATE_MAIN_MENU);
-    TMenu* menu = game.App()->m_pMenu;
-    return game.RunUntil([menu] { return !menu->IsBusy(); }, "the end of the menu's fade-in", 300);
-}
-
 // Play (and the difficulty dialog's OK for a new game), and the menu's fade-out into the
 // game.
 ::testing::AssertionResult PlayFromMenu(GameHarness& game, int state) {
@@ -57,7 +47,7 @@ TEST(ScreenStartSave, TheSaveItNeverLoadedIsKeptBesideTheNewGameOnce) {
     GameHarness game;
     game.SetPlayer("Ann");
     ASSERT_TRUE(vf::WriteFileReplacing(game.ProfileFile("Ann.xml"), kProgress));
-    ASSERT_TRUE(BootToMenu(game, {"-screen", "101"}));
+    ASSERT_TRUE(game.BootToMenu({"-screen", "101"}));
     ASSERT_TRUE(PlayFromMenu(game, STATE_SCREEN_01));
     // The run's first save replaced the player's progress; the progress lies beside it.
     EXPECT_NE(ReadFile(game.ProfileFile("Ann.xml")), kProgress);
@@ -92,7 +82,7 @@ TEST(ScreenStartSave, WhenTheOldSaveCannotBeKeptItIsNotReplaced) {
     ASSERT_TRUE(vf::WriteFileReplacing(game.ProfileFile("Ann.xml"), kProgress));
     // Something that is no file stands where the backup would go.
     std::filesystem::create_directory(game.ProfileFile("Ann.xml.screen-backup"));
-    ASSERT_TRUE(BootToMenu(game, {"-screen", "101"}));
+    ASSERT_TRUE(game.BootToMenu({"-screen", "101"}));
     ASSERT_TRUE(PlayFromMenu(game, STATE_SCREEN_01));
     EXPECT_EQ(ReadFile(game.ProfileFile("Ann.xml")), kProgress);
     EXPECT_TRUE(game.LogContains("is not replaced: it could not be kept as")) << game.Log();
@@ -115,7 +105,7 @@ TEST(ScreenStartSave, RunsThatLoadTheirSaveOrHaveNoneToLoseKeepNoBackup) {
         GameHarness game;
         game.SetPlayer("Ann");
         ASSERT_TRUE(vf::WriteFileReplacing(game.ProfileFile("Ann.xml"), c.save));
-        ASSERT_TRUE(BootToMenu(game, c.args));
+        ASSERT_TRUE(game.BootToMenu(c.args));
         ASSERT_TRUE(PlayFromMenu(game, c.state));
         game.App()->SetState(STATE_SCREEN_02);
         EXPECT_FALSE(std::filesystem::exists(game.ProfileFile("Ann.xml.screen-backup")));

@@ -8,6 +8,8 @@
 #include "engine/kvWidget.h"
 #include "game/gameplay/hud/GameCursor.h"
 #include "game/EntryPoint.h"
+#include "game/GameApp.h"
+#include "game/Menu.h"
 #include "platform/DiskFiles.h"
 #include "platform/Folders.h"
 #include "platform/ImageLoader.h"
@@ -237,6 +239,15 @@ std::vector<int16_t> GameHarness::Heard() { return m_pCapture->Take(); }
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "after " << maxPasses << " passes still waiting for " << what
                                          << "; the game is in " << GetStateName(State());
+}
+
+::testing::AssertionResult GameHarness::BootToMenu(const std::vector<std::string>& args) {
+    if (!Boot(args))
+        return ::testing::AssertionFailure() << "the game did not start";
+    gAnimationManager->StopAllAnimations();   // the first logo must not end into the logo chain
+    App()->SetState(STATE_MAIN_MENU);
+    TMenu* menu = App()->m_pMenu;
+    return RunUntil([menu] { return !menu->IsBusy(); }, "the end of the menu's fade-in", 300);
 }
 
 ::testing::AssertionResult GameHarness::RunUntilState(int state, int maxPasses) {

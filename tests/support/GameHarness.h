@@ -82,6 +82,9 @@ public:
     // Starts the game with these arguments (no program path) on a game folder, up to its
     // first state. False when the start failed: ExitCode() then says why.
     bool Boot(const std::vector<std::string>& args = {}, const std::string& gameFolder = VF_GAME_DIR);
+    // Boots with these arguments straight into the main menu (the logos and the first intro
+    // skipped) and runs to the end of the menu's fade-in.
+    ::testing::AssertionResult BootToMenu(const std::vector<std::string>& args = {});
     // A scene factory for the next Boot (asked for every row before the shipping class);
     // the harness clears it again when it goes.
     void SetSceneFactory(TSceneFactoryOverride factory) { m_SceneFactory = std::move(factory); }
