@@ -255,6 +255,16 @@ THiddenObjectGame* GameApp::GetSceneForState(int state) const {
 }
 
 // Declared beside the scene table: the scenes' one way to another scene's object.
+bool GameApp::IsSceneChangePending() const {
+    THiddenObjectGame* scene = m_pCurScreen != nullptr ? m_pCurScreen->GetHiddenObjectGame() : nullptr;
+    return scene != nullptr && scene->IsScreenChangePending();
+}
+
+bool GameApp::CurrentSceneHasUsable(const std::string& widgetName) const {
+    THiddenObjectGame* scene = m_pCurScreen != nullptr ? m_pCurScreen->GetHiddenObjectGame() : nullptr;
+    return scene != nullptr && scene->FindUsable(widgetName) != nullptr;
+}
+
 THiddenObjectGame* FindSceneObject(const GameApp* app, int state) {
     return app != nullptr ? app->GetSceneForState(state) : nullptr;
 }

@@ -119,6 +119,11 @@ public:
     THiddenObjectGame* GetSceneForState(int state) const;
     // The screen part of a scene object.
     static TGameScreen* ScreenOf(THiddenObjectGame* scene);
+    // What the HUD asks of the current scene, which it never includes: whether a scene
+    // change waits for its fade-out, and whether the scene has a usable object of this
+    // widget. False outside a scene.
+    bool IsSceneChangePending() const;
+    bool CurrentSceneHasUsable(const std::string& widgetName) const;
 
     // End callbacks and keys of the start-up chain; each ignores its argument.
     void OnFirstLogoEnd(void* arg);

@@ -4,7 +4,6 @@
 #include "game/GameScreen.h"
 #include "game/gameplay/hud/FitScale.h"
 #include "game/gameplay/hud/Hud.h"
-#include "game/gameplay/scene/HiddenObjectGame.h"
 
 #include "engine/AnimationManager.h"
 #include "engine/kvCallback.h"
@@ -508,9 +507,7 @@ bool TGameCursor::MayCarry(const std::string& widgetName) {
         return false;
     if (gGameApp->m_Inventory.IsItemName(widgetName))
         return true;
-    THiddenObjectGame* scene =
-        gGameApp->m_pCurScreen != nullptr ? gGameApp->m_pCurScreen->GetHiddenObjectGame() : nullptr;
-    return scene != nullptr && scene->FindUsable(widgetName) != nullptr;
+    return gGameApp->CurrentSceneHasUsable(widgetName);
 }
 
 void TGameCursor::LoadCursorState() {

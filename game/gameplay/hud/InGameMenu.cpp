@@ -10,7 +10,6 @@
 #include "engine/kvXml.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
-#include "game/gameplay/scene/HiddenObjectGame.h"
 #include "platform/Debug.h"
 #include "services/CodePages.h"
 
@@ -34,9 +33,8 @@ constexpr const char* SCENE_FADEOUT = "screen\\fadeinfadeout\\fadeout_animation.
 bool IsSceneLeaving() {
     if (gGameApp == nullptr || gGameApp->m_pCurScreen == nullptr)
         return false;
-    if (THiddenObjectGame* scene = gGameApp->m_pCurScreen->GetHiddenObjectGame())
-        if (scene->IsScreenChangePending())
-            return true;
+    if (gGameApp->IsSceneChangePending())
+        return true;
     AnimationContainer* fade = gAnimationManager != nullptr ? gAnimationManager->FindAnimation(SCENE_FADEOUT)
                                                             : nullptr;
     return fade != nullptr && fade->IsPlaying();
