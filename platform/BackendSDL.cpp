@@ -350,6 +350,7 @@ public:
     bool InitDisplay(const DisplayLayout& layout) override {
         if (mRenderer == nullptr)
             return false;
+        mLostPresent = true;
         int ow = 0, oh = 0;
         if (SDL_GetRendererOutputSize(mRenderer, &ow, &oh) != 0)
             ow = oh = 0;
@@ -374,8 +375,30 @@ public:
         if (!mBliter.Blit(drawBuffer, DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight)))
             return false;
         SDL_RenderPresent(mRenderer);
+        mLostPresent = false;
         return true;
     }
+
+    bool PresentRects(const MemoryImage& drawBuffer, const DisplayLayout& layout,
+                      const std::vector<Rect>& changed) override {
+        if (mRenderer == nullptr)
+            return false;
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(mRenderer, &ow, &oh) != 0)
+            ow = oh = 0;
+        if (mLostPresent || !mBliter.mReady || drawBuffer.GetWidth() != mBliter.mSourceWidth ||
+            drawBuffer.GetHeight() != mBliter.mSourceHeight || ow != mBliter.mOutputWidth ||
+            oh != mBliter.mOutputHeight)
+            return Present(drawBuffer, layout);
+        // Only the changed rectangles are uploaded; the texture keeps the rest of the frame.
+        if (!mBliter.BlitChanged(drawBuffer, DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight),
+                                 changed))
+            return false;
+        SDL_RenderPresent(mRenderer);
+        return true;
+    }
+
+    bool NeedsFullPresent() override { return mLostPresent; }
 
     bool PresentsFiltered() override {
         SDL_ScaleMode mode = SDL_ScaleModeNearest;
@@ -560,11 +583,22 @@ private:
         if (mWindow == nullptr || w.windowID != SDL_GetWindowID(mWindow))
             return;
         switch (w.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            // What the window showed may be gone: the next pass presents the whole frame.
+            mLostPresent = true;
+            break;
         case SDL_WINDOWEVENT_CLOSE: app->InputCloseRequest(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: app->InputActivate(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: app->InputActivate(false); break;
         case SDL_WINDOWEVENT_MINIMIZED: app->InputMinimize(true); break;
-        case SDL_WINDOWEVENT_RESTORED: app->InputMinimize(false); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            mLostPresent = true;
+            app->InputMinimize(false);
+            break;
         case SDL_WINDOWEVENT_LEAVE: app->InputMouseLeave(); break;
         default: break;
         }
@@ -603,6 +637,7 @@ private:
     SDL_Renderer* mRenderer = nullptr;
     kvBliter mBliter;
     Uint32 mLastPresentTicks = 0;
+    bool mLostPresent = true;   // the window may not show the last frame presented
     std::map<std::string, SDL_Cursor*> mCursors;
     std::map<int, SDL_Cursor*> mImageCursors;   // resource cursors by number
 };
