@@ -5,6 +5,8 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace Sexy {
@@ -85,7 +87,15 @@ void RecordedImageChanging(MemoryImage* image) {
     image->mIdentity.mRecordedIn = 0;
 }
 
-FrameRecorder::FrameRecorder() = default;
+FrameRecorder::FrameRecorder() {
+    // VF_CHECK_DAMAGE=1 checks every frame of the run against a whole redraw and stops the
+    // program at the first that differs (for running whole test suites that way).
+    const char* check = std::getenv("VF_CHECK_DAMAGE");
+    if (check != nullptr && std::strcmp(check, "1") == 0) {
+        mChecking = true;
+        mAbortOnMismatch = true;
+    }
+}
 
 FrameRecorder::~FrameRecorder() {
     if (gActive == this) {
@@ -103,11 +113,14 @@ void FrameRecorder::Begin(MemoryImage* target) {
     mTarget = target;
     mRecording = target != nullptr;
     mReadsTarget = false;
+    mDirect = false;
     mCommands.clear();
     mVertices.clear();
     mKept.clear();
     gActive = this;
     gRecordedImageSerial = ++gLastSerial;
+    if (target != nullptr)
+        target->mIdentity.mRecordedIn = gRecordedImageSerial;
 }
 
 void FrameRecorder::Forget() {
@@ -121,6 +134,18 @@ void FrameRecorder::SetChecking(bool on) {
 }
 
 void FrameRecorder::Keep(MemoryImage* image) {
+    if (image == mTarget) {
+        // Something writes the screen's pixels itself while the frame is recorded: the draws
+        // so far are done now, in their order, and the rest of the frame draws directly.
+        if (mRecording && !mDirect) {
+            mRecording = false;
+            mDirect = true;
+            image->mIdentity.mRecordedIn = 0;
+            for (const Command& c : mCommands)
+                Run(c, mTarget, nullptr);
+        }
+        return;
+    }
     if (!mRecording && gRecordedImageSerial == 0)
         return;
     auto kept = std::make_unique<MemoryImage>(*image);
@@ -289,7 +314,23 @@ std::vector<Rect> FrameRecorder::Finish(bool full) {
     }
     mRecording = false;
     MemoryImage* target = mTarget;
+    target->mIdentity.mRecordedIn = 0;
     const Rect whole(0, 0, target->GetWidth(), target->GetHeight());
+    if (mDirect) {
+        // Drawn already, all of it; the next frame starts afresh.
+        drawn.push_back(whole);
+        mLastDrawCount = mLastRecordCount = int(mCommands.size());
+        mCommands.clear();
+        mVertices.clear();
+        mKept.clear();
+        mCheckImage.reset();
+        Forget();
+        if (gActive == this) {
+            gActive = nullptr;
+            gRecordedImageSerial = 0;
+        }
+        return drawn;
+    }
     const bool targetChanged = target->GetIdentity() != mTargetId || target->GetBitsVersion() != mTargetVersion ||
                                target->GetWidth() != mTargetWidth || target->GetHeight() != mTargetHeight;
     const bool wholeFrame = full || !mHavePrevious || mReadsTarget || targetChanged;
@@ -393,8 +434,18 @@ std::vector<Rect> FrameRecorder::Finish(bool full) {
         const size_t n = size_t(target->GetWidth()) * size_t(target->GetHeight());
         const uint32_t* p = static_cast<const MemoryImage*>(target)->GetBits();
         const uint32_t* q = static_cast<const MemoryImage*>(mCheckImage.get())->GetBits();
-        if (n != 0 && (p == nullptr || q == nullptr || std::memcmp(p, q, n * 4) != 0))
+        if (n != 0 && (p == nullptr || q == nullptr || std::memcmp(p, q, n * 4) != 0)) {
             ++mMismatchedFrames;
+            if (mAbortOnMismatch) {
+                size_t at = 0;
+                while (p != nullptr && q != nullptr && at < n && p[at] == q[at])
+                    ++at;
+                std::fprintf(stderr, "FrameRecorder: frame %d differs from its whole redraw at (%d, %d)\n",
+                             mCheckedFrames, int(at % size_t(target->GetWidth())),
+                             int(at / size_t(target->GetWidth())));
+                std::abort();
+            }
+        }
     }
 
     mLastDrawCount = draws;

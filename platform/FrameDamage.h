@@ -74,6 +74,7 @@ private:
     MemoryImage* mTarget = nullptr;
     bool mRecording = false;
     bool mReadsTarget = false;
+    bool mDirect = false;       // the frame is being drawn directly
     std::vector<Command> mCommands, mPrevious;
     std::vector<TriVertex> mVertices;
     std::vector<std::unique_ptr<MemoryImage>> mKept;
@@ -81,6 +82,7 @@ private:
     uint64_t mTargetId = 0, mTargetVersion = 0;
     int mTargetWidth = 0, mTargetHeight = 0;
     bool mChecking = false;
+    bool mAbortOnMismatch = false;
     std::unique_ptr<MemoryImage> mCheckImage;
     int mMismatchedFrames = 0, mCheckedFrames = 0;
     int mLastDrawCount = 0, mLastRecordCount = 0;
