@@ -47,6 +47,11 @@ public:
     }
 
     bool Ready() const { return m_bReady; }
+    // The draws the last pass did, of those its frame holds.
+    void PrintDraws(const char* what) {
+        const Sexy::FrameRecorder& r = m_pApp->GetFrameRecorder();
+        std::printf("%s_draws: %d of %d\n", what, r.GetLastDrawCount(), r.GetLastRecordCount());
+    }
     void Pass() { m_Game.Step(); }
     void FullPass() {
         m_pApp->mForceFullRedraw = true;
@@ -95,11 +100,15 @@ int main(int argc, char** argv) {
     if (!vfbench::RunRegisteredBenchmarks(&argc, argv))
         return 1;
     const vfbench::RatioFigure menu = PassAgainstFull(game);
+    game.Pass();
+    game.PrintDraws("menu_pass");
     if (!game.EnterDemo()) {
         std::fprintf(stderr, "bench_idle_pass: the demo scene did not start\n");
         return 1;
     }
     const vfbench::RatioFigure idle = PassAgainstFull(game);
+    game.Pass();
+    game.PrintDraws("idle_pass");
     std::printf("menu_pass_us: pass=%.1f full=%.1f\n", menu.bestA * 1e6, menu.bestB * 1e6);
     std::printf("idle_pass_us: pass=%.1f full=%.1f\n", idle.bestA * 1e6, idle.bestB * 1e6);
     vfbench::PrintFigure("menu_pass_vs_full_pass", menu.ratio, 3, "<= 0.5");
