@@ -34,8 +34,30 @@ protected:
             ASSERT_EQ(recorder.GetMismatchedFrames(), 0) << "a frame of " << m.name << " differs from its whole redraw";
         }
     }
+    // Passes one by one: every pixel that changed lies in what the pass presented, and a
+    // pass that presented nothing changed nothing.
     ::testing::AssertionResult Steps(int passes) {
-        game.Step(passes);
+        for (int i = 0; i < passes; ++i) {
+            const Sexy::MemoryImage before = game.Screen();
+            const int presents = app->GetHeadlessBackend()->mPresentCount;
+            game.Step();
+            const Sexy::MemoryImage& after = game.Screen();
+            if (after.GetWidth() != before.GetWidth() || after.GetHeight() != before.GetHeight())
+                continue;
+            const bool presented = app->GetHeadlessBackend()->mPresentCount != presents;
+            const std::vector<Sexy::Rect>& rects = app->GetHeadlessBackend()->mLastPresentedRects;
+            for (int y = 0; y < after.GetHeight(); ++y)
+                for (int x = 0; x < after.GetWidth(); ++x) {
+                    if (after.GetPixel(x, y) == before.GetPixel(x, y))
+                        continue;
+                    bool shown = false;
+                    for (const Sexy::Rect& r : rects)
+                        shown = shown || (presented && r.Contains(x, y));
+                    if (!shown)
+                        return ::testing::AssertionFailure()
+                               << "pixel (" << x << ", " << y << ") changed but was not presented";
+                }
+        }
         return ::testing::AssertionSuccess();
     }
 };
@@ -51,7 +73,8 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
          [&] {
              for (int i = 0; i < 12; ++i) {
                  game.MoveTo(300 + 40 * i, 200 + 35 * i);
-                 game.Step(4);
+                 if (auto r = Steps(4); !r)
+                 return r;
              }
              return ::testing::AssertionSuccess();
          }},
@@ -59,7 +82,8 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
          [&] {
              if (auto r = game.Click("MENU_options"); !r)
                  return r;
-             game.Step(60);
+             if (auto r = Steps(60); !r)
+                 return r;
              if (auto r = game.Click("options_button_ok"); !r)
                  return r;
              return Steps(40);
@@ -68,10 +92,12 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
          [&] {
              if (auto r = game.Click("MENU_play"); !r)
                  return r;
-             game.Step(40);
+             if (auto r = Steps(40); !r)
+                 return r;
              if (auto r = game.Click("difficulty_checkbox_1"); !r)
                  return r;
-             game.Step(10);
+             if (auto r = Steps(10); !r)
+                 return r;
              return game.Click("difficulty_OK");
          }},
         {"the way into the demo scene",
@@ -86,7 +112,8 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
          [&] {
              if (auto r = game.Click("Target_zoom_1"); !r)
                  return r;
-             game.Step(80);
+             if (auto r = Steps(80); !r)
+                 return r;
              if (auto r = game.Click("global_zoom_frame_close_button2"); !r)
                  return r;
              return Steps(80);
@@ -101,7 +128,8 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
                  for (const HiddenObjectInstance& instance : record.instances)
                      if (clicked < 3 && game.Click(instance.widget)) {
                          ++clicked;
-                         game.Step(40);
+                         if (auto r = Steps(40); !r)
+                 return r;
                      }
              return clicked == 3 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << clicked;
          }},
@@ -114,16 +142,19 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
              screen->SetPropertyTextByName("ScalePointY", "250", 0);
              for (const char* scale : {"1.1", "1.4", "1.75", "1.75", "2"}) {
                  screen->SetPropertyTextByName("Scale", scale, 0);
-                 game.Step(6);
+                 if (auto r = Steps(6); !r)
+                 return r;
              }
              game.MoveTo(500, 400);
-             game.Step(20);
+             if (auto r = Steps(20); !r)
+                 return r;
              screen->SetPropertyTextByName("Scale", "1", 0);
              return Steps(20);
          }},
         {"the screen's overlay colour", [&] {
              screen->SetPropertyTextByName("OverlayColor", "0x40203040", 0);
-             game.Step(10);
+             if (auto r = Steps(10); !r)
+                 return r;
              screen->SetPropertyTextByName("OverlayColor", "0", 0);
              return Steps(10);
          }},
@@ -131,7 +162,7 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
     EXPECT_GT(recorder.GetCheckedFrames(), 500);
 
     // With the scene still, a pass draws no more than what moves in it.
-    game.Step(30);
+    EXPECT_TRUE(Steps(30));
     EXPECT_LT(recorder.GetLastDrawCount(), recorder.GetLastRecordCount());
 }
 
