@@ -89,7 +89,7 @@ vfbench::RatioFigure PassAgainstFull(IdleGame& game) {
                                 [&] { return vfbench::TimedRun([&] { game.FullPass(); }); }, 21, 5);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     IdleGame& game = Shared();

@@ -47,16 +47,14 @@ struct Hasher {
         std::memcpy(&bits, &v, sizeof bits);
         Add(bits);
     }
-    void AddRect(const Rect& r) {
-        AddInt(r.mX), AddInt(r.mY), AddInt(r.mWidth), AddInt(r.mHeight);
-    }
+    void AddRect(const Rect& r) { AddInt(r.mX), AddInt(r.mY), AddInt(r.mWidth), AddInt(r.mHeight); }
 };
 
 bool IsImageOp(FrameRecorder::Op op) {
     return op != FrameRecorder::Op::Line && op != FrameRecorder::Op::LineF && op != FrameRecorder::Op::Triangles;
 }
 
-} // namespace
+}   // namespace
 
 struct FrameRecorder::Command {
     Args args;
@@ -283,9 +281,9 @@ void MatchSequences(const std::vector<Mark>& a, const std::vector<Mark>& b, std:
                 for (int e = int(trace.size()) - 1; e >= 0; --e) {
                     const std::vector<int>& tv = trace[size_t(e)];
                     const int kk = bx - by;
-                    const int prevK = (kk == -e || (kk != e && tv[size_t(offset + kk - 1)] < tv[size_t(offset + kk + 1)]))
-                                          ? kk + 1
-                                          : kk - 1;
+                    const int prevK =
+                        (kk == -e || (kk != e && tv[size_t(offset + kk - 1)] < tv[size_t(offset + kk + 1)])) ? kk + 1
+                                                                                                             : kk - 1;
                     const int prevX = tv[size_t(offset + prevK)], prevY = prevX - prevK;
                     while (bx > prevX && by > prevY) {
                         keepA[pre + size_t(bx - 1)] = keepB[pre + size_t(by - 1)] = 1;
@@ -304,7 +302,7 @@ void AddBox(pixman_region32_t* region, const Rect& r) {
     pixman_region32_union_rect(region, region, r.mX, r.mY, unsigned(r.mWidth), unsigned(r.mHeight));
 }
 
-} // namespace
+}   // namespace
 
 std::vector<Rect> FrameRecorder::Finish(bool full) {
     std::vector<Rect> drawn;
@@ -466,4 +464,4 @@ std::vector<Rect> FrameRecorder::Finish(bool full) {
     return drawn;
 }
 
-} // namespace Sexy
+}   // namespace Sexy

@@ -74,7 +74,7 @@ private:
     MemoryImage* mTarget = nullptr;
     bool mRecording = false;
     bool mReadsTarget = false;
-    bool mDirect = false;       // the frame is being drawn directly
+    bool mDirect = false;   // the frame is being drawn directly
     std::vector<Command> mCommands, mPrevious;
     std::vector<TriVertex> mVertices;
     std::vector<std::unique_ptr<MemoryImage>> mKept;
@@ -98,6 +98,6 @@ void ReadsDestination();
 // While a frame is drawn inside its damage: the damage as boxes (x0, y0, x1, y1) for the
 // compositor's destination clip, or null when the draw lies wholly inside it.
 const void* ReplayClipRegion();
-} // namespace damage
+}   // namespace damage
 
-} // namespace Sexy
+}   // namespace Sexy

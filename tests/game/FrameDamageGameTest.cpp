@@ -74,7 +74,7 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
              for (int i = 0; i < 12; ++i) {
                  game.MoveTo(300 + 40 * i, 200 + 35 * i);
                  if (auto r = Steps(4); !r)
-                 return r;
+                     return r;
              }
              return ::testing::AssertionSuccess();
          }},
@@ -104,8 +104,7 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
          [&] {
              if (auto r = game.RunUntilState(STATE_SCREEN_01, 2000); !r)
                  return r;
-             return game.RunUntil([&] { return !IsGamePaused() && !game.HasWidget("LOADING_picture"); },
-                                  "the scene");
+             return game.RunUntil([&] { return !IsGamePaused() && !game.HasWidget("LOADING_picture"); }, "the scene");
          }},
         {"the scene with its tutorial step", [&] { return Steps(80); }},
         {"the big close-up opening and closing",
@@ -129,7 +128,7 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
                      if (clicked < 3 && game.Click(instance.widget)) {
                          ++clicked;
                          if (auto r = Steps(40); !r)
-                 return r;
+                             return r;
                      }
              return clicked == 3 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << clicked;
          }},
@@ -143,7 +142,7 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
              for (const char* scale : {"1.1", "1.4", "1.75", "1.75", "2"}) {
                  screen->SetPropertyTextByName("Scale", scale, 0);
                  if (auto r = Steps(6); !r)
-                 return r;
+                     return r;
              }
              game.MoveTo(500, 400);
              if (auto r = Steps(20); !r)
@@ -151,7 +150,8 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
              screen->SetPropertyTextByName("Scale", "1", 0);
              return Steps(20);
          }},
-        {"the screen's overlay colour", [&] {
+        {"the screen's overlay colour",
+         [&] {
              screen->SetPropertyTextByName("OverlayColor", "0x40203040", 0);
              if (auto r = Steps(10); !r)
                  return r;
@@ -166,4 +166,4 @@ TEST_F(FrameDamageGameTest, EveryFrameFromTheMenuThroughTheDemoSceneEqualsItsWho
     EXPECT_LT(recorder.GetLastDrawCount(), recorder.GetLastRecordCount());
 }
 
-} // namespace
+}   // namespace

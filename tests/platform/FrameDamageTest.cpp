@@ -2,8 +2,8 @@
 // same pixels as drawing every draw at once, frame after frame, and a pass with nothing
 // changed draws and presents nothing.
 
-#include "ShellFixtures.h"
 #include "platform/FrameDamage.h"
+#include "ShellFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -225,10 +225,10 @@ TEST_F(Passes, AMovedWidgetPresentsItsOldAndNewPlaceAndTheScreenShowsTheWholeRed
                 return true;
         return false;
     };
-    EXPECT_TRUE(covered(100, 80));   // where it was
-    EXPECT_TRUE(covered(359, 239));  // where it is
-    EXPECT_FALSE(covered(20, 20));   // the still widget alone
-    EXPECT_FALSE(covered(600, 600)); // the empty screen
+    EXPECT_TRUE(covered(100, 80));     // where it was
+    EXPECT_TRUE(covered(359, 239));    // where it is
+    EXPECT_FALSE(covered(20, 20));     // the still widget alone
+    EXPECT_FALSE(covered(600, 600));   // the empty screen
     EXPECT_EQ(app.GetScreenImage()->GetPixel(120, 90), 0xFF3366CCu);
     EXPECT_EQ(app.GetFrameRecorder().GetCheckedFrames(), 2);
     EXPECT_EQ(app.GetFrameRecorder().GetMismatchedFrames(), 0);
@@ -250,11 +250,11 @@ TEST_F(Passes, AWidgetWritingTheScreenItselfKeepsItsPlaceInTheOrder) {
     app.GetWidgetManager()->AddWidget(&top);
     for (int i = 0; i < 3; ++i) {
         Pass();
-        EXPECT_EQ(app.GetScreenImage()->GetPixel(60, 60), 0xFF00FF00u);  // over the first two
-        EXPECT_EQ(app.GetScreenImage()->GetPixel(130, 130), 0xFF007F80u);  // the blue half over the green
+        EXPECT_EQ(app.GetScreenImage()->GetPixel(60, 60), 0xFF00FF00u);     // over the first two
+        EXPECT_EQ(app.GetScreenImage()->GetPixel(130, 130), 0xFF007F80u);   // the blue half over the green
     }
     app.GetWidgetManager()->RemoveWidget(&direct);
     app.GetWidgetManager()->RemoveWidget(&top);
 }
 
-} // namespace
+}   // namespace
