@@ -314,6 +314,9 @@ public:
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
         }
+        SDL_RendererInfo info;
+        mPresentsToSurface = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                             info.name != nullptr && std::strcmp(info.name, "software") == 0;
         OutputDebugFormat("SDL: presenting through the %s path%s%s%s\n", PresentPathName(path),
                           glRenderer.empty() ? "" : " (OpenGL renderer \"", glRenderer.c_str(),
                           glRenderer.empty() ? "" : "\")");
@@ -390,6 +393,19 @@ public:
             drawBuffer.GetHeight() != mBliter.mSourceHeight || ow != mBliter.mOutputWidth ||
             oh != mBliter.mOutputHeight)
             return Present(drawBuffer, layout);
+        const Rect dest = DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight);
+        if (mPresentsToSurface && dest == Rect(0, 0, drawBuffer.GetWidth(), drawBuffer.GetHeight())) {
+            // The window's own surface keeps what it showed: only the changed rectangles are
+            // copied into it and sent to the display.
+            if (mBliter.CopyChanged(drawBuffer, changed)) {
+                std::vector<SDL_Rect> rects;
+                for (const Rect& r : changed)
+                    rects.push_back(SDL_Rect{r.mX, r.mY, r.mWidth, r.mHeight});
+                if (SDL_UpdateWindowSurfaceRects(mWindow, rects.data(), int(rects.size())) == 0)
+                    return true;
+            }
+            return Present(drawBuffer, layout);
+        }
         // Only the changed rectangles are uploaded; the texture keeps the rest of the frame.
         if (!mBliter.BlitChanged(drawBuffer, DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight),
                                  changed))
@@ -638,6 +654,7 @@ private:
     kvBliter mBliter;
     Uint32 mLastPresentTicks = 0;
     bool mLostPresent = true;   // the window may not show the last frame presented
+    bool mPresentsToSurface = false;   // the renderer draws into the window's own surface
     std::map<std::string, SDL_Cursor*> mCursors;
     std::map<int, SDL_Cursor*> mImageCursors;   // resource cursors by number
 };

@@ -90,6 +90,26 @@ bool kvBliter::BlitChanged(const MemoryImage& drawBuffer, const Rect& dest, cons
     return Show(dest);
 }
 
+bool kvBliter::CopyChanged(const MemoryImage& drawBuffer, const std::vector<Rect>& changed) {
+    if (!mTextureComplete || !mReady || drawBuffer.GetBits() == nullptr || drawBuffer.GetWidth() != mSourceWidth ||
+        drawBuffer.GetHeight() != mSourceHeight)
+        return false;
+    const Rect whole(0, 0, mSourceWidth, mSourceHeight);
+    for (const Rect& r : changed) {
+        const Rect part = r.Intersection(whole);
+        if (part.IsEmpty())
+            continue;
+        SDL_Rect area{part.mX, part.mY, part.mWidth, part.mHeight};
+        const uint32_t* first = drawBuffer.GetBits() + size_t(part.mY) * size_t(mSourceWidth) + size_t(part.mX);
+        if (SDL_UpdateTexture(mTexture, &area, first, mSourceWidth * 4) != 0 ||
+            SDL_RenderCopy(mRenderer, mTexture, &area, &area) != 0) {
+            mTextureComplete = false;
+            return false;
+        }
+    }
+    return SDL_RenderFlush(mRenderer) == 0;
+}
+
 bool kvBliter::Show(const Rect& dest) {
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);

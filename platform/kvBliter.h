@@ -34,6 +34,9 @@ public:
 
     // Draws the texture into dest of the render target (the rest black).
     bool Show(const Rect& dest);
+    // Uploads only the changed rectangles and draws them 1:1 at their places, leaving the rest
+    // of the render target as it is (for a target that keeps its pixels, the window's surface).
+    bool CopyChanged(const MemoryImage& drawBuffer, const std::vector<Rect>& changed);
 
     bool mReady = false;
     int mOutputWidth = 0, mOutputHeight = 0;     // the render target
