@@ -5,12 +5,13 @@
 //
 // The closing lines give the pass against the reference frame of bench_graphics
 // (bench/ReferenceFrame.h), timed in the same run: "busy_frame_vs_reference: R" last, goal
-// R <= 2.0; before it the update's share of the pass (the pass less its draw, over the pass),
-// "busy_pass_vs_frame_copy": the pass over one plain copy of a 1024 x 768 frame, the least
-// any shown frame costs (goal <= 25), and the pass with a large inventory (1000 and 5000 more
-// items, each with a widget of its own): "large_inventory_growth_5000_vs_1000: G", the ratio
-// of the two passes' extra time over the plain pass, goal G <= 10 (work that grows with the
-// items gives about 5, work that grows with their square 25).
+// R <= 2.0; before it the update's share of the pass (the pass drawing its whole frame less
+// that draw, over that pass), "busy_pass_vs_frame_copy": the pass over one plain copy of a
+// 1024 x 768 frame, the least any shown frame costs (goal <= 25), and the pass with a large
+// inventory (1000 and 5000 more items, each with a widget of its own):
+// "large_inventory_growth_5000_vs_1000: G", the ratio of the two passes' extra time over the
+// plain pass, goal G <= 10 (work that grows with the items gives about 5, work that grows
+// with their square 25).
 
 #include "bench/BenchMain.h"
 #include "bench/BenchTiming.h"
@@ -118,7 +119,15 @@ public:
         m_Game.Step();
     }
 
-    // The draw of a pass alone.
+    // The same pass drawing and presenting its whole frame, as every pass did before passes
+    // drew only what changed.
+    void FullPass() {
+        m_pApp->mForceFullRedraw = true;
+        Pass();
+        m_pApp->mForceFullRedraw = false;
+    }
+
+    // The draw of a pass alone (the whole frame).
     void Draw() {
         m_pApp->GetWidgetManager()->DrawScreen(m_pApp->GetScreenImage());
         const Sexy::Rect whole(0, 0, m_pApp->GetScreenImage()->GetWidth(), m_pApp->GetScreenImage()->GetHeight());
@@ -198,7 +207,7 @@ int main(int argc, char** argv) {
         [&] { return vfbench::TimedRun([&] { reference.Draw(); }); }, 21, 5);
     const vfbench::RatioFigure draw = vfbench::MedianRatio(
         [&] { return vfbench::TimedRun([&] { scene.Draw(); }); },
-        [&] { return vfbench::TimedRun([&] { scene.Pass(); }); }, 21, 5);
+        [&] { return vfbench::TimedRun([&] { scene.FullPass(); }); }, 21, 5);
     // The floor of any pass that shows a frame: one copy of a whole 1024 x 768 canvas.
     std::vector<uint32_t> from(size_t(vfbench::kWidth) * vfbench::kHeight, 0xFF204060u), to(from.size());
     const vfbench::RatioFigure copy = vfbench::MedianRatio(

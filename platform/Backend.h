@@ -48,6 +48,15 @@ public:
     virtual bool InitDisplay(const DisplayLayout& layout) = 0;
     // Shows the draw buffer as the layout says; false when nothing was presented.
     virtual bool Present(const MemoryImage& drawBuffer, const DisplayLayout& layout) = 0;
+    // The same when only the rectangles of the draw buffer changed since the last present.
+    virtual bool PresentRects(const MemoryImage& drawBuffer, const DisplayLayout& layout,
+                              const std::vector<Rect>& changed) {
+        (void)changed;
+        return Present(drawBuffer, layout);
+    }
+    // Whether the display lost what was presented (a new scaler, an exposed window), so that
+    // the next pass presents the whole frame even when nothing in it changed.
+    virtual bool NeedsFullPresent() { return false; }
     // Whether the display as set up last scales the frame with linear filtering.
     virtual bool PresentsFiltered() = 0;
 
@@ -90,6 +99,8 @@ public:
     void* GetNativeWindow() override { return nullptr; }
     bool InitDisplay(const DisplayLayout& layout) override;
     bool Present(const MemoryImage& drawBuffer, const DisplayLayout& layout) override;
+    bool PresentRects(const MemoryImage& drawBuffer, const DisplayLayout& layout,
+                      const std::vector<Rect>& changed) override;
     // As a real display of the layout's size would (no high-density output here).
     bool PresentsFiltered() override {
         return mLayout.mDrawWidth > 0 && Sexy::PresentsFiltered(mLayout, mLayout.mDest);
@@ -118,6 +129,7 @@ public:
     WindowSpec mWindow;
     DisplayLayout mLayout;
     int mPresentCount = 0;
+    std::vector<Rect> mLastPresentedRects;   // what the last present showed (all of it: one rectangle)
     std::string mCursor = "arrow";   // "" when hidden, "#111" for the cursor resource 111
     int mCursorHotX = 0, mCursorHotY = 0;          // the hot spot of a resource cursor
     int mCursorWidth = 0, mCursorHeight = 0;       // and the size of its picture

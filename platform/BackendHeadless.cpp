@@ -25,9 +25,18 @@ bool HeadlessBackend::InitDisplay(const DisplayLayout& layout) {
 }
 
 bool HeadlessBackend::Present(const MemoryImage& drawBuffer, const DisplayLayout& layout) {
+    mLayout = layout;
+    ++mPresentCount;
+    mLastPresentedRects.assign(1, Rect(0, 0, drawBuffer.GetWidth(), drawBuffer.GetHeight()));
+    return mHasWindow;
+}
+
+bool HeadlessBackend::PresentRects(const MemoryImage& drawBuffer, const DisplayLayout& layout,
+                                   const std::vector<Rect>& changed) {
     (void)drawBuffer;
     mLayout = layout;
     ++mPresentCount;
+    mLastPresentedRects = changed;
     return mHasWindow;
 }
 

@@ -314,6 +314,9 @@ public:
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
         }
+        SDL_RendererInfo info;
+        mPresentsToSurface = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                             info.name != nullptr && std::strcmp(info.name, "software") == 0;
         OutputDebugFormat("SDL: presenting through the %s path%s%s%s\n", PresentPathName(path),
                           glRenderer.empty() ? "" : " (OpenGL renderer \"", glRenderer.c_str(),
                           glRenderer.empty() ? "" : "\")");
@@ -350,6 +353,7 @@ public:
     bool InitDisplay(const DisplayLayout& layout) override {
         if (mRenderer == nullptr)
             return false;
+        mLostPresent = true;
         int ow = 0, oh = 0;
         if (SDL_GetRendererOutputSize(mRenderer, &ow, &oh) != 0)
             ow = oh = 0;
@@ -374,8 +378,43 @@ public:
         if (!mBliter.Blit(drawBuffer, DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight)))
             return false;
         SDL_RenderPresent(mRenderer);
+        mLostPresent = false;
         return true;
     }
+
+    bool PresentRects(const MemoryImage& drawBuffer, const DisplayLayout& layout,
+                      const std::vector<Rect>& changed) override {
+        if (mRenderer == nullptr)
+            return false;
+        int ow = 0, oh = 0;
+        if (SDL_GetRendererOutputSize(mRenderer, &ow, &oh) != 0)
+            ow = oh = 0;
+        if (mLostPresent || !mBliter.mReady || drawBuffer.GetWidth() != mBliter.mSourceWidth ||
+            drawBuffer.GetHeight() != mBliter.mSourceHeight || ow != mBliter.mOutputWidth ||
+            oh != mBliter.mOutputHeight)
+            return Present(drawBuffer, layout);
+        const Rect dest = DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight);
+        if (mPresentsToSurface && dest == Rect(0, 0, drawBuffer.GetWidth(), drawBuffer.GetHeight())) {
+            // The window's own surface keeps what it showed: only the changed rectangles are
+            // copied into it and sent to the display.
+            if (mBliter.CopyChanged(drawBuffer, changed)) {
+                std::vector<SDL_Rect> rects;
+                for (const Rect& r : changed)
+                    rects.push_back(SDL_Rect{r.mX, r.mY, r.mWidth, r.mHeight});
+                if (SDL_UpdateWindowSurfaceRects(mWindow, rects.data(), int(rects.size())) == 0)
+                    return true;
+            }
+            return Present(drawBuffer, layout);
+        }
+        // Only the changed rectangles are uploaded; the texture keeps the rest of the frame.
+        if (!mBliter.BlitChanged(drawBuffer, DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight),
+                                 changed))
+            return false;
+        SDL_RenderPresent(mRenderer);
+        return true;
+    }
+
+    bool NeedsFullPresent() override { return mLostPresent; }
 
     bool PresentsFiltered() override {
         SDL_ScaleMode mode = SDL_ScaleModeNearest;
@@ -560,11 +599,22 @@ private:
         if (mWindow == nullptr || w.windowID != SDL_GetWindowID(mWindow))
             return;
         switch (w.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            // What the window showed may be gone: the next pass presents the whole frame.
+            mLostPresent = true;
+            break;
         case SDL_WINDOWEVENT_CLOSE: app->InputCloseRequest(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: app->InputActivate(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: app->InputActivate(false); break;
         case SDL_WINDOWEVENT_MINIMIZED: app->InputMinimize(true); break;
-        case SDL_WINDOWEVENT_RESTORED: app->InputMinimize(false); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            mLostPresent = true;
+            app->InputMinimize(false);
+            break;
         case SDL_WINDOWEVENT_LEAVE: app->InputMouseLeave(); break;
         default: break;
         }
@@ -603,6 +653,8 @@ private:
     SDL_Renderer* mRenderer = nullptr;
     kvBliter mBliter;
     Uint32 mLastPresentTicks = 0;
+    bool mLostPresent = true;   // the window may not show the last frame presented
+    bool mPresentsToSurface = false;   // the renderer draws into the window's own surface
     std::map<std::string, SDL_Cursor*> mCursors;
     std::map<int, SDL_Cursor*> mImageCursors;   // resource cursors by number
 };

@@ -1,6 +1,7 @@
 #include "platform/Graphics.h"
 
 #include "platform/Blit.h"
+#include "platform/FrameDamage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,11 +129,43 @@ bool RectIsOpaque(const MemoryImage& img, const Rect& r) {
 // Runs draw(target, offsetX, offsetY), which composites into the rectangle r of the
 // destination (non-empty, inside the image), pixel (x, y) of the image being pixel
 // (x - offsetX, y - offsetY) of target.
+// While a frame is drawn inside its damage, the compositor's destination is clipped to it.
+class DamageClip {
+public:
+    DamageClip(pixman_image_t* target, int ox, int oy) {
+        const auto* region = static_cast<const pixman_region32_t*>(damage::ReplayClipRegion());
+        if (region == nullptr)
+            return;
+        mTarget = target;
+        pixman_region32_init(&mRegion);
+        pixman_region32_copy(&mRegion, const_cast<pixman_region32_t*>(region));
+        pixman_region32_translate(&mRegion, -ox, -oy);
+        pixman_image_set_clip_region32(target, &mRegion);
+    }
+    ~DamageClip() {
+        if (mTarget == nullptr)
+            return;
+        pixman_image_set_clip_region32(mTarget, nullptr);
+        pixman_region32_fini(&mRegion);
+    }
+    DamageClip(const DamageClip&) = delete;
+    DamageClip& operator=(const DamageClip&) = delete;
+
+private:
+    pixman_image_t* mTarget = nullptr;
+    pixman_region32_t mRegion;
+};
+
 template <class Draw>
 void CompositeInto(MemoryImage& dest, const Rect& r, Draw&& draw) {
+    dest.AboutToChange();
     if (dest.ScanOpaque() || RectIsOpaque(dest, r)) {
         // Opaque pixels are their own premultiplied values, and stay opaque.
-        draw(ImageDrawAccess::RawImage(dest), 0, 0);
+        pixman_image_t* raw = ImageDrawAccess::RawImage(dest);
+        {
+            DamageClip clip(raw, 0, 0);
+            draw(raw, 0, 0);
+        }
         ImageDrawAccess::Drew(dest, true);
         return;
     }
@@ -151,7 +184,10 @@ void CompositeInto(MemoryImage& dest, const Rect& r, Draw&& draw) {
     std::copy(before.begin(), before.end(), work.begin());
     pixman_image_t* target =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, r.mWidth, r.mHeight, work.data(), r.mWidth * 4);
-    draw(target, r.mX, r.mY);
+    {
+        DamageClip clip(target, r.mX, r.mY);
+        draw(target, r.mX, r.mY);
+    }
     pixman_image_unref(target);
     // Only what the draw changed is converted back, so untouched pixels keep their exact
     // straight values.
@@ -257,6 +293,11 @@ static void BlitRegion(Graphics& g, const MemoryImage& img, int dx, int dy, cons
     uint32_t m = ImageModulation(g);
     if ((m >> 24) == 0)
         return;
+    if (damage::Measuring()) {
+        damage::Touch(dest);
+        return;
+    }
+    g.mDestImage->AboutToChange();
     Rect visible(src.mX + (dest.mX - dx), src.mY + (dest.mY - dy), dest.mWidth, dest.mHeight);
     bool additive = g.mDrawMode == Graphics::DRAWMODE_ADDITIVE;
     if (blit::SmallDrawPath() && int64_t(dest.mWidth) * dest.mHeight <= blit::kSmallBlitPixels) {
@@ -330,6 +371,11 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
     dest.mHeight = int(held(y1, cy0, cy1)) - dest.mY;
     if (dest.IsEmpty())
         return;
+    if (damage::Measuring()) {
+        damage::Touch(dest);
+        return;
+    }
+    g.mDestImage->AboutToChange();
 
     // The compositor maps destination pixel (dest.mX + i, dest.mY + j), sampled at its
     // centre (i + 0.5, j + 0.5), into the region's own coordinates.
@@ -387,6 +433,7 @@ static const MemoryImage* DrawableSource(const Graphics& g, const Image* img, Me
     if (mem == nullptr || mem->GetBits() == nullptr || g.mDestImage == nullptr)
         return nullptr;
     if (mem == g.mDestImage) {
+        damage::ReadsDestination();
         copy = *mem;
         return &copy;
     }
@@ -404,6 +451,10 @@ static void FillDestRect(Graphics& g, Rect r) {
     bool additive = g.mDrawMode == Graphics::DRAWMODE_ADDITIVE;
     if (c == 0 || (!additive && (c >> 24) == 0))
         return;
+    if (damage::Measuring()) {
+        damage::Touch(r);
+        return;
+    }
     pixman_op_t op = additive ? PIXMAN_OP_ADD : ((c >> 24) == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
     pixman_color_t color = PixmanColor(c);
     CompositeInto(*g.mDestImage, r, [&](pixman_image_t* target, int ox, int oy) {
@@ -412,13 +463,42 @@ static void FillDestRect(Graphics& g, Rect r) {
     });
 }
 
+// A draw into the screen while its frame is recorded is kept for later, not done.
+static bool Recorded(const Graphics& g, FrameRecorder::Op op, const Image* img, const int* i, const float* f,
+                     const Rect* src, const Rect* dest, const ImageTransform* t) {
+    FrameRecorder* recorder = FrameRecorder::For(g.mDestImage);
+    if (recorder == nullptr)
+        return false;
+    FrameRecorder::Args a;
+    a.op = op;
+    a.image = img;
+    for (int k = 0; k < 4; ++k) {
+        a.i[k] = i != nullptr ? i[k] : 0;
+        a.f[k] = f != nullptr ? f[k] : 0.0f;
+    }
+    if (src != nullptr)
+        a.src = *src;
+    if (dest != nullptr)
+        a.dest = *dest;
+    if (t != nullptr)
+        a.transform = *t;
+    recorder->Record(g, a);
+    return true;
+}
+
 void Graphics::FillRectangle(int x, int y, int w, int h) {
+    const int args[4] = {x, y, w, h};
+    if (Recorded(*this, FrameRecorder::Op::Fill, nullptr, args, nullptr, nullptr, nullptr, nullptr))
+        return;
     if (w <= 0 || h <= 0)
         return;
     FillDestRect(*this, Rect(TruncToInt(x + double(mTransX)), TruncToInt(y + double(mTransY)), w, h));
 }
 
 void Graphics::DrawRect(int x, int y, int w, int h) {
+    const int args[4] = {x, y, w, h};
+    if (Recorded(*this, FrameRecorder::Op::Outline, nullptr, args, nullptr, nullptr, nullptr, nullptr))
+        return;
     if (w < 0 || h < 0)
         return;
     // Sizes past 2^30 reach beyond any image; holding them there keeps the sums in range.
@@ -457,7 +537,12 @@ static void DrawRegionAt(Graphics& g, const Image* img, double x, double y, cons
     BlitRegion(g, *mem, X + (valid.mX - src.mX), Y + (valid.mY - src.mY), valid);
 }
 
-void Graphics::DrawImage(const Image* img, int x, int y, const Rect& src) { DrawRegionAt(*this, img, x, y, src); }
+void Graphics::DrawImage(const Image* img, int x, int y, const Rect& src) {
+    const int args[4] = {x, y, 0, 0};
+    if (Recorded(*this, FrameRecorder::Op::Image, img, args, nullptr, &src, nullptr, nullptr))
+        return;
+    DrawRegionAt(*this, img, x, y, src);
+}
 
 void Graphics::DrawImageF(const Image* img, float x, float y) {
     if (img == nullptr)
@@ -466,10 +551,15 @@ void Graphics::DrawImageF(const Image* img, float x, float y) {
 }
 
 void Graphics::DrawImageRegion(const Image* img, float x, float y, const Rect& src) {
+    const float args[4] = {x, y, 0, 0};
+    if (Recorded(*this, FrameRecorder::Op::ImageF, img, nullptr, args, &src, nullptr, nullptr))
+        return;
     DrawRegionAt(*this, img, x, y, src);
 }
 
 void Graphics::DrawImageStretched(const Image* img, const Rect& dest, const Rect& src) {
+    if (Recorded(*this, FrameRecorder::Op::Stretched, img, nullptr, nullptr, &src, &dest, nullptr))
+        return;
     MemoryImage copy;
     const MemoryImage* mem = DrawableSource(*this, img, copy);
     if (mem == nullptr || dest.IsEmpty() || src.IsEmpty())
@@ -483,6 +573,9 @@ void Graphics::DrawImageStretched(const Image* img, const Rect& dest, const Rect
 }
 
 void Graphics::DrawImageTransformed(const Image* img, const ImageTransform& t, const Rect& src, float x, float y) {
+    const float args[4] = {x, y, 0, 0};
+    if (Recorded(*this, FrameRecorder::Op::Transformed, img, nullptr, args, &src, nullptr, &t))
+        return;
     MemoryImage copy;
     const MemoryImage* mem = DrawableSource(*this, img, copy);
     if (mem == nullptr || src.IsEmpty())

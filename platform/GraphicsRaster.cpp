@@ -2,6 +2,7 @@
 // compositor (see Blit.h).
 
 #include "platform/Blit.h"
+#include "platform/FrameDamage.h"
 #include "platform/Graphics.h"
 
 #include <algorithm>
@@ -25,6 +26,15 @@ void PlotLine(Graphics& g, int x1, int y1, int x2, int y2) {
     const bool additive = g.mDrawMode == Graphics::DRAWMODE_ADDITIVE;
     if (c == 0 || (!additive && (c >> 24) == 0))
         return;
+    if (damage::Measuring()) {
+        const int x0 = std::max(std::min(x1, x2), clip.mX), y0 = std::max(std::min(y1, y2), clip.mY);
+        const int64_t xe = std::min<int64_t>(int64_t(std::max(x1, x2)) + 1, int64_t(clip.mX) + clip.mWidth);
+        const int64_t ye = std::min<int64_t>(int64_t(std::max(y1, y2)) + 1, int64_t(clip.mY) + clip.mHeight);
+        if (xe > x0 && ye > y0)
+            damage::Touch(Rect(x0, y0, int(xe - x0), int(ye - y0)));
+        return;
+    }
+    g.mDestImage->AboutToChange();
     MemoryImage& dest = *g.mDestImage;
     const bool wasOpaque = dest.ScanOpaque();
     uint32_t* bits = ImageDrawAccess::Bits(dest);
@@ -128,11 +138,25 @@ void NarrowSpan(int64_t e0, int64_t step, int64_t p0, int64_t least, int64_t& lo
 } // namespace
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
+    if (FrameRecorder* recorder = FrameRecorder::For(mDestImage)) {
+        FrameRecorder::Args a;
+        a.op = FrameRecorder::Op::Line;
+        a.i[0] = x1, a.i[1] = y1, a.i[2] = x2, a.i[3] = y2;
+        recorder->Record(*this, a);
+        return;
+    }
     PlotLine(*this, TruncToInt(x1 + double(mTransX)), TruncToInt(y1 + double(mTransY)),
              TruncToInt(x2 + double(mTransX)), TruncToInt(y2 + double(mTransY)));
 }
 
 void Graphics::DrawLineSegment(float x1, float y1, float x2, float y2) {
+    if (FrameRecorder* recorder = FrameRecorder::For(mDestImage)) {
+        FrameRecorder::Args a;
+        a.op = FrameRecorder::Op::LineF;
+        a.f[0] = x1, a.f[1] = y1, a.f[2] = x2, a.f[3] = y2;
+        recorder->Record(*this, a);
+        return;
+    }
     PlotLine(*this, TruncToInt(double(x1) + mTransX), TruncToInt(double(y1) + mTransY),
              TruncToInt(double(x2) + mTransX), TruncToInt(double(y2) + mTransY));
 }
@@ -141,14 +165,43 @@ void Graphics::DrawTexturedTriangles(const Image* img, const TriVertex* vertices
     const auto* source = static_cast<const MemoryImage*>(img);
     if (source == nullptr || source->GetBits() == nullptr || vertices == nullptr || triangleCount <= 0)
         return;
+    if (FrameRecorder* recorder = FrameRecorder::For(mDestImage)) {
+        FrameRecorder::Args a;
+        a.op = FrameRecorder::Op::Triangles;
+        a.image = img;
+        a.vertices = vertices;
+        a.triangles = triangleCount;
+        recorder->Record(*this, a);
+        return;
+    }
+    Rect clip = blit::DrawableClip(*this);
+    if (clip.IsEmpty())
+        return;
+    if (damage::Measuring()) {
+        // Every pixel a triangle takes has its centre inside the vertices' bounds.
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (int i = 0; i < 3 * triangleCount; ++i) {
+            const double x = double(vertices[i].x) + mTransX, y = double(vertices[i].y) + mTransY;
+            if (!(x == x) || !(y == y)) {
+                damage::Touch(clip);
+                return;
+            }
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        const double cx0 = clip.mX, cy0 = clip.mY, cx1 = clip.mX + clip.mWidth, cy1 = clip.mY + clip.mHeight;
+        const double bx0 = std::clamp(std::floor(x0) - 1, cx0, cx1), bx1 = std::clamp(std::ceil(x1) + 1, cx0, cx1);
+        const double by0 = std::clamp(std::floor(y0) - 1, cy0, cy1), by1 = std::clamp(std::ceil(y1) + 1, cy0, cy1);
+        if (bx1 > bx0 && by1 > by0)
+            damage::Touch(Rect(int(bx0), int(by0), int(bx1 - bx0), int(by1 - by0)));
+        return;
+    }
+    mDestImage->AboutToChange();
     MemoryImage copy;
     if (source == mDestImage) {
         copy = *source;
         source = &copy;
     }
-    Rect clip = blit::DrawableClip(*this);
-    if (clip.IsEmpty())
-        return;
     pixman_image_t* unused = nullptr;
     const uint32_t* tex = ImageDrawAccess::PremultipliedBits(*source, &unused);
     const int tw = source->GetWidth(), th = source->GetHeight();

@@ -5,7 +5,33 @@
 
 namespace Sexy {
 
+uint64_t gRecordedImageSerial = 0;
+
+uint64_t ImageIdentity::Next() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+MemoryImage::~MemoryImage() { AboutToChange(); }
+
+MemoryImage& MemoryImage::operator=(const MemoryImage& other) {
+    if (this == &other)
+        return *this;
+    AboutToChange();
+    Image::operator=(other);
+    mBits = other.mBits;
+    mBitsVersion = other.mBitsVersion;
+    mForcedOpaque = other.mForcedOpaque;
+    mScanKnown = other.mScanKnown;
+    mScanOpaque = other.mScanOpaque;
+    mTranslucentHint = other.mTranslucentHint;
+    mDrawCache = other.mDrawCache;
+    mIdentity = other.mIdentity;
+    return *this;
+}
+
 void MemoryImage::Create(int width, int height) {
+    AboutToChange();
     mWidth = std::max(0, width);
     mHeight = std::max(0, height);
     mBits.assign(size_t(mWidth) * size_t(mHeight), 0u);
@@ -19,6 +45,7 @@ void MemoryImage::SetPixelData(const uint32_t* bits, int width, int height) {
 }
 
 void MemoryImage::Clear(uint32_t argb) {
+    AboutToChange();
     std::fill(mBits.begin(), mBits.end(), argb);
     BitsChanged();
 }

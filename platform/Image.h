@@ -47,6 +47,32 @@ public:
     mutable std::shared_ptr<ImageDrawCache> mCache;
 };
 
+// Which image a MemoryImage is, for the frame recorder (platform/FrameDamage.h): a number
+// never given twice (a copy or an assigned image gets a new one), and the recording that
+// last took the image as a source.
+class ImageIdentity {
+public:
+    ImageIdentity() : mId(Next()) {}
+    ImageIdentity(const ImageIdentity&) : mId(Next()) {}
+    ImageIdentity& operator=(const ImageIdentity&) {
+        mId = Next();
+        mRecordedIn = 0;
+        return *this;
+    }
+
+    uint64_t mId;
+    uint64_t mRecordedIn = 0;
+
+private:
+    static uint64_t Next();
+};
+
+class MemoryImage;
+// The recording whose draws are still to be done (0 for none), and what it is told when an
+// image it took as a source is about to change or go.
+extern uint64_t gRecordedImageSerial;
+void RecordedImageChanging(MemoryImage* image);
+
 // Pixels are 0xAARRGGBB, row-major, no padding: pixel (x, y) is GetBits()[y * width + x].
 // Colour channels are straight (not premultiplied) alpha.
 //
@@ -58,6 +84,9 @@ class MemoryImage : public Image {
 public:
     MemoryImage() = default;
     MemoryImage(int width, int height) { Create(width, height); }
+    MemoryImage(const MemoryImage&) = default;
+    MemoryImage& operator=(const MemoryImage& other);
+    ~MemoryImage() override;
 
     // Resizes to width x height, all pixels 0 (transparent black).
     void Create(int width, int height);
@@ -66,12 +95,14 @@ public:
 
     // The writable pixels (null for an empty image); counts as a change of the pixels.
     uint32_t* GetBits() {
+        AboutToChange();
         BitsChanged();
         return mBits.empty() ? nullptr : mBits.data();
     }
     const uint32_t* GetBits() const { return mBits.empty() ? nullptr : mBits.data(); }
     uint32_t GetPixel(int x, int y) const { return mBits[size_t(y) * size_t(mWidth) + size_t(x)]; }
     void SetPixel(int x, int y, uint32_t argb) {
+        AboutToChange();
         mBits[size_t(y) * size_t(mWidth) + size_t(x)] = argb;
         BitsChanged();
     }
@@ -113,6 +144,14 @@ public:
         mScanKnown = false;
         ++mBitsVersion;
     }
+    // To be called before the pixels change (or the image goes): a recorded frame that
+    // still has to draw this image keeps a copy of it as it was.
+    void AboutToChange() {
+        if (mIdentity.mRecordedIn != 0 && mIdentity.mRecordedIn == gRecordedImageSerial)
+            RecordedImageChanging(this);
+    }
+    uint64_t GetIdentity() const { return mIdentity.mId; }
+
     // What ForceTransparencyFlags last said; without it, true when every pixel has alpha
     // 255 (computed lazily, cached until BitsChanged).
     bool IsOpaque() const;
@@ -138,6 +177,10 @@ protected:
     mutable bool mScanOpaque = false;
     mutable size_t mTranslucentHint = 0;   // where the last scan met a translucent pixel
     ImageDrawCacheSlot mDrawCache;
+    ImageIdentity mIdentity;
+
+    friend class FrameRecorder;
+    friend void RecordedImageChanging(MemoryImage* image);
 };
 
 // Lowers the alpha of each inner pixel to the mean of itself and its two neighbours (first

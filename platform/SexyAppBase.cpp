@@ -293,9 +293,13 @@ void SexyAppBase::RunPass() {
     if (!mShutdown && !mMinimized)
         mWidgetManager->RefreshMouseOver();
     if (!mMinimized) {
+        // The draws of the frame are recorded, and done when the repaint presents.
+        mFrameRecorder.Begin(&mScreenImage);
         mWidgetManager->DrawScreen(&mScreenImage);
         Rect whole(0, 0, mScreenImage.GetWidth(), mScreenImage.GetHeight());
         RepaintScreen(&whole);
+        if (mFrameRecorder.IsRecording())
+            PresentRecordedFrame();
     }
     ++mFrameCount;
 }
@@ -335,8 +339,21 @@ void SexyAppBase::UpdatePerFrame(float fraction) {
 }
 
 void SexyAppBase::RepaintScreen(const Rect* dirty) {
-    (void)dirty;  // the scaled presentation always shows the whole frame
+    (void)dirty;  // a pass presents what its recorded frame changed; a repaint of its own, all
+    if (mFrameRecorder.IsRecording()) {
+        PresentRecordedFrame();
+        return;
+    }
     mLastPresented = GetBackend()->Present(mScreenImage, mLayout);
+}
+
+void SexyAppBase::PresentRecordedFrame() {
+    const std::vector<Rect> drawn = mFrameRecorder.Finish(mForceFullRedraw);
+    Backend* backend = GetBackend();
+    if (!drawn.empty())
+        mLastPresented = backend->PresentRects(mScreenImage, mLayout, drawn);
+    else if (backend->NeedsFullPresent())
+        mLastPresented = backend->Present(mScreenImage, mLayout);
 }
 
 void SexyAppBase::Shutdown() { mShutdown = true; }

@@ -18,6 +18,7 @@
 
 #include "platform/Backend.h"
 #include "platform/DisplayGeometry.h"
+#include "platform/FrameDamage.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 
@@ -200,6 +201,12 @@ public:
     int mFrameTimeMs = 16;           // from the clamped refresh rate
     int64_t mActivationCounter = 0;  // the counter at the last activation
     bool mLastPresented = false;     // whether the last repaint reached the display
+    // A pass draws and presents only where its frame differs from the one before (see
+    // platform/FrameDamage.h); with this set every pass draws and presents the whole frame.
+    bool mForceFullRedraw = false;
+    // The recorder of the passes' frames (its counters and its checking are for tests and
+    // benchmarks).
+    FrameRecorder& GetFrameRecorder() { return mFrameRecorder; }
 
     // Fields this engine added.
     TrackManager* m_pMusicTracks = nullptr;
@@ -229,8 +236,11 @@ protected:
 
     WidgetManager* mWidgetManager = nullptr;
     MemoryImage mScreenImage;
+    FrameRecorder mFrameRecorder;
 
 private:
+    // Draws the recorded frame where it changed and presents that.
+    void PresentRecordedFrame();
     void RunDueSteps();
     void ApplyCursor();
 

@@ -134,6 +134,7 @@ inline uint32_t SplitAlpha(int luma) {
 // convert.
 static bool PrepareFrame(MemoryImage* image, int width, int height, const uint8_t* y, const uint8_t* u,
                          const uint8_t* v) {
+    image->AboutToChange();
     if (width != image->GetWidth() || height != image->GetHeight())
         image->Create(width, height);
     return width > 0 && height > 0 && y && u && v;
@@ -178,6 +179,7 @@ void MemoryImage::LoadFromYuvFrameSplitAlpha(int width, int height, const uint8_
 void MemoryImage::LoadFromYuvFrameChromaKey(int width, int height, const uint8_t* y, int yStride,
                                             const uint8_t* u, int uStride, const uint8_t* v, int vStride,
                                             const ChromaKeyParams& record) {
+    AboutToChange();
     ChromaKeyParams key = record;
     ComputeChromaKey(&key);
     ForceTransparencyFlags(true, false);

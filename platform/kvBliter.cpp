@@ -47,6 +47,7 @@ bool kvBliter::Init(SDL_Renderer* renderer, int sourceWidth, int sourceHeight, b
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
     mReady = true;
+    mTextureComplete = false;
     return true;
 }
 
@@ -61,8 +62,55 @@ bool kvBliter::Blit(const MemoryImage& drawBuffer, const Rect& dest) {
     if (!mReady || drawBuffer.GetBits() == nullptr || drawBuffer.GetWidth() != mSourceWidth ||
         drawBuffer.GetHeight() != mSourceHeight)
         return false;
+    mTextureComplete = false;
     if (SDL_UpdateTexture(mTexture, nullptr, drawBuffer.GetBits(), mSourceWidth * 4) != 0)
         return false;
+    mTextureComplete = true;
+    return Show(dest);
+}
+
+bool kvBliter::BlitChanged(const MemoryImage& drawBuffer, const Rect& dest, const std::vector<Rect>& changed) {
+    if (!mTextureComplete)
+        return Blit(drawBuffer, dest);
+    if (!mReady || drawBuffer.GetBits() == nullptr || drawBuffer.GetWidth() != mSourceWidth ||
+        drawBuffer.GetHeight() != mSourceHeight)
+        return false;
+    const Rect whole(0, 0, mSourceWidth, mSourceHeight);
+    for (const Rect& r : changed) {
+        const Rect part = r.Intersection(whole);
+        if (part.IsEmpty())
+            continue;
+        SDL_Rect area{part.mX, part.mY, part.mWidth, part.mHeight};
+        const uint32_t* first = drawBuffer.GetBits() + size_t(part.mY) * size_t(mSourceWidth) + size_t(part.mX);
+        if (SDL_UpdateTexture(mTexture, &area, first, mSourceWidth * 4) != 0) {
+            mTextureComplete = false;
+            return false;
+        }
+    }
+    return Show(dest);
+}
+
+bool kvBliter::CopyChanged(const MemoryImage& drawBuffer, const std::vector<Rect>& changed) {
+    if (!mTextureComplete || !mReady || drawBuffer.GetBits() == nullptr || drawBuffer.GetWidth() != mSourceWidth ||
+        drawBuffer.GetHeight() != mSourceHeight)
+        return false;
+    const Rect whole(0, 0, mSourceWidth, mSourceHeight);
+    for (const Rect& r : changed) {
+        const Rect part = r.Intersection(whole);
+        if (part.IsEmpty())
+            continue;
+        SDL_Rect area{part.mX, part.mY, part.mWidth, part.mHeight};
+        const uint32_t* first = drawBuffer.GetBits() + size_t(part.mY) * size_t(mSourceWidth) + size_t(part.mX);
+        if (SDL_UpdateTexture(mTexture, &area, first, mSourceWidth * 4) != 0 ||
+            SDL_RenderCopy(mRenderer, mTexture, &area, &area) != 0) {
+            mTextureComplete = false;
+            return false;
+        }
+    }
+    return SDL_RenderFlush(mRenderer) == 0;
+}
+
+bool kvBliter::Show(const Rect& dest) {
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
     SDL_Rect src{0, 0, mSourceWidth, mSourceHeight};
@@ -71,6 +119,7 @@ bool kvBliter::Blit(const MemoryImage& drawBuffer, const Rect& dest) {
 }
 
 void kvBliter::Release() {
+    mTextureComplete = false;
     if (mTexture != nullptr)
         SDL_DestroyTexture(mTexture);
     mTexture = nullptr;

@@ -6,6 +6,8 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 
+#include <vector>
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -24,8 +26,17 @@ public:
     void SetViewport(int width, int height);
     // Uploads the draw buffer and draws it into dest of the render target (the rest black).
     bool Blit(const MemoryImage& drawBuffer, const Rect& dest);
+    // The same when only the rectangles changed since the last upload (the whole buffer when
+    // the texture holds no complete frame yet).
+    bool BlitChanged(const MemoryImage& drawBuffer, const Rect& dest, const std::vector<Rect>& changed);
     // Safe to call repeatedly.
     void Release();
+
+    // Draws the texture into dest of the render target (the rest black).
+    bool Show(const Rect& dest);
+    // Uploads only the changed rectangles and draws them 1:1 at their places, leaving the rest
+    // of the render target as it is (for a target that keeps its pixels, the window's surface).
+    bool CopyChanged(const MemoryImage& drawBuffer, const std::vector<Rect>& changed);
 
     bool mReady = false;
     int mOutputWidth = 0, mOutputHeight = 0;     // the render target
@@ -33,6 +44,7 @@ public:
     int mTextureWidth = 0, mTextureHeight = 0;
     SDL_Renderer* mRenderer = nullptr;           // borrowed
     SDL_Texture* mTexture = nullptr;
+    bool mTextureComplete = false;               // the texture holds the last frame uploaded
 };
 
 } // namespace Sexy

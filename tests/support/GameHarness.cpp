@@ -195,7 +195,6 @@ bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& 
     if (m_pApp == nullptr)
         return false;
     m_pWatch = std::make_unique<ScreenWatch>();
-    m_pApp->GetWidgetManager()->SetPaintObserver(m_pWatch.get());
     // A first run has no settings, so the game started full screen.
     if (m_strPlayer.empty())
         m_pApp->SetWindowedMode(true);
@@ -407,8 +406,21 @@ bool GameHarness::SaveScreen(const std::string& fullPath) const {
     return Sexy::WritePNG(Screen(), fullPath);
 }
 
+void GameHarness::WatchLastFrame() const {
+    // A pass draws only where its frame changed, so the paintings of one pass do not show
+    // who drew each pixel. The last frame is drawn once more, whole and watched, into a copy
+    // of the screen: the same pixels (a frame equals its whole redraw), the screen untouched.
+    Sexy::MemoryImage scratch(Screen());
+    Sexy::WidgetManager* manager = m_pApp->GetWidgetManager();
+    manager->SetPaintObserver(m_pWatch.get());
+    manager->DrawScreen(&scratch);
+    manager->SetPaintObserver(nullptr);
+}
+
 ::testing::AssertionResult GameHarness::Shown(const std::string& widgetName) const {
     kvWidget* widget = FindWidget(widgetName);
+    if (widget != nullptr && m_pWatch)
+        WatchLastFrame();
     if (widget == nullptr)
         return ::testing::AssertionFailure() << "no widget named " << widgetName;
     const ScreenWatch::Probe* probe = m_pWatch ? m_pWatch->Find(widgetName) : nullptr;

@@ -189,6 +189,8 @@ private:
     std::string m_strPlayer = "Player";
     TSceneFactoryOverride m_SceneFactory;
     std::unique_ptr<ScreenWatch> m_pWatch;
+    // Draws the last frame again, whole, into a copy of the screen with m_pWatch watching.
+    void WatchLastFrame() const;
 };
 
 } // namespace vftest

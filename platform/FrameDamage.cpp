@@ -1,0 +1,467 @@
+#include "platform/FrameDamage.h"
+
+#include "platform/Blit.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Sexy {
+
+namespace {
+
+struct DrawScope {
+    bool measuring = false;
+    Rect measured;
+    bool readsDestination = false;
+    const pixman_region32_t* clip = nullptr;
+};
+thread_local DrawScope tScope;
+
+FrameRecorder* gActive = nullptr;
+uint64_t gLastSerial = 0;
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    const int x0 = std::min(a.mX, b.mX), y0 = std::min(a.mY, b.mY);
+    const int x1 = std::max(a.mX + a.mWidth, b.mX + b.mWidth), y1 = std::max(a.mY + a.mHeight, b.mY + b.mHeight);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+struct Hasher {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Add(uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+    }
+    void AddInt(int v) { Add(uint64_t(uint32_t(v))); }
+    void AddFloat(float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        Add(bits);
+    }
+    void AddRect(const Rect& r) { AddInt(r.mX), AddInt(r.mY), AddInt(r.mWidth), AddInt(r.mHeight); }
+};
+
+bool IsImageOp(FrameRecorder::Op op) {
+    return op != FrameRecorder::Op::Line && op != FrameRecorder::Op::LineF && op != FrameRecorder::Op::Triangles;
+}
+
+}   // namespace
+
+struct FrameRecorder::Command {
+    Args args;
+    GraphicsState state;
+    MemoryImage* image = nullptr;
+    size_t firstVertex = 0;
+    Rect touched;
+    uint64_t hash = 0;
+};
+
+bool damage::Measuring() { return tScope.measuring; }
+
+void damage::Touch(const Rect& r) {
+    if (tScope.measuring)
+        tScope.measured = Union(tScope.measured, r);
+}
+
+void damage::ReadsDestination() {
+    if (tScope.measuring)
+        tScope.readsDestination = true;
+}
+
+const void* damage::ReplayClipRegion() { return tScope.clip; }
+
+void RecordedImageChanging(MemoryImage* image) {
+    if (gActive != nullptr)
+        gActive->Keep(image);
+    image->mIdentity.mRecordedIn = 0;
+}
+
+FrameRecorder::FrameRecorder() {
+    // VF_CHECK_DAMAGE=1 checks every frame of the run against a whole redraw and stops the
+    // program at the first that differs (for running whole test suites that way).
+    const char* check = std::getenv("VF_CHECK_DAMAGE");
+    if (check != nullptr && std::strcmp(check, "1") == 0) {
+        mChecking = true;
+        mAbortOnMismatch = true;
+    }
+}
+
+FrameRecorder::~FrameRecorder() {
+    if (gActive == this) {
+        gActive = nullptr;
+        gRecordedImageSerial = 0;
+    }
+}
+
+FrameRecorder* FrameRecorder::For(const MemoryImage* dest) {
+    FrameRecorder* r = gActive;
+    return r != nullptr && r->mRecording && dest == r->mTarget && dest != nullptr ? r : nullptr;
+}
+
+void FrameRecorder::Begin(MemoryImage* target) {
+    mTarget = target;
+    mRecording = target != nullptr;
+    mReadsTarget = false;
+    mDirect = false;
+    mCommands.clear();
+    mVertices.clear();
+    mKept.clear();
+    gActive = this;
+    gRecordedImageSerial = ++gLastSerial;
+    if (target != nullptr)
+        target->mIdentity.mRecordedIn = gRecordedImageSerial;
+}
+
+void FrameRecorder::Forget() {
+    mHavePrevious = false;
+    mPrevious.clear();
+}
+
+void FrameRecorder::SetChecking(bool on) {
+    mChecking = on;
+    mCheckImage.reset();
+}
+
+void FrameRecorder::Keep(MemoryImage* image) {
+    if (image == mTarget) {
+        // Something writes the screen's pixels itself while the frame is recorded: the draws
+        // so far are done now, in their order, and the rest of the frame draws directly.
+        if (mRecording && !mDirect) {
+            mRecording = false;
+            mDirect = true;
+            image->mIdentity.mRecordedIn = 0;
+            for (const Command& c : mCommands)
+                Run(c, mTarget, nullptr);
+        }
+        return;
+    }
+    if (!mRecording && gRecordedImageSerial == 0)
+        return;
+    auto kept = std::make_unique<MemoryImage>(*image);
+    kept->mIdentity.mRecordedIn = 0;
+    for (Command& c : mCommands)
+        if (c.image == image)
+            c.image = kept.get();
+    mKept.push_back(std::move(kept));
+}
+
+void FrameRecorder::Run(const Command& c, MemoryImage* dest, MemoryImage* alias) {
+    Graphics g(dest);
+    g.CopyStateFrom(&c.state);
+    g.mDestImage = dest;
+    const Image* image = c.image;
+    if (alias != nullptr && c.image == mTarget)
+        image = alias;
+    const Args& a = c.args;
+    switch (a.op) {
+    case Op::Fill: g.FillRectangle(a.i[0], a.i[1], a.i[2], a.i[3]); break;
+    case Op::Outline: g.DrawRect(a.i[0], a.i[1], a.i[2], a.i[3]); break;
+    case Op::Line: g.DrawLine(a.i[0], a.i[1], a.i[2], a.i[3]); break;
+    case Op::LineF: g.DrawLineSegment(a.f[0], a.f[1], a.f[2], a.f[3]); break;
+    case Op::Image: g.DrawImage(image, a.i[0], a.i[1], a.src); break;
+    case Op::ImageF: g.DrawImageRegion(image, a.f[0], a.f[1], a.src); break;
+    case Op::Stretched: g.DrawImageStretched(image, a.dest, a.src); break;
+    case Op::Transformed: g.DrawImageTransformed(image, a.transform, a.src, a.f[0], a.f[1]); break;
+    case Op::Triangles: g.DrawTexturedTriangles(image, mVertices.data() + c.firstVertex, a.triangles); break;
+    }
+}
+
+void FrameRecorder::Record(const Graphics& g, const Args& args) {
+    Command c;
+    c.args = args;
+    c.state.CopyStateFrom(&g);
+    c.image = const_cast<MemoryImage*>(static_cast<const MemoryImage*>(args.image));
+    if (args.op == Op::Triangles) {
+        if (args.vertices == nullptr || args.triangles <= 0)
+            return;
+        c.firstVertex = mVertices.size();
+        mVertices.insert(mVertices.end(), args.vertices, args.vertices + size_t(args.triangles) * 3);
+        c.args.vertices = nullptr;
+    }
+    // Measured by the drawing code itself, which stops where it would touch pixels.
+    mRecording = false;
+    tScope = DrawScope();
+    tScope.measuring = true;
+    Run(c, mTarget, nullptr);
+    const DrawScope scope = tScope;
+    tScope = DrawScope();
+    mRecording = true;
+    if (scope.readsDestination || (c.image != nullptr && c.image == mTarget))
+        mReadsTarget = true;
+    if (scope.measured.IsEmpty())
+        return;
+    c.touched = scope.measured;
+
+    Hasher h;
+    h.Add(uint64_t(args.op));
+    h.AddFloat(c.state.mTransX), h.AddFloat(c.state.mTransY);
+    h.AddRect(c.state.mClipRect);
+    h.Add(c.state.mColor.ToARGB());
+    h.AddInt(c.state.mColor.mRed), h.AddInt(c.state.mColor.mGreen), h.AddInt(c.state.mColor.mBlue),
+        h.AddInt(c.state.mColor.mAlpha);
+    h.AddInt(c.state.mDrawMode), h.AddInt(c.state.mColorizeImages ? 1 : 0);
+    for (float f : args.f)
+        h.AddFloat(f);
+    for (int i : args.i)
+        h.AddInt(i);
+    h.AddRect(args.src), h.AddRect(args.dest);
+    const ImageTransform& t = args.transform;
+    for (float f : {t.m00, t.m01, t.m02, t.m10, t.m11, t.m12})
+        h.AddFloat(f);
+    h.AddInt(args.triangles);
+    for (size_t v = c.firstVertex; args.op == Op::Triangles && v < mVertices.size(); ++v) {
+        const TriVertex& tv = mVertices[v];
+        h.AddFloat(tv.x), h.AddFloat(tv.y), h.AddFloat(tv.u), h.AddFloat(tv.v), h.Add(tv.color);
+    }
+    if (c.image != nullptr) {
+        h.Add(c.image->GetIdentity());
+        h.Add(c.image->GetBitsVersion());
+        h.AddInt(c.image->GetWidth()), h.AddInt(c.image->GetHeight());
+        if (c.image != mTarget)
+            c.image->mIdentity.mRecordedIn = gRecordedImageSerial;
+    }
+    h.AddRect(c.touched);
+    c.hash = h.h;
+    mCommands.push_back(c);
+}
+
+namespace {
+
+struct Mark {
+    uint64_t hash;
+    Rect touched;
+    bool operator==(const Mark& o) const { return hash == o.hash && touched == o.touched; }
+};
+
+// Which entries of a and b a shortest edit script keeps (an order-keeping matching of equal
+// entries); with more than maxEdits differences, none of the middle is kept.
+void MatchSequences(const std::vector<Mark>& a, const std::vector<Mark>& b, std::vector<char>& keepA,
+                    std::vector<char>& keepB) {
+    keepA.assign(a.size(), 0);
+    keepB.assign(b.size(), 0);
+    size_t pre = 0;
+    while (pre < a.size() && pre < b.size() && a[pre] == b[pre]) {
+        keepA[pre] = keepB[pre] = 1;
+        ++pre;
+    }
+    size_t suf = 0;
+    while (suf < a.size() - pre && suf < b.size() - pre && a[a.size() - 1 - suf] == b[b.size() - 1 - suf]) {
+        keepA[a.size() - 1 - suf] = keepB[b.size() - 1 - suf] = 1;
+        ++suf;
+    }
+    const int n = int(a.size() - pre - suf), m = int(b.size() - pre - suf);
+    if (n == 0 || m == 0)
+        return;
+    const int maxEdits = std::min(n + m, 200);
+    const int offset = maxEdits + 1;
+    std::vector<int> v(size_t(2 * maxEdits + 3), 0);
+    std::vector<std::vector<int>> trace;
+    auto eq = [&](int x, int y) { return a[pre + size_t(x)] == b[pre + size_t(y)]; };
+    for (int d = 0; d <= maxEdits; ++d) {
+        trace.push_back(v);
+        for (int k = -d; k <= d; k += 2) {
+            int x = (k == -d || (k != d && v[size_t(offset + k - 1)] < v[size_t(offset + k + 1)]))
+                        ? v[size_t(offset + k + 1)]
+                        : v[size_t(offset + k - 1)] + 1;
+            int y = x - k;
+            while (x < n && y < m && eq(x, y))
+                ++x, ++y;
+            v[size_t(offset + k)] = x;
+            if (x >= n && y >= m) {
+                int bx = n, by = m;
+                for (int e = int(trace.size()) - 1; e >= 0; --e) {
+                    const std::vector<int>& tv = trace[size_t(e)];
+                    const int kk = bx - by;
+                    const int prevK =
+                        (kk == -e || (kk != e && tv[size_t(offset + kk - 1)] < tv[size_t(offset + kk + 1)])) ? kk + 1
+                                                                                                             : kk - 1;
+                    const int prevX = tv[size_t(offset + prevK)], prevY = prevX - prevK;
+                    while (bx > prevX && by > prevY) {
+                        keepA[pre + size_t(bx - 1)] = keepB[pre + size_t(by - 1)] = 1;
+                        --bx, --by;
+                    }
+                    if (e > 0)
+                        bx = prevX, by = prevY;
+                }
+                return;
+            }
+        }
+    }
+}
+
+void AddBox(pixman_region32_t* region, const Rect& r) {
+    pixman_region32_union_rect(region, region, r.mX, r.mY, unsigned(r.mWidth), unsigned(r.mHeight));
+}
+
+}   // namespace
+
+std::vector<Rect> FrameRecorder::Finish(bool full) {
+    std::vector<Rect> drawn;
+    if (mTarget == nullptr) {
+        mRecording = false;
+        return drawn;
+    }
+    mRecording = false;
+    MemoryImage* target = mTarget;
+    target->mIdentity.mRecordedIn = 0;
+    const Rect whole(0, 0, target->GetWidth(), target->GetHeight());
+    if (mDirect) {
+        // Drawn already, all of it; the next frame starts afresh.
+        drawn.push_back(whole);
+        mLastDrawCount = mLastRecordCount = int(mCommands.size());
+        mCommands.clear();
+        mVertices.clear();
+        mKept.clear();
+        mCheckImage.reset();
+        Forget();
+        if (gActive == this) {
+            gActive = nullptr;
+            gRecordedImageSerial = 0;
+        }
+        return drawn;
+    }
+    const bool targetChanged = target->GetIdentity() != mTargetId || target->GetBitsVersion() != mTargetVersion ||
+                               target->GetWidth() != mTargetWidth || target->GetHeight() != mTargetHeight;
+    const bool wholeFrame = full || !mHavePrevious || mReadsTarget || targetChanged;
+
+    if (mChecking) {
+        if (mCheckImage == nullptr || targetChanged || mCheckImage->GetWidth() != target->GetWidth() ||
+            mCheckImage->GetHeight() != target->GetHeight())
+            mCheckImage = std::make_unique<MemoryImage>(*target);
+        for (const Command& c : mCommands)
+            Run(c, mCheckImage.get(), mCheckImage.get());
+    }
+
+    pixman_region32_t region;
+    pixman_region32_init(&region);
+    if (wholeFrame) {
+        AddBox(&region, whole);
+    } else {
+        std::vector<Mark> a, b;
+        a.reserve(mPrevious.size());
+        b.reserve(mCommands.size());
+        for (const Command& c : mPrevious)
+            a.push_back(Mark{c.hash, c.touched});
+        for (const Command& c : mCommands)
+            b.push_back(Mark{c.hash, c.touched});
+        std::vector<char> keepA, keepB;
+        MatchSequences(a, b, keepA, keepB);
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!keepA[i])
+                AddBox(&region, a[i].touched);
+        for (size_t i = 0; i < b.size(); ++i)
+            if (!keepB[i])
+                AddBox(&region, b[i].touched);
+        pixman_region32_intersect_rect(&region, &region, 0, 0, unsigned(whole.mWidth), unsigned(whole.mHeight));
+    }
+
+    int draws = 0;
+    if (pixman_region32_not_empty(&region)) {
+        std::vector<uint32_t> saved;
+        for (const Command& c : mCommands) {
+            if (wholeFrame) {
+                Run(c, target, nullptr);
+                ++draws;
+                continue;
+            }
+            pixman_box32_t box = {c.touched.mX, c.touched.mY, c.touched.mX + c.touched.mWidth,
+                                  c.touched.mY + c.touched.mHeight};
+            const pixman_region_overlap_t overlap = pixman_region32_contains_rectangle(&region, &box);
+            if (overlap == PIXMAN_REGION_OUT)
+                continue;
+            ++draws;
+            if (overlap == PIXMAN_REGION_IN) {
+                Run(c, target, nullptr);
+                continue;
+            }
+            if (IsImageOp(c.args.op) && int64_t(c.touched.mWidth) * c.touched.mHeight > 64 * 64) {
+                // Large draws go through the compositor, which clips to the damage itself.
+                tScope.clip = &region;
+                Run(c, target, nullptr);
+                tScope.clip = nullptr;
+                continue;
+            }
+            // Small draws are done directly: what they touch outside the damage is put back.
+            pixman_region32_t outside;
+            pixman_region32_init_rect(&outside, box.x1, box.y1, unsigned(box.x2 - box.x1), unsigned(box.y2 - box.y1));
+            pixman_region32_intersect_rect(&outside, &outside, 0, 0, unsigned(whole.mWidth), unsigned(whole.mHeight));
+            pixman_region32_subtract(&outside, &outside, &region);
+            int count = 0;
+            const pixman_box32_t* boxes = pixman_region32_rectangles(&outside, &count);
+            saved.clear();
+            const uint32_t* bits = static_cast<const MemoryImage*>(target)->GetBits();
+            const size_t stride = size_t(target->GetWidth());
+            for (int i = 0; i < count; ++i)
+                for (int y = boxes[i].y1; y < boxes[i].y2; ++y)
+                    saved.insert(saved.end(), bits + size_t(y) * stride + size_t(boxes[i].x1),
+                                 bits + size_t(y) * stride + size_t(boxes[i].x2));
+            Run(c, target, nullptr);
+            uint32_t* out = ImageDrawAccess::Bits(*target);
+            size_t at = 0;
+            for (int i = 0; i < count; ++i)
+                for (int y = boxes[i].y1; y < boxes[i].y2; ++y) {
+                    const size_t w = size_t(boxes[i].x2 - boxes[i].x1);
+                    std::memcpy(out + size_t(y) * stride + size_t(boxes[i].x1), saved.data() + at, w * 4);
+                    at += w;
+                }
+            pixman_region32_fini(&outside);
+        }
+        int count = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(&region, &count);
+        if (count > 32) {
+            const pixman_box32_t* e = pixman_region32_extents(&region);
+            drawn.push_back(Rect(e->x1, e->y1, e->x2 - e->x1, e->y2 - e->y1));
+        } else {
+            for (int i = 0; i < count; ++i)
+                drawn.push_back(Rect(boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1));
+        }
+    }
+    pixman_region32_fini(&region);
+
+    if (mChecking) {
+        ++mCheckedFrames;
+        const size_t n = size_t(target->GetWidth()) * size_t(target->GetHeight());
+        const uint32_t* p = static_cast<const MemoryImage*>(target)->GetBits();
+        const uint32_t* q = static_cast<const MemoryImage*>(mCheckImage.get())->GetBits();
+        if (n != 0 && (p == nullptr || q == nullptr || std::memcmp(p, q, n * 4) != 0)) {
+            ++mMismatchedFrames;
+            if (mAbortOnMismatch) {
+                size_t at = 0;
+                while (p != nullptr && q != nullptr && at < n && p[at] == q[at])
+                    ++at;
+                std::fprintf(stderr, "FrameRecorder: frame %d differs from its whole redraw at (%d, %d)\n",
+                             mCheckedFrames, int(at % size_t(target->GetWidth())),
+                             int(at / size_t(target->GetWidth())));
+                std::abort();
+            }
+        }
+    }
+
+    mLastDrawCount = draws;
+    mLastRecordCount = int(mCommands.size());
+    mPrevious.swap(mCommands);
+    mCommands.clear();
+    mVertices.clear();
+    mKept.clear();
+    mHavePrevious = true;
+    mTargetId = target->GetIdentity();
+    mTargetVersion = target->GetBitsVersion();
+    mTargetWidth = target->GetWidth();
+    mTargetHeight = target->GetHeight();
+    if (gActive == this) {
+        gActive = nullptr;
+        gRecordedImageSerial = 0;
+    }
+    return drawn;
+}
+
+}   // namespace Sexy

@@ -1,0 +1,260 @@
+// Frames drawn only where they changed: the recorded frame drawn inside its damage gives the
+// same pixels as drawing every draw at once, frame after frame, and a pass with nothing
+// changed draws and presents nothing.
+
+#include "platform/FrameDamage.h"
+#include "ShellFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Sexy;
+using vftest::RecordingWidget;
+using vftest::TestApp;
+
+namespace {
+
+MemoryImage Picture(int w, int h, uint32_t seed, bool translucent) {
+    MemoryImage img(w, h);
+    uint32_t* bits = img.GetBits();
+    for (int i = 0; i < w * h; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t alpha = translucent ? (seed >> 24) : 0xFFu;
+        bits[i] = (alpha << 24) | (seed & 0x00FFFFFFu);
+    }
+    return img;
+}
+
+// One frame's draws, given the frame number.
+using Frame = std::function<void(Graphics&, int)>;
+
+struct DamageCase {
+    const char* name;
+    Frame frame;
+    int frames;
+};
+
+// Every frame is drawn twice from the same start: recorded and drawn inside its damage, and
+// directly, draw by draw, as before.
+void ExpectSameAsDirect(const DamageCase& c) {
+    SCOPED_TRACE(c.name);
+    MemoryImage recorded(160, 120), direct(160, 120);
+    recorded.Clear(0xFF000000);
+    direct.Clear(0xFF000000);
+    FrameRecorder recorder;
+    int partial = 0;
+    for (int f = 0; f < c.frames; ++f) {
+        recorder.Begin(&recorded);
+        {
+            Graphics g(&recorded);
+            c.frame(g, f);
+        }
+        const std::vector<Rect> drawn = recorder.Finish(false);
+        if (!drawn.empty() && !(drawn.size() == 1 && drawn[0] == Rect(0, 0, 160, 120)))
+            ++partial;
+        {
+            Graphics g(&direct);
+            c.frame(g, f);
+        }
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                ASSERT_EQ(recorded.GetPixel(x, y), direct.GetPixel(x, y))
+                    << "frame " << f << " pixel (" << x << ", " << y << ")";
+    }
+    EXPECT_GT(partial, 0) << "some frame is drawn in part";
+}
+
+TEST(FrameDamage, DrawingInsideTheDamageGivesTheDirectPixelsEveryFrame) {
+    static const MemoryImage opaque = Picture(40, 30, 7, false);
+    static const MemoryImage glass = Picture(50, 40, 11, true);
+    static const MemoryImage big = Picture(150, 110, 3, true);
+    auto background = [](Graphics& g) {
+        g.SetColor(Color(20, 40, 60));
+        g.FillRect(Rect(0, 0, 160, 120));
+    };
+    const std::vector<DamageCase> cases = {
+        {"a sprite moving over a still translucent one",
+         [&](Graphics& g, int f) {
+             background(g);
+             g.DrawImage(&glass, 30, 30);
+             g.DrawImage(&opaque, 5 + f * 3, 40);
+         },
+         12},
+        {"a large translucent picture over a small moving one, and additive light",
+         [&](Graphics& g, int f) {
+             background(g);
+             g.DrawImage(&opaque, 100 - f * 4, 10 + f);
+             g.DrawImage(&big, 4, 4);
+             g.SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
+             g.SetColorizeImages(true);
+             g.SetColor(Color(255, 128, 64, 100));
+             g.DrawImage(&glass, 60, 50);
+         },
+         10},
+        {"a turning, a stretched and a scaled picture, one of them still",
+         [&](Graphics& g, int f) {
+             background(g);
+             ImageTransform t;
+             t.RotateDegrees(float(f * 13));
+             t.ScaleBy(1.3f, 0.8f);
+             g.DrawImageTransformed(&big, t, Rect(10, 10, 100, 80), 80.5f, 60.25f);
+             g.DrawImageStretched(&glass, Rect(3, 3, 150, 100), Rect(0, 0, 50, 40));
+             ImageTransform s;
+             s.ScaleBy(0.5f + 0.1f * float(f % 3), 0.5f);
+             g.DrawImageTransformed(&opaque, s, 20.0f + float(f), 90.0f);
+         },
+         9},
+        {"a colour changing under an outline, lines and triangles",
+         [&](Graphics& g, int f) {
+             background(g);
+             g.SetColor(Color(200, 10 * f, 30, 128));
+             g.FillRect(Rect(10, 10, 60, 40));
+             g.SetColor(Color(255, 255, 255, 90));
+             g.DrawRect(5, 5, 150, 100);
+             g.DrawLine(0, 119, 159, f * 9);
+             g.DrawLineSegment(3.5f, 7.25f, 120.0f, 80.0f + float(f));
+             TriVertex v[3];
+             v[0].x = 40, v[0].y = 30 + float(f), v[1].x = 140, v[1].y = 50, v[2].x = 90, v[2].y = 115;
+             v[1].u = 1, v[2].v = 1, v[2].color = 0x80FF0000u;
+             g.DrawTexturedTriangles(&glass, v, 1);
+         },
+         8},
+        {"a picture made, drawn and changed again within the frame",
+         [&](Graphics& g, int f) {
+             background(g);
+             MemoryImage scratch(30, 20);
+             scratch.Clear(0xFF00FF00u);
+             g.DrawImage(&scratch, 10, 10);
+             scratch.Clear(f % 2 ? 0xFFFF0000u : 0x8000FF00u);
+             g.DrawImage(&scratch, 50, 10);
+             {
+                 Graphics into(&scratch);
+                 into.SetColor(Color(0, 0, 255));
+                 into.FillRect(Rect(0, 0, 10, 10));
+             }
+             g.DrawImage(&scratch, 90, 10);
+             g.DrawImage(&opaque, 10 + f, 60);
+         },
+         6},
+        {"a draw that reads the screen itself",
+         [&](Graphics& g, int f) {
+             background(g);
+             g.DrawImage(&opaque, 5 + f * 2, 5);
+             if (f % 3 == 2)
+                 g.DrawImage(g.mDestImage, 80, 60, Rect(0, 0, 60, 50));
+         },
+         7},
+        {"nothing drawn where nothing was before, then a clip that moves",
+         [&](Graphics& g, int f) {
+             g.SetClipRect(Rect(f * 5, 0, 80, 120));
+             g.SetColor(Color(255, 255, 0, 60));
+             g.FillRect(Rect(0, 0, 160, 60));
+             g.SetClipRect(Rect(0, 0, 160, 120));
+             g.DrawImage(&opaque, 100, 70 - f);
+         },
+         8},
+    };
+    for (const DamageCase& c : cases)
+        ExpectSameAsDirect(c);
+}
+
+// A widget that fills its rectangle through the drawing code.
+class PaintedWidget : public Widget {
+public:
+    PaintedWidget(float x, float y, int w, int h, int z, uint32_t argb) : mArgb(argb) {
+        Resize(x, y, w, h);
+        mZOrder = z;
+    }
+    void Paint(Graphics* g) override {
+        g->SetColor(Color::FromARGB(mArgb));
+        g->FillRect(Rect(0, 0, mWidth, mHeight));
+    }
+    uint32_t mArgb;
+};
+
+struct Passes : ::testing::Test {
+    void SetUp() override {
+        app.Init();
+        app.BeginRun();
+        app.GetWidgetManager()->AddWidget(&a);
+        app.GetWidgetManager()->AddWidget(&b);
+    }
+    void Pass() {
+        app.mClock.AdvanceMs(10);
+        app.RunPass();
+    }
+    int Presents() { return app.GetHeadlessBackend()->mPresentCount; }
+
+    TestApp app;
+    PaintedWidget a{10, 10, 200, 150, 1, 0xFF3366CCu}, b{100, 80, 60, 40, 2, 0x80FF8000u};
+};
+
+TEST_F(Passes, APassWithNothingChangedDrawsAndPresentsNothing) {
+    Pass();
+    ASSERT_EQ(Presents(), 1);
+    const MemoryImage before = *app.GetScreenImage();
+    for (int i = 0; i < 5; ++i)
+        Pass();
+    EXPECT_EQ(Presents(), 1);
+    EXPECT_EQ(app.GetFrameRecorder().GetLastDrawCount(), 0);
+    EXPECT_GT(app.GetFrameRecorder().GetLastRecordCount(), 0);
+    EXPECT_EQ(app.GetScreenImage()->GetPixel(120, 90), before.GetPixel(120, 90));
+
+    // The forced full redraw draws and presents all of it every pass.
+    app.mForceFullRedraw = true;
+    Pass();
+    EXPECT_EQ(Presents(), 2);
+    EXPECT_EQ(app.GetHeadlessBackend()->mLastPresentedRects, std::vector<Rect>{Rect(0, 0, 1024, 768)});
+}
+
+TEST_F(Passes, AMovedWidgetPresentsItsOldAndNewPlaceAndTheScreenShowsTheWholeRedraw) {
+    app.GetFrameRecorder().SetChecking(true);
+    Pass();
+    b.Move(300, 200);
+    Pass();
+    EXPECT_EQ(Presents(), 2);
+    const std::vector<Rect>& rects = app.GetHeadlessBackend()->mLastPresentedRects;
+    ASSERT_FALSE(rects.empty());
+    auto covered = [&](int x, int y) {
+        for (const Rect& r : rects)
+            if (r.Contains(x, y))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(covered(100, 80));     // where it was
+    EXPECT_TRUE(covered(359, 239));    // where it is
+    EXPECT_FALSE(covered(20, 20));     // the still widget alone
+    EXPECT_FALSE(covered(600, 600));   // the empty screen
+    EXPECT_EQ(app.GetScreenImage()->GetPixel(120, 90), 0xFF3366CCu);
+    EXPECT_EQ(app.GetFrameRecorder().GetCheckedFrames(), 2);
+    EXPECT_EQ(app.GetFrameRecorder().GetMismatchedFrames(), 0);
+
+    // A change of the screen image outside the passes' draws makes the next frame whole.
+    app.GetScreenImage()->SetPixel(600, 600, 0xFFFFFFFFu);
+    Pass();
+    EXPECT_EQ(app.GetHeadlessBackend()->mLastPresentedRects, std::vector<Rect>{Rect(0, 0, 1024, 768)});
+    EXPECT_EQ(app.GetFrameRecorder().GetMismatchedFrames(), 0);
+}
+
+// A widget that writes the screen's pixels itself, between two that draw: the frame keeps
+// the order of the three, as a frame drawn draw by draw does.
+TEST_F(Passes, AWidgetWritingTheScreenItselfKeepsItsPlaceInTheOrder) {
+    RecordingWidget direct("direct", nullptr, 50, 50, 100, 100, 3);
+    direct.mColor = 0xFF00FF00u;
+    PaintedWidget top(120, 120, 100, 100, 4, 0x800000FFu);
+    app.GetWidgetManager()->AddWidget(&direct);
+    app.GetWidgetManager()->AddWidget(&top);
+    for (int i = 0; i < 3; ++i) {
+        Pass();
+        EXPECT_EQ(app.GetScreenImage()->GetPixel(60, 60), 0xFF00FF00u);     // over the first two
+        EXPECT_EQ(app.GetScreenImage()->GetPixel(130, 130), 0xFF007F80u);   // the blue half over the green
+    }
+    app.GetWidgetManager()->RemoveWidget(&direct);
+    app.GetWidgetManager()->RemoveWidget(&top);
+}
+
+}   // namespace
