@@ -112,6 +112,7 @@ TEST_F(DemoObjectsTest, TheBigCloseUpsCupIsTheThirdCupShownAndFoundOnlyWhileItIs
     TDemoScene* scene = EnterPlayable();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(game.Property("HOList_Item1", "Text"), "Cup(0/3)") << "two cups in the room, one in the close-up";
+    ASSERT_NE(scene->FindInstance(TDemoScene::ZOOM_CUP), nullptr) << "the close-up's cup is a hidden object";
 
     // Closed: the cup is neither drawn nor to be clicked.
     int x = 0, y = 0;
@@ -151,7 +152,10 @@ TEST_F(DemoObjectsTest, TheLeftAndBackExitsLeadToTheDemoPuzzleAndBack) {
     for (const char* exit : {"Target_exit_left", "Target_exit_back"}) {
         // The click check fails naming what covers the exit (the HUD bar lay over the back exit).
         TDemoPuzzle* puzzle = WalkToThePuzzle(exit);
-        ASSERT_NE(puzzle, nullptr) << exit;
+        if (game.State() != STATE_SCREEN_01P1 || puzzle == nullptr) {
+            ADD_FAILURE() << exit << " leads nowhere";
+            continue;
+        }
         int x = 0, y = 0;
         PointOf("p90_piece", 20, 20, &x, &y);
         EXPECT_TRUE(ScenePixelIs(x, y, kPiece)) << exit << ": the puzzle is drawn";
@@ -282,12 +286,16 @@ TEST_F(DemoObjectsTest, TheUsedCoinShowsInItsSlotAndComesBackWithTheSave) {
     PointOf(TDemoScene::COIN_SLOT, 50, 24, &x, &y);
     EXPECT_TRUE(ScenePixelIs(x, y, kCoinSlot)) << "the slot is empty";
 
-    // The bar shows the items once the list is found.
+    // The bar shows the items once the list is found (how it ends is a test of its own).
     ASSERT_NO_FATAL_FAILURE(SearchTheRoom(scene));
-    ASSERT_NO_FATAL_FAILURE(FindTheCloseUpsCup());
+    if (!app->m_HOFoundWindow.IsVisible()) {
+        ASSERT_NO_FATAL_FAILURE(FindTheCloseUpsCup());
+    }
     ASSERT_TRUE(game.Click("sof_ok"));
-    ASSERT_TRUE(game.Click("global_zoom_frame_close_button2"));
-    ASSERT_TRUE(ZoomsStill());
+    if (scene->IsZoomOpen(0)) {
+        ASSERT_TRUE(game.Click("global_zoom_frame_close_button2"));
+        ASSERT_TRUE(ZoomsStill());
+    }
     ASSERT_TRUE(game.Click("i_coin"));
     ASSERT_TRUE(InventorySettled());
     game.MoveTo(600, 700);   // the bar's rows keep the panel open

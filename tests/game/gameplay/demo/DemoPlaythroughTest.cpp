@@ -113,6 +113,7 @@ TEST_F(DemoPlaythroughTest, TheDemoScenePlayedToItsEndByClicksSavesAndContinuesE
     EXPECT_TRUE(scene->IsZoomOpen(0));
     Shot("tutorial_done_big_zoom_open");
     // ---- The close-up's own cup, the third of the list's "Cup", is found while it is open.
+    ASSERT_NE(scene->FindInstance(TDemoScene::ZOOM_CUP), nullptr);
     ASSERT_TRUE(game.Click(TDemoScene::ZOOM_CUP));
     ASSERT_TRUE(game.RunUntil([&] { return scene->FindInstance(TDemoScene::ZOOM_CUP)->bFound; }, "the cup's flight"));
     Shot("close_up_cup_found");
