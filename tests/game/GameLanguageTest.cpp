@@ -200,7 +200,7 @@ TEST(GameLanguage, TheHudsHintCaptionIsDrawnInTheChosenLanguage) {
         const int width = TextWidth("GAMEMENU_hint_text", c.hint);
         ASSERT_GT(width, 0) << c.name;
         EXPECT_NEAR(DrawnInk(game, "GAMEMENU_hint_text").Width(), width, 6) << c.name;
-        EXPECT_EQ(game.Property("HOList_Item1", "Text"), c.cup + "(0/2)") << c.name;
+        EXPECT_EQ(game.Property("HOList_Item1", "Text"), c.cup + "(0/3)") << c.name;
     }
 }
 

@@ -1,9 +1,10 @@
-// The demo puzzle: the player moves the piece and presses the panel, or skips, and is taken
-// back to the demo scene; "Target_Back" leads there at any time.
+// The demo puzzle: the player clicks the piece into its place and presses the panel, or skips,
+// and is taken back to the demo scene; "Target_Back" leads there at any time.
 
 #include "game/gameplay/demo/DemoPuzzle.h"
 
 #include "engine/kvCallback.h"
+#include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
@@ -12,6 +13,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <string>
 
 const TSceneTableRow TDemoPuzzle::kRow = {TDemoPuzzle::kState, 1901, "TScreen_90P1", "STATE_SCREEN_01P1",
@@ -43,10 +45,14 @@ void TDemoPuzzle::RegisterSceneObjects() {
 void TDemoPuzzle::OnTargetClick(kvWidget* widget) {
     const std::string name = widget != nullptr ? widget->GetName() : "";
     if (name == "p90_piece") {
-        if (m_iCurState == STATE_PLAYING)
+        // Each click steps the piece toward its place; in its place it stays.
+        if (m_iCurState == STATE_PLAYING && !IsPieceInPlace()) {
             ++m_iMoves;
+            RefreshScene();
+        }
     } else if (name == "p90_solve") {
-        if (m_iCurState == STATE_PLAYING)
+        // The panel answers only once the piece is in its place.
+        if (m_iCurState == STATE_PLAYING && IsPieceInPlace())
             Solve();
     } else if (name == "Target_Back") {
         GoBack();
@@ -61,6 +67,19 @@ void TDemoPuzzle::LoadSceneState(TiXmlElement* inner) {
     if (XmlHasAttribute(inner, "m_iMoves"))
         XmlGetIntAttribute(inner, "m_iMoves", &m_iMoves);
 }
+
+void TDemoPuzzle::UpdateSceneWidgets() {
+    // The piece stands the steps still to make to the left of its place; solved, in it.
+    kvWidget* piece = FindWidget("p90_piece");
+    kvWidget* place = FindWidget("p90_place");
+    if (piece == nullptr || place == nullptr)
+        return;
+    const int stepsLeft = m_iCurState == STATE_SOLVED ? 0 : PIECE_STEPS - std::min(std::max(m_iMoves, 0), PIECE_STEPS);
+    piece->SetLeft(place->GetLeft() - float(stepsLeft * PIECE_STEP_PIXELS));
+    piece->SetTop(place->GetTop());
+}
+
+bool TDemoPuzzle::IsPieceInPlace() const { return m_iMoves >= PIECE_STEPS; }
 
 void TDemoPuzzle::Solve() {
     m_iCurState = STATE_SOLVED;

@@ -1,11 +1,11 @@
 #pragma once
-// The demo puzzle: the player moves its piece and presses the panel (or skips), and goes back
-// to the demo scene by "Target_Back" or, once solved, by itself 2 s later.
+// The demo puzzle: the player clicks its piece into its place and presses the panel (or skips),
+// and goes back to the demo scene by "Target_Back" or, once solved, by itself 2 s later.
 //
 // The puzzle variant "90P1" of the demo scene, built only on the scene base and shown from
 // "demo\puzzle\layout.xml". It takes the slot of the first puzzle (state 8) and is reached
-// from the demo scene's exit "Target_Screen_90P1". Its own progress is the number of moves
-// made on its piece.
+// from the demo scene's exits ("Target_Screen_90P1", "Target_exit_left", "Target_exit_back").
+// Its own progress is the number of moves made on its piece, which places the piece.
 
 #include "game/gameplay/scene/SceneKit.h"
 
@@ -17,7 +17,8 @@ public:
 
     explicit TDemoPuzzle(const TSceneTableRow& row = kRow);
 
-    // The targets' dispatcher: the way back, a move on the piece, the panel that solves it.
+    // The targets' dispatcher: a step of the piece toward its place, the panel that solves the
+    // puzzle once the piece is there, the way back.
     void OnTargetClick(kvWidget* widget) override;
 
     static constexpr const char* LAYOUT = "demo\\puzzle\\layout.xml";
@@ -25,6 +26,10 @@ public:
     // m_iCurState: 0 while it is played, 1 once solved.
     static constexpr int STATE_PLAYING = 0;
     static constexpr int STATE_SOLVED = 1;
+
+    // The piece reaches its place ("p90_place") in this many clicks, each this far.
+    static constexpr int PIECE_STEPS = 2;
+    static constexpr int PIECE_STEP_PIXELS = 75;
 
     int m_iMoves = 0;   // moves made on the piece; saved as "m_iMoves"
 
@@ -39,7 +44,12 @@ protected:
     void SaveSceneState(TiXmlElement* inner) override;
     void LoadSceneState(TiXmlElement* inner) override;
 
+    // The piece stands where its moves have taken it (in its place once solved).
+    void UpdateSceneWidgets() override;
+
 private:
+    // The piece has made its steps.
+    bool IsPieceInPlace() const;
     // Solved: skip mode ends and the puzzle goes back to the demo scene 2 s later.
     void Solve();
 };

@@ -1,5 +1,5 @@
 // The demo room: the player opens its two close-ups, takes and uses its objects and finds the
-// listed ones, is awarded a medal, and walks on to the demo puzzle.
+// listed ones (one cup inside the big close-up), is awarded a medal, and walks to the demo puzzle.
 
 #include "game/gameplay/demo/DemoScene.h"
 
@@ -58,6 +58,8 @@ void TDemoScene::RegisterSceneObjects() {
     // The listed objects: name, widget, list order, item, accessible, visible, found, waits.
     AddHiddenObject(LOC_GET_HOITEM("Cup"), "i_cup1", 0, "", true, true, false, false);
     AddHiddenObject(LOC_GET_HOITEM("Cup"), "i_cup2", 0, "", true, true, false, false);
+    // The third cup lies in the big close-up: visible only while it is open (OnZoomSwitched).
+    AddHiddenObject(LOC_GET_HOITEM("Cup"), ZOOM_CUP, 0, "", true, false, false, false);
     AddHiddenObject("*Feather", "i_feather", 1, "", true, true, false, false);
     AddHiddenObject(LOC_GET_HOITEM("Key"), "i_key", 2, "inventory_key", true, true, false, false);
     // The walk to the demo puzzle.
@@ -90,8 +92,9 @@ void TDemoScene::OnTargetClick(kvWidget* widget) {
     if (name == "Target_zoom_1") {
         SwitchZoom(0, true, true);
     } else if (name == "Target_zoom_2") {
-        // The small close-up opens from its zone.
-        SwitchZoom(1, true, true);
+        // The small close-up opens from its zone, never over the big one.
+        if (!IsZoomOpen(0))
+            SwitchZoom(1, true, true);
     } else if (name == "z2_gem") {
         // Taking the gem solves the small close-up: the frame's completion effect closes it
         // by the zoom's close key.
@@ -107,19 +110,33 @@ void TDemoScene::OnTargetClick(kvWidget* widget) {
             Cursor().Detach();
             Inventory().RemoveItem(COIN_ITEM);
             m_bCoinUsed = true;
+            UpdateSceneWidgets();
         }
-    } else if (name == "Target_Screen_90P1") {
-        // The exit zooms toward itself while the scene fades.
-        ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1),
-                     "Target_Screen_90P1", false);
+    } else if (name == "Target_Screen_90P1" || name == "Target_exit_left") {
+        // The ways on to the demo puzzle zoom toward themselves while the scene fades.
+        ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1), name, false);
+    } else if (name == "Target_exit_back") {
+        // The way back leads there too (the room has no other neighbour), and fades without a zoom.
+        ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1), "", false);
     }
 }
 
 void TDemoScene::OnZoomSwitched(int zoom, bool open) {
+    // The close-up's cup shows, and can be found, only with its close-up.
+    if (zoom == 0)
+        if (HiddenObjectInstance* cup = FindInstance(ZOOM_CUP))
+            cup->bVisible = open;
     if (zoom == 0 && open && m_iTutorialStep == 0) {
         m_iTutorialStep = -1;
         Tutorial().Close();
     }
+}
+
+void TDemoScene::OnHiddenObjectClicked(const std::string& widgetName) {
+    // The close-up's layer is clipped to the frame: the cup leaves it to fly on to the list.
+    if (widgetName == ZOOM_CUP && IsZoomOpen(0))
+        if (kvWidget* cup = FindWidget(ZOOM_CUP))
+            cup->SetPropertyTextByName("Layer", "12", 0);
 }
 
 void TDemoScene::OnAllHiddenObjectsFound() {
@@ -137,12 +154,19 @@ void TDemoScene::OnMedalWindowClosed(void* arg) {
 bool TDemoScene::MakeHint() {
     if (HintPickableObject() || HintUsableObject() || HintHiddenObject())
         return true;
+    // The one object left to find lies in the closed close-up: the hint points at its zone.
+    const HiddenObjectInstance* cup = FindInstance(ZOOM_CUP);
+    if (cup != nullptr && !cup->bFound && cup->bAccesible && !IsZoomOpen(0)) {
+        Hints().HintAtWidgetName("Target_zoom_1");
+        return true;
+    }
     Hints().ShowNothingToDo();
     return false;
 }
 
 void TDemoScene::SaveSceneState(TiXmlElement* inner) {
     inner->SetAttribute("m_bGemTaken", m_bGemTaken ? 1 : 0);
+    inner->SetAttribute("m_bCoinUsed", m_bCoinUsed ? 1 : 0);
     // The tutorial step ends only in memory: without it in the element a continued game
     // would show the finished step again on entry.
     inner->SetAttribute("m_iTutorialStep", m_iTutorialStep);
@@ -151,6 +175,8 @@ void TDemoScene::SaveSceneState(TiXmlElement* inner) {
 void TDemoScene::LoadSceneState(TiXmlElement* inner) {
     if (XmlHasAttribute(inner, "m_bGemTaken"))
         XmlGetBoolAttribute(inner, "m_bGemTaken", &m_bGemTaken);
+    if (XmlHasAttribute(inner, "m_bCoinUsed"))
+        XmlGetBoolAttribute(inner, "m_bCoinUsed", &m_bCoinUsed);
     // Only the one step there is, or none; anything else keeps the step as it stands.
     if (!XmlHasAttribute(inner, "m_iTutorialStep"))
         return;
@@ -165,6 +191,7 @@ void TDemoScene::UpdateSceneWidgets() {
         gem->SetPropertyTextByName("Visible", m_bGemTaken ? "0" : (IsZoomOpen(1) ? "1" : "0"), 0);
     if (kvWidget* zone = FindWidget("Target_zoom_2"))
         zone->SetPropertyTextByName("Visible", m_bGemTaken ? "0" : "1", 0);
+    SetWidgetVisible(COIN_IN_SLOT, m_bCoinUsed);
 }
 
 THiddenObjectGame* MakeDemoScenes(const TSceneTableRow& row) {

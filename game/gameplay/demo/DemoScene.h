@@ -1,6 +1,6 @@
 #pragma once
 // The demo scene: the player searches a room with one of every object kind and two close-ups,
-// then leaves for the demo puzzle by "Target_Screen_90P1".
+// then leaves for the demo puzzle by any of its three exits.
 //
 // A main scene (number 90, "Screen_90State") built only on the scene base, shown from
 // "demo\scene\layout.xml". It is never in the shipping table: InstallDemoScene puts it in the
@@ -16,41 +16,49 @@ public:
 
     explicit TDemoScene(const TSceneTableRow& row = kRow);
 
-    // The targets' dispatcher: the zones open the close-ups, the gem solves the small one,
-    // the coin goes into its slot, the exit leads to the demo puzzle; the other exits are
-    // only recorded.
+    // The targets' dispatcher: the zones open the close-ups (the small one never over the big
+    // one), the gem solves the small one, the coin goes into its slot and shows there, and the
+    // three exits lead to the demo puzzle ("Target_Screen_90P1" and "Target_exit_left" zoom
+    // toward themselves, "Target_exit_back" only fades: the demo has no other place to go).
     void OnTargetClick(kvWidget* widget) override;
+    // The close-up's cup, clicked while its close-up is open, flies off the close-up's layer.
+    void OnHiddenObjectClicked(const std::string& widgetName) override;
     // The list is complete: the found-object window shows the medal the search awards.
     void OnAllHiddenObjectsFound() override;
     // The window was closed: the medal goes into the inventory.
     void OnMedalWindowClosed(void* arg);
 
-    // The demo's hint order: the pickable, the usable with its target, a hidden object;
-    // otherwise the hint manager's "nothing to do".
+    // The demo's hint order: the pickable, the usable with its target, a hidden object, the
+    // big zone while the close-up's cup is left to find; otherwise the hint manager's
+    // "nothing to do".
     bool MakeHint() override;
 
     static constexpr const char* LAYOUT = "demo\\scene\\layout.xml";
     static constexpr const char* ZOOM_LAYOUT = "demo\\scene\\zoom_1\\layout.xml";
+    // The big close-up's own hidden object, the third instance of "Cup".
+    static constexpr const char* ZOOM_CUP = "z1_cup";
     // The small close-up, solved by taking its gem.
     static constexpr const char* ZOOM2_LAYOUT = "demo\\scene\\zoom_2\\layout.xml";
     // The target that takes the coin from the cursor.
     static constexpr const char* COIN_SLOT = "Target_coin_slot";
     static constexpr const char* COIN_ITEM = "inventory_coin";
+    // The coin shown in its slot once used.
+    static constexpr const char* COIN_IN_SLOT = "coin_in_slot";
 
     bool m_bGemTaken = false;         // saved as "m_bGemTaken"
-    bool m_bCoinUsed = false;         // the coin slot took the coin
+    bool m_bCoinUsed = false;         // the coin slot took the coin; saved as "m_bCoinUsed"
     int m_iMedalWindowCloses = 0;     // how often the medal's found-object window was closed
 
 protected:
     void RegisterSceneObjects() override;
-    // The tutorial step ends when the big close-up opens.
+    // The close-up's cup follows the big close-up; the tutorial step ends when it opens.
     void OnZoomSwitched(int zoom, bool open) override;
 
-    // The gem and the tutorial step in the scene's element.
+    // The gem, the used coin and the tutorial step in the scene's element.
     void SaveSceneState(TiXmlElement* inner) override;
     void LoadSceneState(TiXmlElement* inner) override;
 
-    // The gem's widgets follow m_bGemTaken.
+    // The gem's widgets follow m_bGemTaken, the coin in its slot m_bCoinUsed.
     void UpdateSceneWidgets() override;
 };
 

@@ -1,8 +1,8 @@
 // The demo scene played to its end by clicks on its named widgets, as a new player would:
-// enter, the tutorial step, a hint, every hidden object and the found-object window, items
-// picked, stacked and used, both close-ups (one completed), the walk to the puzzle and its
-// skip, the journal, the fast menu, then a save, a quit and a continue that finds the same
-// game. A screenshot of each step goes under the test output folder's "playthrough".
+// enter, the tutorial step and the big close-up's cup, a hint, every hidden object and the
+// found-object window, items picked, stacked and used, both close-ups (one completed), the
+// walk to the puzzle and its skip, the journal, the fast menu, then a save, a quit and a
+// continue that finds the same game. A screenshot of each step goes under the test output folder's "playthrough".
 
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
@@ -112,6 +112,11 @@ TEST_F(DemoPlaythroughTest, TheDemoScenePlayedToItsEndByClicksSavesAndContinuesE
     ASSERT_TRUE(game.RunUntil([&] { return !tutorial.m_bOpened; }, "the step's close"));
     EXPECT_TRUE(scene->IsZoomOpen(0));
     Shot("tutorial_done_big_zoom_open");
+    // ---- The close-up's own cup, the third of the list's "Cup", is found while it is open.
+    ASSERT_NE(scene->FindInstance(TDemoScene::ZOOM_CUP), nullptr);
+    ASSERT_TRUE(game.Click(TDemoScene::ZOOM_CUP));
+    ASSERT_TRUE(game.RunUntil([&] { return scene->FindInstance(TDemoScene::ZOOM_CUP)->bFound; }, "the cup's flight"));
+    Shot("close_up_cup_found");
     // ---- The big close-up closes by its button.
     ASSERT_TRUE(game.Click("global_zoom_frame_close_button2"));
     EXPECT_FALSE(scene->IsZoomOpen(0));
@@ -128,12 +133,13 @@ TEST_F(DemoPlaythroughTest, TheDemoScenePlayedToItsEndByClicksSavesAndContinuesE
     Shot("hint");
     game.Step(300);
 
-    // ---- Every hidden object (the bar shows the items once the list is done), then the found-object window closed by
-    // its button.
+    // ---- Every hidden object left (the bar shows the items once the list is done), then the found-object window
+    // closed by its button.
     std::vector<std::string> objects;
     for (const HiddenObject& record : scene->GetHiddenObjects())
         for (const HiddenObjectInstance& instance : record.instances)
-            objects.push_back(instance.widget);
+            if (!instance.bFound)
+                objects.push_back(instance.widget);
     ASSERT_EQ(objects.size(), 13u);
     for (size_t i = 0; i < objects.size(); ++i) {
         ASSERT_TRUE(game.Click(objects[i])) << objects[i];

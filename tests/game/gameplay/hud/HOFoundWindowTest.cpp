@@ -155,10 +155,21 @@ protected:
             for (const HiddenObjectInstance& instance : record.instances)
                 objects.push_back(instance.widget);
         for (size_t i = 0; i + 1 < objects.size(); ++i) {
+            // The close-up's cup is found with its close-up open.
+            const bool inCloseUp = objects[i] == TDemoScene::ZOOM_CUP;
+            if (inCloseUp)
+                OpenTheBigCloseUp(true);
             EXPECT_TRUE(game.Click(objects[i])) << objects[i];
             game.Step(30);
+            if (inCloseUp)
+                OpenTheBigCloseUp(false);
         }
         return objects.empty() ? std::string() : objects.back();
+    }
+    // Opens or closes the big close-up by its zone or its button, and waits for its frame.
+    void OpenTheBigCloseUp(bool open) {
+        EXPECT_TRUE(game.Click(open ? "Target_zoom_1" : "global_zoom_frame_close_button2"));
+        EXPECT_TRUE(game.RunUntil([&] { return !app->m_pZoomFrame->IsAnimating(); }, "the big zoom frame"));
     }
     // The canvas point at the middle of the exit, whatever lies over it.
     void ClickExitAnyway() {

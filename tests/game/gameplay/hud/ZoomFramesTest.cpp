@@ -138,7 +138,7 @@ TEST_F(ZoomFramesTest, TheCloseFieldShowsTheWayBackOnlyOnceTheZoomIsOpen) {
     ASSERT_TRUE(game.Click("Target_zoom_1"));
     ASSERT_TRUE(big->IsAnimating());
     EXPECT_EQ(game.Property("global_zoom_frame_close_field2", "OnClickCallback"), "S90_ZOOM1_CLOSE");
-    MoveToScene(512, 380);   // inside the frame, off the zone
+    MoveToScene(512, 540);   // inside the frame, off the zone and the close-up's cup
     app->m_Cursor.SetKind(13);
     MoveToScene(40, 40);   // onto the close field while the frame opens
     EXPECT_EQ(app->m_Cursor.GetKind(), 13) << "unchanged while the zoom opens";

@@ -440,16 +440,27 @@ TEST_F(HiddenObjectClicksTest, EveryObjectClickedFliesToItsSlotIsStruckOutAndThe
     for (const HiddenObject& record : scene->GetHiddenObjects())
         for (const HiddenObjectInstance& instance : record.instances)
             objects.emplace_back(instance.widget, record.displayName);
-    ASSERT_EQ(objects.size(), 13u);
+    ASSERT_EQ(objects.size(), 14u);
     const std::string folder = vftest::TestOutputFolder() + "/HiddenObjectClicks/";
+    auto zoomStill = [&] {
+        return game.RunUntil([&] { return !app->m_pZoomFrame->IsAnimating(); }, "the big zoom frame");
+    };
 
     for (size_t i = 0; i < objects.size(); ++i) {
         const std::string& widget = objects[i].first;
         const std::string& entry = objects[i].second;
         int cx = 0, cy = 0;
         app->m_HOList.GetItemCenter(entry, &cx, &cy);
+        // The close-up's cup is found with its close-up open.
+        const bool inCloseUp = widget == TDemoScene::ZOOM_CUP;
+        if (inCloseUp) {
+            ASSERT_TRUE(game.Click("Target_zoom_1"));
+            ASSERT_TRUE(zoomStill());
+        }
+        // (The close button's press counts as a wild one, until it is 2 s old; a find adds none.)
+        const size_t wild = scene->GetRecentClicks().size();
         ASSERT_TRUE(game.Click(widget)) << widget;
-        EXPECT_TRUE(scene->GetRecentClicks().empty()) << "a press that finds is no misclick";
+        EXPECT_LE(scene->GetRecentClicks().size(), wild) << "a press that finds is no misclick";
         AnimationContainer* flight = Flight(widget);
         ASSERT_NE(flight, nullptr) << widget;
         const int m = FramesOf(flight, widget + "|Left").back();
@@ -464,6 +475,10 @@ TEST_F(HiddenObjectClicksTest, EveryObjectClickedFliesToItsSlotIsStruckOutAndThe
             break;
         }
         ASSERT_TRUE(RunUntilFound(widget));
+        if (inCloseUp) {
+            ASSERT_TRUE(game.Click("global_zoom_frame_close_button2"));
+            ASSERT_TRUE(zoomStill());
+        }
         int slot = 1;
         while (app->m_HOList.GetSlot(slot).displayName != entry)
             ++slot;

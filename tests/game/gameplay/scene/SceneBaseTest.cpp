@@ -199,14 +199,15 @@ TEST_F(SceneBaseTest, TheRecordsKeepTheirFirstKindOrderAndCount) {
     EXPECT_EQ(kindOf("Target_post"), 2);
     EXPECT_EQ(scene->GetUsables().size(), 1u);
 
-    // Two instances of one name: one record of count 2 with the first sort order.
+    // Three instances of one name (two in the room, one in the big close-up): one record of
+    // count 3 with the first sort order.
     const std::vector<HiddenObject>& objects = scene->GetHiddenObjects();
     ASSERT_EQ(scene->FindHiddenObject("Cup"), 0);
-    EXPECT_EQ(objects[0].count(), 2);
+    EXPECT_EQ(objects[0].count(), 3);
     EXPECT_EQ(objects[0].sortOrder, 0);
     scene->AddHiddenObject("Cup", "i_cup1", 7, "", true, true, false, true);
     scene->AddHiddenObject("Cup", "i_cup2", 9, "", true, true, false, true);
-    EXPECT_EQ(objects[0].count(), 4);
+    EXPECT_EQ(objects[0].count(), 5);
     EXPECT_EQ(objects[0].sortOrder, 0);
     EXPECT_EQ(scene->GetHiddenObjectNameOfWidget("i_key"), "Key");
     EXPECT_EQ(scene->GetHiddenObjectNameOfWidget("nothing"), "");
@@ -216,7 +217,7 @@ TEST_F(SceneBaseTest, TheRecordsKeepTheirFirstKindOrderAndCount) {
     scene->ClearSubObjectDependency("i_cup1");
     for (const HiddenObjectInstance& instance : objects[0].instances)
         EXPECT_FALSE(instance.bHasDependency && instance.widget == "i_cup1");
-    EXPECT_TRUE(objects[0].instances[3].bHasDependency) << "i_cup2 still waits";
+    EXPECT_TRUE(objects[0].instances[4].bHasDependency) << "i_cup2 still waits";
 
     // The cap of 50 instances holds.
     for (int i = 0; i < 60; ++i)
@@ -319,12 +320,12 @@ TEST_F(SceneBaseTest, TheRecordsGiveTheWidgetsTheirVisibility) {
     // drops the records but keeps the hide objects, and a release shows them again.
     scene->HideAllHiddenObjects();
     scene->HideAllHiddenObjects();
-    EXPECT_EQ(scene->GetHideObjects().size(), 26u);
+    EXPECT_EQ(scene->GetHideObjects().size(), 28u);
     EXPECT_EQ(visible("i_key"), "0");
     EXPECT_EQ(visible("i_key_sh"), "0");
     scene->ResetScene(false, false, false, false);
     EXPECT_TRUE(scene->GetHiddenObjects().empty());
-    EXPECT_EQ(scene->GetHideObjects().size(), 26u);
+    EXPECT_EQ(scene->GetHideObjects().size(), 28u);
     EXPECT_FALSE(scene->GetTargets().empty());
     scene->ReleaseObjectWidgets(true, true);
     EXPECT_EQ(visible("i_key"), "1");
@@ -358,7 +359,7 @@ TEST_F(SceneBaseTest, TheSearchFillsTheHudList) {
     const THiddenObjectsList& list = app->m_HOList;
     ASSERT_EQ(list.GetUsedCount(), 12);
     EXPECT_EQ(list.GetSlot(1).displayName, "Cup");
-    EXPECT_EQ(list.GetSlot(1).count, 2);
+    EXPECT_EQ(list.GetSlot(1).count, 3);
     EXPECT_EQ(list.GetSlot(2).displayName, "*Feather");
     EXPECT_EQ(list.GetSlot(3).sortOrder, 2);
 }
