@@ -69,9 +69,7 @@ bool kvBliter::Blit(const MemoryImage& drawBuffer, const Rect& dest) {
     return Show(dest);
 }
 
-bool kvBliter::BlitChanged(const MemoryImage& drawBuffer, const Rect& dest, const std::vector<Rect>& changed) {
-    if (!mTextureComplete)
-        return Blit(drawBuffer, dest);
+bool kvBliter::UploadChanged(const MemoryImage& drawBuffer, const std::vector<Rect>& changed, bool copyEach) {
     if (!mReady || drawBuffer.GetBits() == nullptr || drawBuffer.GetWidth() != mSourceWidth ||
         drawBuffer.GetHeight() != mSourceHeight)
         return false;
@@ -82,32 +80,25 @@ bool kvBliter::BlitChanged(const MemoryImage& drawBuffer, const Rect& dest, cons
             continue;
         SDL_Rect area{part.mX, part.mY, part.mWidth, part.mHeight};
         const uint32_t* first = drawBuffer.GetBits() + size_t(part.mY) * size_t(mSourceWidth) + size_t(part.mX);
-        if (SDL_UpdateTexture(mTexture, &area, first, mSourceWidth * 4) != 0) {
+        if (SDL_UpdateTexture(mTexture, &area, first, mSourceWidth * 4) != 0 ||
+            (copyEach && SDL_RenderCopy(mRenderer, mTexture, &area, &area) != 0)) {
             mTextureComplete = false;
             return false;
         }
     }
-    return Show(dest);
+    return true;
+}
+
+bool kvBliter::BlitChanged(const MemoryImage& drawBuffer, const Rect& dest, const std::vector<Rect>& changed) {
+    if (!mTextureComplete)
+        return Blit(drawBuffer, dest);
+    return UploadChanged(drawBuffer, changed, false) && Show(dest);
 }
 
 bool kvBliter::CopyChanged(const MemoryImage& drawBuffer, const std::vector<Rect>& changed) {
-    if (!mTextureComplete || !mReady || drawBuffer.GetBits() == nullptr || drawBuffer.GetWidth() != mSourceWidth ||
-        drawBuffer.GetHeight() != mSourceHeight)
+    if (!mTextureComplete)
         return false;
-    const Rect whole(0, 0, mSourceWidth, mSourceHeight);
-    for (const Rect& r : changed) {
-        const Rect part = r.Intersection(whole);
-        if (part.IsEmpty())
-            continue;
-        SDL_Rect area{part.mX, part.mY, part.mWidth, part.mHeight};
-        const uint32_t* first = drawBuffer.GetBits() + size_t(part.mY) * size_t(mSourceWidth) + size_t(part.mX);
-        if (SDL_UpdateTexture(mTexture, &area, first, mSourceWidth * 4) != 0 ||
-            SDL_RenderCopy(mRenderer, mTexture, &area, &area) != 0) {
-            mTextureComplete = false;
-            return false;
-        }
-    }
-    return SDL_RenderFlush(mRenderer) == 0;
+    return UploadChanged(drawBuffer, changed, true) && SDL_RenderFlush(mRenderer) == 0;
 }
 
 bool kvBliter::Show(const Rect& dest) {

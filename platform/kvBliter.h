@@ -37,6 +37,9 @@ public:
     // Uploads only the changed rectangles and draws them 1:1 at their places, leaving the rest
     // of the render target as it is (for a target that keeps its pixels, the window's surface).
     bool CopyChanged(const MemoryImage& drawBuffer, const std::vector<Rect>& changed);
+    // Uploads the changed rectangles into the texture, and with copyEach draws each 1:1 at
+    // its place; false (the texture then counts as incomplete) when SDL refused one.
+    bool UploadChanged(const MemoryImage& drawBuffer, const std::vector<Rect>& changed, bool copyEach);
 
     bool mReady = false;
     int mOutputWidth = 0, mOutputHeight = 0;     // the render target

@@ -240,6 +240,19 @@ std::vector<int16_t> GameHarness::Heard() { return m_pCapture->Take(); }
                                          << "; the game is in " << GetStateName(State());
 }
 
+::testing::AssertionResult GameHarness::RestartAndContinue(int state, int maxPasses) {
+    if (!Restart())
+        return ::testing::AssertionFailure() << "the game did not start again";
+    if (::testing::AssertionResult menu = RunUntilState(STATE_MAIN_MENU); !menu)
+        return menu;
+    TMenu* menu = App()->m_pMenu;
+    if (::testing::AssertionResult idle = RunUntil([menu] { return !menu->IsBusy(); }, "the menu's fade-in"); !idle)
+        return idle;
+    if (::testing::AssertionResult play = Click("MENU_play"); !play)
+        return play;
+    return RunUntilState(state, maxPasses);
+}
+
 ::testing::AssertionResult GameHarness::BootToMenu(const std::vector<std::string>& args) {
     if (!Boot(args))
         return ::testing::AssertionFailure() << "the game did not start";

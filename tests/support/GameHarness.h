@@ -94,6 +94,9 @@ public:
     // Ends the running game as the program's end does and boots again with these arguments
     // on the same profile folder (the player's files stay): a restart of the program.
     bool Restart(const std::vector<std::string>& args = {}, const std::string& gameFolder = VF_GAME_DIR);
+    // The player comes back: a restart on the same profile folder, the logos and intro run to
+    // the menu, and Play continues the save up to the given state.
+    ::testing::AssertionResult RestartAndContinue(int state, int maxPasses = 300);
     // The window's close button: the framework's close request (saving when it is safe).
     void RequestClose();
     // The current player the next Boot finds in the profile folder; "" for a first run.

@@ -319,12 +319,8 @@ TEST_F(DemoObjectsTest, TheUsedCoinShowsInItsSlotAndComesBackWithTheSave) {
     ASSERT_NE(inner, nullptr);
     EXPECT_STREQ(inner->Attribute("m_bCoinUsed"), "1");
 
-    ASSERT_TRUE(game.Restart());
-    ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+    ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_01));
     app = game.App();
-    ASSERT_TRUE(game.RunUntil([&] { return !app->m_pMenu->IsBusy(); }, "the menu's fade-in"));
-    ASSERT_TRUE(game.Click("MENU_play"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 300));
     ASSERT_TRUE(Settled("the continued scene"));
     game.Step(60);
     EXPECT_TRUE(ScenePixelIs(x, y, kCoin)) << "the coin is still in its slot";

@@ -272,12 +272,8 @@ TEST_F(DemoPlaythroughTest, TheDemoScenePlayedToItsEndByClicksSavesAndContinuesE
         ASSERT_EQ(before[i].find("(no"), std::string::npos) << names[i] << " is in the save";
 
     // ---- Continue: the same profile booted again, Play goes on in the demo scene.
-    ASSERT_TRUE(game.Restart());
-    ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+    ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_01));
     app = game.App();
-    ASSERT_TRUE(game.RunUntil([&] { return !app->m_pMenu->IsBusy(); }, "the menu's fade-in"));
-    ASSERT_TRUE(game.Click("MENU_play"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 300));
     scene = Scene();
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(game.RunUntil([&] { return !IsGamePaused() && !game.HasWidget("LOADING_picture"); }, "the scene"));

@@ -487,12 +487,8 @@ TEST(SceneSaveRestartTest, AGameSavedMidFlightContinuesAfterARestartWithEqualEle
     game.RequestClose();
     EXPECT_EQ(game.SaveCount(), saves) << "no save while a flight runs";
 
-    ASSERT_TRUE(game.Restart());
-    ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+    ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_01));
     app = game.App();
-    ASSERT_TRUE(game.RunUntil([&] { return !app->m_pMenu->IsBusy(); }, "the menu's fade-in"));
-    ASSERT_TRUE(game.Click("MENU_play"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 300));
     scene = FindScene<TDemoScene>(app, STATE_SCREEN_01);
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->IsFlyOutRunning()) << "the key flies on";
