@@ -71,6 +71,19 @@ TSceneSkeleton::~TSceneSkeleton() {
     m_SceneKeys.Clear();
 }
 
+void TSceneSkeleton::ListContent(TSceneContentRefs* refs) const {
+    if (!m_Description.layout.empty())
+        refs->layouts.push_back(m_Description.layout);
+    for (const TSceneZoom& zoom : m_Description.zooms)
+        refs->layouts.push_back(zoom.layout);
+    for (const std::string& path : m_Description.loopingAnimations) {
+        TSceneAnimationRef ref;
+        ref.path = path;
+        ref.looping = true;
+        refs->animations.push_back(ref);
+    }
+}
+
 // ---- Entering ------------------------------------------------------------------------------
 
 TGameCursor& TSceneSkeleton::Cursor() const { return m_pApp->m_Cursor; }

@@ -10,6 +10,7 @@
 
 #include "game/GameScreen.h"
 #include "game/gameplay/scene/HiddenObjectGame.h"
+#include "game/gameplay/scene/SceneContent.h"
 
 #include <string>
 #include <vector>
@@ -117,6 +118,9 @@ public:
     // The keys the scene holds in the order registered: the zoom-close keys ("S04_ZOOM1_CLOSE"
     // ...) or the skip key ("s_05P1_skip"), then those the scene class added.
     std::vector<std::string> GetSceneKeys() const { return m_SceneKeys.Keys(); }
+    // What the scene names of its content (SceneContent.h): the skeleton adds the layout, the
+    // close-ups and the looping animations; a scene's tables add the rest.
+    virtual void ListContent(TSceneContentRefs* refs) const;
 
     float m_fSkipPassedTime = 0;   // puzzles: the skip meter's seconds when last saved
     float m_fLeaveTime = 0;        // variants: game-clock time to go back, 0 unset
