@@ -3,7 +3,11 @@
 // "fonts/LANG0" .. "fonts/LANG12" of the game folder, as a descriptor (the format is in the
 // README) and its atlas picture:
 //
-//   vf_fontgen FONT_LIST CONTENT_FOLDER GAME_FOLDER [STAMP_FILE]
+//   vf_fontgen [--scan FOLDER ...] FONT_LIST CONTENT_FOLDER GAME_FOLDER [STAMP_FILE]
+//
+// Each --scan FOLDER is read for glyphs as the content folder is (the texts the scene
+// generator writes, tools/vf_scenegen.cpp). A font file is rewritten only when its bytes
+// change, so that the pictures drawn with it are not redrawn for nothing.
 //
 // Each line of FONT_LIST makes one font (comments after '#', blank lines skipped):
 //
@@ -290,7 +294,18 @@ void MakeFolders(const std::string& path) {
     mkdir(path.c_str(), 0755);
 }
 
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Writes the file only when its bytes change: what was drawn with the font is not redrawn
+// when a scene's new texts leave this font as it was.
 void WriteFile(const std::string& path, const std::string& text) {
+    if (FileBytes(path) == text)
+        return;
     const std::string temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary);
@@ -352,8 +367,13 @@ void MakeFont(Faces& faces, const FontEntry& font, int language, const std::set<
                     atlas.SetPixel(r.atlasX + i, r.atlasY + j, a << 24 | 0xFFFFFFu);
             }
     const std::string atlasName = font.name + ".png";
-    if (!Sexy::WritePNG(atlas, folder + "/" + atlasName))
-        throw ToolError{"cannot write " + folder + "/" + atlasName};
+    const std::string atlasPath = folder + "/" + atlasName, drawn = atlasPath + ".new";
+    if (!Sexy::WritePNG(atlas, drawn))
+        throw ToolError{"cannot write " + atlasPath};
+    if (FileBytes(drawn) == FileBytes(atlasPath))
+        std::remove(drawn.c_str());
+    else if (std::rename(drawn.c_str(), atlasPath.c_str()) != 0)
+        throw ToolError{"cannot write " + atlasPath};
 
     const int ascent = int((face->size->metrics.ascender + 63) >> 6);
     const int lineHeight = int((face->size->metrics.height + 63) >> 6);
@@ -391,8 +411,14 @@ void MakeFont(Faces& faces, const FontEntry& font, int language, const std::set<
 } // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> scans;
+    while (argc > 2 && std::string(argv[1]) == "--scan") {
+        scans.push_back(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: vf_fontgen FONT_LIST CONTENT_FOLDER GAME_FOLDER [STAMP_FILE]\n");
+        std::fprintf(stderr, "usage: vf_fontgen [--scan FOLDER ...] FONT_LIST CONTENT_FOLDER GAME_FOLDER [STAMP_FILE]\n");
         return 2;
     }
     try {
@@ -400,6 +426,8 @@ int main(int argc, char** argv) {
         std::set<unsigned> units;
         std::vector<std::string> read;
         CollectUnits(argv[2], &units, &read);
+        for (const std::string& folder : scans)
+            CollectUnits(folder, &units, &read);
         Faces faces;
         for (int language = 0; language < LANGUAGE_COUNT; ++language) {
             const std::string folder = std::string(argv[3]) + "/fonts/LANG" + std::to_string(language);

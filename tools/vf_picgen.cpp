@@ -1,10 +1,11 @@
 // Placeholder pictures from short manifests, so that no picture files live in the
 // repository. Run at build time over every content/**/pictures.txt:
 //
-//   vf_picgen [--font DESCRIPTOR] MANIFEST OUTPUT_FOLDER [STAMP_FILE]
+//   vf_picgen [--font DESCRIPTOR] [--small-font DESCRIPTOR] MANIFEST OUTPUT_FOLDER [STAMP_FILE]
 //
 // DESCRIPTOR is the OS path of a generated font descriptor (tools/vf_fontgen.cpp), for the
-// option that writes a picture's name on it.
+// options that write a picture's name on it; the small font serves label= where the name
+// does not fit in the other.
 //
 // Each manifest line makes one picture, relative to OUTPUT_FOLDER:
 //
@@ -22,6 +23,9 @@
 //                          for the loader's alpha-partner merging
 //   name=X,Y:C             the picture's file name (without its extension) written with the
 //                          --font font, its baseline's left end at (X, Y); "name=C" centres it
+//   label=C                the name centred and kept inside the picture, so that it reads at
+//                          play size: broken after each '_' onto lines where it is too wide,
+//                          in the --small-font font where a line still does not fit
 // Errors name the manifest line and fail the run.
 
 #include "platform/FileSource.h"
@@ -44,8 +48,9 @@ namespace {
 using vftool::LineError;
 using vftool::MakeFolders;
 
-// The font of --font, or null.
+// The fonts of --font and --small-font, or null.
 Sexy::ImageFont* gNameFont = nullptr;
+Sexy::ImageFont* gSmallFont = nullptr;
 
 uint32_t ParseColor(const std::string& text) {
     char* end = nullptr;
@@ -118,15 +123,69 @@ void DrawCells(Sexy::MemoryImage* img, int cols, int rows) {
     }
 }
 
-// The picture's name written on it (the name travels in the image's path).
-void DrawName(Sexy::MemoryImage* img, const std::string& value) {
-    if (!gNameFont || !gNameFont->IsLoaded())
-        throw LineError{"name= needs a font (--font)"};
+// The picture's name: its file name without the folder and the extension.
+std::string PictureName(const Sexy::MemoryImage* img) {
     std::string name = img->mFilePath;
     const size_t slash = name.find_last_of('/');
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
     name.erase(name.rfind('.'));
+    return name;
+}
+
+// The name broken after each '_' where the line would be wider than the width.
+std::vector<std::string> LabelLines(const Sexy::ImageFont* font, const std::string& name, int width) {
+    std::vector<std::string> lines(1);
+    std::string part;
+    auto place = [&](const std::string& piece) {
+        if (!lines.back().empty() && font->MeasureString(lines.back() + piece) > width)
+            lines.emplace_back();
+        lines.back() += piece;
+    };
+    for (char c : name) {
+        part += c;
+        if (c == '_') {
+            place(part);
+            part.clear();
+        }
+    }
+    if (!part.empty())
+        place(part);
+    return lines;
+}
+
+void DrawLabel(Sexy::MemoryImage* img, const std::string& value) {
+    if (!gNameFont || !gNameFont->IsLoaded())
+        throw LineError{"label= needs a font (--font)"};
+    const uint32_t c = ParseColor(value);
+    const std::string name = PictureName(img);
+    const int room = img->GetWidth() - 4;
+    Sexy::ImageFont* font = gNameFont;
+    std::vector<std::string> lines = LabelLines(font, name, room);
+    auto fits = [&](const Sexy::ImageFont* f, const std::vector<std::string>& ls) {
+        for (const std::string& l : ls)
+            if (f->MeasureString(l) > room)
+                return false;
+        return int(ls.size()) * f->GetLineSpacing() <= img->GetHeight();
+    };
+    if (!fits(font, lines) && gSmallFont && gSmallFont->IsLoaded()) {
+        font = gSmallFont;
+        lines = LabelLines(font, name, room);
+    }
+    const int spacing = font->GetLineSpacing();
+    int y = (img->GetHeight() - int(lines.size()) * spacing) / 2 + font->GetAscent();
+    Sexy::Graphics g(img);
+    for (const std::string& line : lines) {
+        font->RenderText(&g, (img->GetWidth() - font->MeasureString(line)) / 2, y, line, Sexy::Color::FromARGB(c));
+        y += spacing;
+    }
+}
+
+// The picture's name written on it (the name travels in the image's path).
+void DrawName(Sexy::MemoryImage* img, const std::string& value) {
+    if (!gNameFont || !gNameFont->IsLoaded())
+        throw LineError{"name= needs a font (--font)"};
+    const std::string name = PictureName(img);
     uint32_t c = 0;
     int x = 0, y = 0;
     if (value.find(',') == std::string::npos) {
@@ -172,6 +231,8 @@ void DrawOption(Sexy::MemoryImage* img, const std::string& option) {
         DrawCells(img, r[0], r[1]);
     } else if (key == "name") {
         DrawName(img, value);
+    } else if (key == "label") {
+        DrawLabel(img, value);
     } else if (key != "partner") {
         throw LineError{"unknown option '" + key + "'"};
     }
@@ -220,25 +281,26 @@ void MakePicture(const std::string& line, const std::string& outFolder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::unique_ptr<Sexy::FolderFileSource> fontFolder;
-    std::unique_ptr<Sexy::ImageFont> font;
-    if (argc > 2 && std::string(argv[1]) == "--font") {
+    std::unique_ptr<Sexy::FolderFileSource> fontFolders[2];
+    std::unique_ptr<Sexy::ImageFont> fonts[2];
+    while (argc > 2 && (std::string(argv[1]) == "--font" || std::string(argv[1]) == "--small-font")) {
+        const int k = std::string(argv[1]) == "--font" ? 0 : 1;
         const std::string path = argv[2];
         const size_t slash = path.find_last_of('/');
-        fontFolder = std::make_unique<Sexy::FolderFileSource>(slash == std::string::npos ? "." : path.substr(0, slash));
-        Sexy::SetFileSource(fontFolder.get());
-        font = std::make_unique<Sexy::ImageFont>(slash == std::string::npos ? path : path.substr(slash + 1));
+        fontFolders[k] = std::make_unique<Sexy::FolderFileSource>(slash == std::string::npos ? "." : path.substr(0, slash));
+        Sexy::SetFileSource(fontFolders[k].get());
+        fonts[k] = std::make_unique<Sexy::ImageFont>(slash == std::string::npos ? path : path.substr(slash + 1));
         Sexy::SetFileSource(nullptr);
-        if (!font->IsLoaded()) {
+        if (!fonts[k]->IsLoaded()) {
             std::fprintf(stderr, "vf_picgen: the font %s cannot be loaded\n", path.c_str());
             return 1;
         }
-        gNameFont = font.get();
+        (k == 0 ? gNameFont : gSmallFont) = fonts[k].get();
         argc -= 2;
         argv += 2;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vf_picgen [--font DESCRIPTOR] MANIFEST OUTPUT_FOLDER [STAMP_FILE]\n");
+        std::fprintf(stderr, "usage: vf_picgen [--font DESCRIPTOR] [--small-font DESCRIPTOR] MANIFEST OUTPUT_FOLDER [STAMP_FILE]\n");
         return 2;
     }
     const char* outFolder = argv[2];

@@ -28,7 +28,8 @@ char gGameFolder[] = "/tmp/vf_fuzz_scene_game.XXXXXX";
 char gProfileFolder[] = "/tmp/vf_fuzz_scene_profile.XXXXXX";
 GameApp* gApp = nullptr;
 
-// The demo layouts the two scenes load, relative to the content folder.
+// The demo layouts the two scenes load, relative to the game folder (generated from the demo's
+// scene manifests).
 const char* const kLayouts[] = {"demo/scene/layout.xml", "demo/scene/zoom_1/layout.xml", "demo/puzzle/layout.xml"};
 
 void EndFuzzGame() {
@@ -42,7 +43,7 @@ GameApp* BootOnce() {
         const std::filesystem::path to = std::filesystem::path(gGameFolder) / layout;
         std::error_code ec;
         std::filesystem::create_directories(to.parent_path(), ec);
-        std::filesystem::copy_file(std::filesystem::path(VF_SOURCE_DIR) / "content" / layout, to, ec);
+        std::filesystem::copy_file(std::filesystem::path(VF_GAME_DIR) / layout, to, ec);
         if (ec)
             std::abort();
     }
