@@ -23,9 +23,11 @@
 //                          for the loader's alpha-partner merging
 //   name=X,Y:C             the picture's file name (without its extension) written with the
 //                          --font font, its baseline's left end at (X, Y); "name=C" centres it
-//   label=C                the name centred and kept inside the picture, so that it reads at
+//   label=C[:P]            the name centred and kept inside the picture, so that it reads at
 //                          play size: broken after each '_' onto lines where it is too wide,
-//                          in the --small-font font where a line still does not fit
+//                          in the --small-font font where a line still does not fit; P: a
+//                          plate blended under each line (below alpha 0xB0 it leaves the
+//                          hit mask of a transparent part alone, yet the name reads there)
 // Errors name the manifest line and fail the run.
 
 #include "platform/FileSource.h"
@@ -157,7 +159,9 @@ std::vector<std::string> LabelLines(const Sexy::ImageFont* font, const std::stri
 void DrawLabel(Sexy::MemoryImage* img, const std::string& value) {
     if (!gNameFont || !gNameFont->IsLoaded())
         throw LineError{"label= needs a font (--font)"};
-    const uint32_t c = ParseColor(value);
+    const size_t colon = value.find(':');
+    const uint32_t c = ParseColor(value.substr(0, colon));
+    const uint32_t plate = colon == std::string::npos ? 0 : ParseColor(value.substr(colon + 1));
     const std::string name = PictureName(img);
     const int room = img->GetWidth() - 4;
     Sexy::ImageFont* font = gNameFont;
@@ -176,7 +180,12 @@ void DrawLabel(Sexy::MemoryImage* img, const std::string& value) {
     int y = (img->GetHeight() - int(lines.size()) * spacing) / 2 + font->GetAscent();
     Sexy::Graphics g(img);
     for (const std::string& line : lines) {
-        font->RenderText(&g, (img->GetWidth() - font->MeasureString(line)) / 2, y, line, Sexy::Color::FromARGB(c));
+        const int x = (img->GetWidth() - font->MeasureString(line)) / 2;
+        if (plate) {
+            g.SetColor(Sexy::Color::FromARGB(plate));
+            g.FillRectangle(x - 2, y - font->GetAscent(), font->MeasureString(line) + 4, spacing);
+        }
+        font->RenderText(&g, x, y, line, Sexy::Color::FromARGB(c));
         y += spacing;
     }
 }
