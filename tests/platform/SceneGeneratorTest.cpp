@@ -333,6 +333,22 @@ TEST_F(SceneGeneratorTest, TheInventoryTemplateMergesTheCommittedItemsWithTheSce
     EXPECT_NE(output.find("the committed content/screen/inventory/layout.xml holds it"), std::string::npos) << output;
 }
 
+// The texts a scene shows reach the glyph scan of the fonts: a journal page's Japanese text
+// gives the UTF-8 languages its characters.
+TEST_F(SceneGeneratorTest, TheGeneratedTextsReachTheFontsGlyphScan) {
+    ASSERT_TRUE(Generate("journal task_s77_note \xe6\x97\xa5\xe8\xa8\x98 by the gate.\n", "Screen_77.txt")) << output;
+    vftest::TempFolder fonts;
+    fonts.Write("fonts.txt", "label sans 16\n");
+    vftest::ChildProcess tool;
+    ASSERT_TRUE(tool.Start(VF_BINARY_DIR "/tools/vf_fontgen",
+                           {"--scan", work.Path(), fonts.File("fonts.txt"), content.Path(), fonts.Path()}));
+    const vftest::ChildExit end = tool.Wait(kDeadline);
+    ASSERT_TRUE(end.exited && end.exitCode == 0) << tool.Output();
+    const std::string japanese = Slurp(fonts.File("fonts/LANG6/label.txt"));
+    EXPECT_NE(japanese.find("\nglyph 26085 "), std::string::npos) << "U+65E5 from the page";
+    EXPECT_NE(japanese.find("\nglyph 35352 "), std::string::npos) << "U+8A18 from the page";
+}
+
 // ---- The names on the pictures ----
 
 class ScenePicturesTest : public SceneGeneratorTest {
@@ -458,6 +474,28 @@ TEST_F(ScenePicturesTest, ANameWiderThanItsPictureIsBrokenOntoLinesInsideIt) {
     ASSERT_GT(font->MeasureString("shell1"), 40 - 4);
     EXPECT_TRUE(Shows(*shell, small.get(), "i_", 0xff000000u));
     EXPECT_TRUE(Shows(*shell, small.get(), "shell1", 0xff000000u));
+}
+
+// A plate under the name makes it read over the transparent parts of a small object, and
+// stays below the hit masks' alpha (0xB0) there, so the object takes no more clicks.
+TEST_F(ScenePicturesTest, ANamesPlateLeavesTheTransparentPartsOutOfTheHitMask) {
+    const std::string manifest = "layout screen\\Screen_78\\layout.xml\n"
+                                 "hidden i_ring 0 0 40 40 look circle=20,20,8:ffe0c040 label=80ffffff:50000000\n";
+    std::unique_ptr<Sexy::MemoryImage> ring = Drawn(manifest, "screen/Screen_78", "i_ring.png");
+    ASSERT_NE(ring, nullptr) << output;
+    int marked = 0;
+    for (int y = 0; y < ring->GetHeight(); ++y)
+        for (int x = 0; x < ring->GetWidth(); ++x) {
+            const int dx = x - 20, dy = y - 20;
+            if (dx * dx + dy * dy <= 64) {
+                EXPECT_EQ(ring->GetPixel(x, y) >> 24, 0xffu) << "the ring stays opaque at " << x << "," << y;
+                continue;
+            }
+            const uint32_t a = ring->GetPixel(x, y) >> 24;
+            EXPECT_LT(a, 0xb0u) << x << "," << y;
+            marked += a != 0;
+        }
+    EXPECT_GT(marked, 40) << "the plate and the name show around the ring";
 }
 
 } // namespace
