@@ -61,7 +61,22 @@
 //                                  "screen\inventory\" + NAME without "inventory_"
 //
 // A picture's look is vf_picgen's options (tools/vf_picgen.cpp); without one, a widget's
-// picture is named after the widget and drawn in its role's colour with the name on it.
+// picture is named after the widget and drawn in its role's colour with the name on it:
+// pickable orange, usable blue, target green, exit violet, task parchment, hidden object
+// red, decoration grey. A gate leaves its widget in the layout as written: the scene poses
+// the unplayed animation at frame 0 on entry and on a load. '#' starts a comment anywhere,
+// texts included. For example, a room with a lamp to take, a drawer that shows once opened
+// and a close-up with a key:
+//
+//   layout   screen\Screen_03\layout.xml
+//   backdrop s03_bg
+//   pickable i_lamp 488 550 64 96
+//   target   Target_drawer 600 200 64 120
+//   gate     Target_drawer screen\Screen_03\drawer_reveal.xml 20
+//   closeup  big screen\Screen_03\zoom_1\layout.xml
+//   backdrop z1_bg
+//   hidden   z1_key 480 350 64 40
+//   item     inventory_lamp
 //
 // WORK_FOLDER/texts.xml holds every text the generated files show, for the glyph scan of
 // vf_fontgen (--scan), rewritten only when it changes.
@@ -650,6 +665,7 @@ private:
             const size_t bar = t.find('|'), eq = t.find('=');
             if (bar == std::string::npos || eq == std::string::npos || bar == 0 || eq < bar + 2)
                 throw LineError{"bad track '" + t + "' (WIDGET|PROPERTY=FRAME:VALUE,...)"};
+            CheckName(t.substr(0, bar));
             Track track;
             track.name = t.substr(0, eq);
             std::istringstream keys(t.substr(eq + 1));
@@ -717,6 +733,8 @@ private:
             throw LineError{"expected 'phrase NAME VOICE TEXT...'"};
         CutScene& c = m_pScene->cutScenes.back();
         CheckName(words[1]);
+        if (words[2].find_first_of("\\/:") != std::string::npos || words[2].find("..") != std::string::npos)
+            throw LineError{"a phrase's voice is a file name of its language's voice folder ('" + words[2] + "')"};
         for (const Phrase& p : c.phrases)
             if (p.name == words[1])
                 throw LineError{"the phrase '" + words[1] + "' is named twice"};
