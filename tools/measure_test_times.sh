@@ -5,6 +5,7 @@
 #
 #   tools/measure_test_times.sh            # ctest -j 4 in build/release, then in build/asan
 #   tools/measure_test_times.sh 8 release  # another parallelism, one build only
+#   tools/measure_test_times.sh 4 "release asan" 'SceneContent|TextCheck'   # only these tests
 #   VF_MEASURE_REUSE=1 tools/measure_test_times.sh   # the figures of the last full ctest runs
 #
 # The machine should be as loaded as usual while it measures (the limits add room for a busy
@@ -16,6 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${1:-4}
 builds=${2:-"release asan"}
+only=${3:-}
 table=tests/test_times.txt
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 if [ -f tests/lsan.supp ]; then export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"; fi
@@ -25,10 +27,12 @@ for build in $builds; do
     [ "${VF_MEASURE_REUSE:-0}" = 1 ] && continue
     rm -f "build/$build/Testing/Temporary/CTestCostData.txt"
     # A failing test still gives its time; the run's own result is shown, not hidden.
+    set -- --test-dir "build/$build" -j "$jobs"
+    [ -n "$only" ] && set -- "$@" -R "$only"
     if [ "$build" = asan ]; then
-        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir "build/$build" -j "$jobs" >"build/$build/measure.log" 2>&1 || true
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest "$@" >"build/$build/measure.log" 2>&1 || true
     else
-        ctest --test-dir "build/$build" -j "$jobs" >"build/$build/measure.log" 2>&1 || true
+        ctest "$@" >"build/$build/measure.log" 2>&1 || true
     fi
     tail -n 3 "build/$build/measure.log"
 done

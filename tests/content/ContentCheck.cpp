@@ -338,7 +338,12 @@ void CheckPathLiterals(const std::string& fileName, const std::string& source, P
             head += ' ';
             continue;
         }
-        if (c == '\'') {   // a character literal (a digit separator's quote never precedes a quote)
+        if (c == '\'' && i > 0 && std::isxdigit(uint8_t(source[i - 1])) && i + 1 < n &&
+            std::isxdigit(uint8_t(source[i + 1]))) {
+            head += c;   // a digit separator (1'000), no character literal
+            continue;
+        }
+        if (c == '\'') {   // a character literal
             for (++i; i < n && source[i] != '\''; ++i)
                 if (source[i] == '\\')
                     ++i;
@@ -408,7 +413,8 @@ void CheckScene(const std::string& sceneName, const TSceneDescription& descripti
     for (const std::string& folder : refs.trailerFolders)
         CheckLayoutReadable(reader.Layout(folder + "\\layout.xml"), "the cut-scene folder's layout", &found);
     for (const std::string& page : refs.journalPages) {
-        const std::string path = JournalPageLayoutPath(page);
+        // A page of two parts ("_p1", "_p2") shows the one folder of its task, as the journal loads it.
+        const std::string path = JournalPageLayoutPath(StripJournalPageSuffix(page));
         if (path.empty())
             found.push_back("the journal page " + page + " is no task name (\"task_\" and letters, digits, '_')");
         else

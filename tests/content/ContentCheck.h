@@ -6,7 +6,8 @@
 //
 // The rules:
 // - every layout, animation, cut-scene folder ("layout.xml" inside it) and journal page
-//   ("screen\Journal\" + the task without "task_") exists and parses;
+//   ("screen\Journal\" + the task without "task_" and without a part's "_p1" or "_p2",
+//   "layout.xml" inside it) exists and parses;
 // - every widget is in the layout its entry names, or in any of the scene's layouts; every
 //   inventory item is a widget of the inventory template (TInventory::TEMPLATE_PATH);
 // - an animation whose end runs a member is finite: not started as a loop, its total range

@@ -260,6 +260,12 @@ TEST(ContentCheckTest, WidgetsItemsCutScenesAndJournalPagesAreFound) {
              s->refs.journalPages.push_back("task_loc_90_1");
          },
          ""},
+        {"the second part of a journal page",
+         [](SceneFixture* s) {
+             s->files.Add("screen\\Journal\\loc_90_1\\layout.xml", Layout(""));
+             s->refs.journalPages.push_back("task_loc_90_1_p2");
+         },
+         ""},
         {"a journal page without its folder", [](SceneFixture* s) { s->refs.journalPages.push_back("task_loc_90_2"); },
          "screen\\Journal\\loc_90_2\\layout.xml is missing"},
         {"a journal page that is no task", [](SceneFixture* s) { s->refs.journalPages.push_back("loc_90_1"); },
@@ -334,6 +340,8 @@ TEST(ContentCheckTest, APathLiteralInASceneFileStandsOnlyInItsTables) {
          0},
         {"a folder without a file",
          "void F() {\n    StartTrailer(\"screen\\\\Trailer_04_1\");\n}\n", 0},
+        {"after a digit separator",
+         "void F() {\n    int n = 1'000;\n    Play(\"screen\\\\a.xml\");\n}\n", 3},
         {"after a character literal and a brace in a text",
          "void F() {\n    char c = '\"'; const char* t = \"{\";\n}\nconst char* kA = \"screen\\\\a.xml\";\n", 0},
     };

@@ -81,6 +81,7 @@ TEST(SceneContentTest, TheTutorialAndTheHintWindowLetClicksThroughButOnTheirButt
     ASSERT_TRUE(game.Boot());
     GameFolderSource folder;
     ContentReader reader(folder);
+    EXPECT_FALSE(reader.Layout("screen\\Tutorial\\no_such_layout.xml").found);
     struct Case {
         const char* path;
         std::vector<std::string> buttons;
