@@ -1,13 +1,15 @@
 // The text check of the walkthroughs (tests/support/GameHarnessTexts.h): every text the game
 // looked up is a row of the export over the project's tree. It fails on a text looked up
 // through a variable, which the export cannot see, and passes on the demo's texts played
-// from the main menu through the search, its found-object window and the walk to the puzzle.
+// from the main menu through the search, its found-object window and the walk to the puzzle;
+// the search's medal, looked up where the export sees it, shows translated.
 
 #include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/gameplay/hud/Hud.h"
 #include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarnessTexts.h"
+#include "services/CodePages.h"
 
 #include <gtest/gtest.h>
 
@@ -76,44 +78,78 @@ TEST_F(TextCheckGameTest, ATextLookedUpInAnotherSheetThanTheExportFilesItIsNamed
         << check.message();
 }
 
-TEST_F(TextCheckGameTest, TheDemosTextsAreEachARowOfTheExport) {
-    ASSERT_TRUE(game.RunUntil([&] { return !app->m_pMenu->IsBusy(); }, "the menu's fade-in"));
-    ASSERT_TRUE(game.Click("MENU_play"));
-    game.Step(40);
-    ASSERT_TRUE(game.Click("difficulty_checkbox_1"));
-    ASSERT_TRUE(game.Click("difficulty_OK"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 2000));
+// A new game on the demo from the main menu: the tutorial's step, the big close-up and its cup,
+// every hidden object left, up to the found-object window with the search's medal.
+::testing::AssertionResult PlayTheSearch(vftest::GameHarness& game, GameApp* app) {
+    if (auto r = game.RunUntil([&] { return !app->m_pMenu->IsBusy(); }, "the menu's fade-in"); !r)
+        return r;
+    for (const char* widget : {"MENU_play", "difficulty_checkbox_1", "difficulty_OK"}) {
+        game.Step(40);
+        if (auto r = game.Click(widget); !r)
+            return r;
+    }
+    if (auto r = game.RunUntilState(STATE_SCREEN_01, 2000); !r)
+        return r;
     TDemoScene* scene = FindScene<TDemoScene>(app);
-    ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(game.RunUntil([&] { return !IsGamePaused() && !game.HasWidget("LOADING_picture"); }, "the scene"));
+    if (scene == nullptr)
+        return ::testing::AssertionFailure() << "no demo scene";
+    if (auto r = game.RunUntil([&] { return !IsGamePaused() && !game.HasWidget("LOADING_picture"); }, "the scene"); !r)
+        return r;
     game.Step(60);
-
-    // The tutorial's step, the big close-up and its cup, then every hidden object left.
-    ASSERT_TRUE(game.Click("Target_zoom_1"));
-    ASSERT_TRUE(game.RunUntil([&] { return !app->m_pZoomFrame->IsAnimating(); }, "the close-up's opening"));
-    ASSERT_TRUE(game.Click(TDemoScene::ZOOM_CUP));
-    ASSERT_TRUE(game.RunUntil([&] { return scene->FindInstance(TDemoScene::ZOOM_CUP)->bFound; }, "the cup's flight"));
-    ASSERT_TRUE(game.Click("global_zoom_frame_close_button2"));
-    ASSERT_TRUE(game.RunUntil([&] { return !app->m_pZoomFrame->IsAnimating(); }, "the close-up's closing"));
+    if (auto r = game.Click("Target_zoom_1"); !r)
+        return r;
+    if (auto r = game.RunUntil([&] { return !app->m_pZoomFrame->IsAnimating(); }, "the close-up's opening"); !r)
+        return r;
+    if (auto r = game.Click(TDemoScene::ZOOM_CUP); !r)
+        return r;
+    if (auto r = game.RunUntil([&] { return scene->FindInstance(TDemoScene::ZOOM_CUP)->bFound; }, "the cup's flight");
+        !r)
+        return r;
+    if (auto r = game.Click("global_zoom_frame_close_button2"); !r)
+        return r;
+    if (auto r = game.RunUntil([&] { return !app->m_pZoomFrame->IsAnimating(); }, "the close-up's closing"); !r)
+        return r;
     std::vector<std::string> objects;
     for (const HiddenObject& record : scene->GetHiddenObjects())
         for (const HiddenObjectInstance& instance : record.instances)
             if (!instance.bFound)
                 objects.push_back(instance.widget);
     for (const std::string& object : objects) {
-        ASSERT_TRUE(game.Click(object)) << object;
+        if (auto r = game.Click(object); !r)
+            return r << " (" << object << ")";
         game.Step(30);
     }
-    ASSERT_TRUE(game.RunUntil([&] { return app->m_HOFoundWindow.IsVisible(); }, "the found-object window"));
+    if (auto r = game.RunUntil([&] { return app->m_HOFoundWindow.IsVisible(); }, "the found-object window"); !r)
+        return r;
+    game.Step(60);
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(TextCheckGameTest, TheDemosTextsAreEachARowOfTheExport) {
+    ASSERT_TRUE(PlayTheSearch(game, app));
     ASSERT_TRUE(game.Click("sof_ok"));
     ASSERT_TRUE(game.Click("i_lamp"));
-
     // The walk to the puzzle: its instructions.
     ASSERT_TRUE(game.Click("Target_Screen_90P1"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1, 300));
     ASSERT_TRUE(game.RunUntil([&] { return game.HasWidget("p90_piece") && !IsGamePaused(); }, "the puzzle"));
     game.Step(60);
 
+    EXPECT_TRUE(vftest::ExportCoversTexts());
+}
+
+// The medal's name is looked up where the export files it, so a translated game shows it
+// translated in the found-object window.
+class TextCheckRussianTest : public TextCheckGameTest {
+protected:
+    TextCheckRussianTest() { game.SetLanguage(LANG_RUSSIAN); }
+};
+
+TEST_F(TextCheckRussianTest, TheSearchsMedalIsNamedInTheGamesLanguage) {
+    ASSERT_TRUE(PlayTheSearch(game, app));
+    EXPECT_TRUE(game.Shown("sof_item_text"));
+    EXPECT_EQ(game.Property("sof_item_text", "Text"), Utf8ToCodePage("\u041c\u0435\u0434\u0430\u043b\u044c", kCodePage1251))
+        << "\"Medal\" in Russian";
     EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 
