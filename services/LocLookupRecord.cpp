@@ -11,7 +11,7 @@ std::unique_ptr<LocLookupRecord>& Owned() {
     return record;
 }
 
-} // namespace
+}   // namespace
 
 void LocLookupRecord::Note(const std::string& sheet, const char* text) {
     if (m_Seen.emplace(sheet, text).second)

@@ -22,9 +22,7 @@ std::string ValueOf(const TiXmlElement* widget, const char* element) {
     return value != nullptr ? value : "";
 }
 
-int IntOf(const TiXmlElement* widget, const char* element) {
-    return std::atoi(ValueOf(widget, element).c_str());
-}
+int IntOf(const TiXmlElement* widget, const char* element) { return std::atoi(ValueOf(widget, element).c_str()); }
 
 std::string Describe(const Rect& r) {
     return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.width) + ", " +
@@ -35,7 +33,7 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-} // namespace
+}   // namespace
 
 const LayoutWidget* ParsedLayout::Find(const std::string& name) const {
     for (const LayoutWidget& widget : widgets)
@@ -69,8 +67,8 @@ ParsedLayout ParseLayout(const std::string& path, const std::string& bytes) {
         }
         widget.name = name;
         widget.className = className;
-        widget.rect = Rect{IntOf(element, "Left"), IntOf(element, "Top"), IntOf(element, "Width"),
-                           IntOf(element, "Height")};
+        widget.rect =
+            Rect{IntOf(element, "Left"), IntOf(element, "Top"), IntOf(element, "Width"), IntOf(element, "Height")};
         widget.ignoresClicks = IntOf(element, "IgnoreMouseClicks") == 1;
         widget.hidden = !ValueOf(element, "Visible").empty() && IntOf(element, "Visible") == 0;
         const std::string colour = ValueOf(element, "Color");
@@ -211,8 +209,8 @@ void CheckCloseUp(const ParsedLayout& closeUp, const Rect& frame, Problems* prob
     for (const LayoutWidget& widget : closeUp.widgets) {
         if (widget.className == "Screen")
             continue;
-        const bool backdrop = !filled && widget.rect.Contains(frame) && !widget.ignoresClicks &&
-                              widget.colourAlpha == 0xff;
+        const bool backdrop =
+            !filled && widget.rect.Contains(frame) && !widget.ignoresClicks && widget.colourAlpha == 0xff;
         if (backdrop) {
             filled = true;
             continue;
@@ -222,23 +220,21 @@ void CheckCloseUp(const ParsedLayout& closeUp, const Rect& frame, Problems* prob
                                 closeUp.path + " leaves its frame " + Describe(frame));
     }
     if (!filled)
-        problems->push_back("the close-up " + closeUp.path + " has no backdrop filling its frame " +
-                            Describe(frame) +
+        problems->push_back("the close-up " + closeUp.path + " has no backdrop filling its frame " + Describe(frame) +
                             " (a widget over the whole frame that takes clicks and is not see-through): the scene "
                             "would show and take clicks through it");
 }
 
 void CheckSceneLines(const TSceneWidgetRef& ref, const LayoutWidget& widget, Problems* problems) {
     if (!widget.ignoresClicks && widget.rect.Bottom() > kHudTop)
-        problems->push_back("the widget " + ref.name + " " + Describe(widget.rect) + " reaches below the HUD's top (y " +
-                            std::to_string(kHudTop) + ")");
+        problems->push_back("the widget " + ref.name + " " + Describe(widget.rect) +
+                            " reaches below the HUD's top (y " + std::to_string(kHudTop) + ")");
     if (StartsWith(ref.name, "Target_") && !ref.board && widget.rect.Bottom() > kTargetLine)
         problems->push_back("the target " + ref.name + " " + Describe(widget.rect) + " reaches below y " +
                             std::to_string(kTargetLine));
 }
 
-void CheckClicksPassThrough(const ParsedLayout& layout, const std::vector<std::string>& buttons,
-                            Problems* problems) {
+void CheckClicksPassThrough(const ParsedLayout& layout, const std::vector<std::string>& buttons, Problems* problems) {
     for (const LayoutWidget& widget : layout.widgets) {
         if (widget.className == "Screen")
             continue;
@@ -310,7 +306,7 @@ bool IsPathLiteral(const std::string& literal) {
     return ToLowerAscii(literal.substr(literal.size() - 4)) == ".xml";
 }
 
-} // namespace
+}   // namespace
 
 void CheckPathLiterals(const std::string& fileName, const std::string& source, Problems* problems) {
     std::vector<Brace> braces;
@@ -447,4 +443,4 @@ void CheckScene(const std::string& sceneName, const TSceneDescription& descripti
         problems->push_back(sceneName + ": " + line);
 }
 
-} // namespace vfcontent
+}   // namespace vfcontent

@@ -57,10 +57,10 @@ struct LayoutWidget {
     std::string name;
     std::string className;
     Rect rect;
-    bool ignoresClicks = false;   // "IgnoreMouseClicks" 1
-    bool hidden = false;          // "Visible" 0
-    unsigned colourAlpha = 0xff;  // the alpha of "Color" (0xff when it has none)
-    std::string onClick;          // "OnClickCallback"
+    bool ignoresClicks = false;    // "IgnoreMouseClicks" 1
+    bool hidden = false;           // "Visible" 0
+    unsigned colourAlpha = 0xff;   // the alpha of "Color" (0xff when it has none)
+    std::string onClick;           // "OnClickCallback"
 };
 
 // A layout file: found, parsed (root "WidgetLayout", each widget with a class and a name) and
@@ -140,8 +140,7 @@ void CheckCloseUp(const ParsedLayout& closeUp, const Rect& frame, Problems* prob
 // the targets' line unless it is a board.
 void CheckSceneLines(const TSceneWidgetRef& ref, const LayoutWidget& widget, Problems* problems);
 // Every widget of the layout lets clicks through but its buttons, and each named button takes them.
-void CheckClicksPassThrough(const ParsedLayout& layout, const std::vector<std::string>& buttons,
-                            Problems* problems);
+void CheckClicksPassThrough(const ParsedLayout& layout, const std::vector<std::string>& buttons, Problems* problems);
 // A scene file holds no path literal outside its tables. A path literal is a string literal
 // that holds a backslash and ends in ".xml" (any case): "screen\\Screen_04\\layout.xml". It
 // may stand only in a table or constant defined at namespace scope: inside a braced
@@ -155,4 +154,4 @@ void CheckPathLiterals(const std::string& fileName, const std::string& source, P
 void CheckScene(const std::string& sceneName, const TSceneDescription& description, const TSceneContentRefs& refs,
                 ContentReader& reader, Problems* problems);
 
-} // namespace vfcontent
+}   // namespace vfcontent

@@ -147,8 +147,8 @@ TEST(ContentCheckTest, AWidgetOutsideItsCloseUpsFrameIsNamedWithBoth) {
     for (const Case& c : cases) {
         SceneFixture scene;
         scene.description.zooms[0].mini = c.mini;
-        const std::string backdrop = c.mini ? Widget("z1_backdrop", 303, 122, 422, 424)
-                                            : Widget("z1_backdrop", 182, 77, 662, 537);
+        const std::string backdrop =
+            c.mini ? Widget("z1_backdrop", 303, 122, 422, 424) : Widget("z1_backdrop", 182, 77, 662, 537);
         scene.files.Add(scene.description.zooms[0].layout,
                         Layout(backdrop + Widget("z1_lock", c.left, c.top, c.width, c.height)));
         const Problems problems = scene.Check();
@@ -157,7 +157,8 @@ TEST(ContentCheckTest, AWidgetOutsideItsCloseUpsFrameIsNamedWithBoth) {
         else
             EXPECT_TRUE(OneLineSays(problems, "the widget z1_lock (" + std::to_string(c.left) + ", " +
                                                   std::to_string(c.top) + ", " + std::to_string(c.width) + ", " +
-                                                  std::to_string(c.height) + ") of the close-up")) << c.name;
+                                                  std::to_string(c.height) + ") of the close-up"))
+                << c.name;
     }
 }
 
@@ -182,7 +183,8 @@ TEST(ContentCheckTest, ACloseUpWhoseBackdropLeavesPartOfItsFrameOpenIsRefused) {
         const Problems problems = scene.Check();
         bool saysOpen = false;
         for (const std::string& line : problems)
-            saysOpen = saysOpen || line.find("has no backdrop filling its frame (198, 93, 630, 505)") != std::string::npos;
+            saysOpen =
+                saysOpen || line.find("has no backdrop filling its frame (198, 93, 630, 505)") != std::string::npos;
         EXPECT_EQ(saysOpen, !c.fills) << c.name;
     }
 }
@@ -206,7 +208,8 @@ TEST(ContentCheckTest, ListedWidgetsKeepAboveTheHudAndTargetsAboveTheirLine) {
     for (const Case& c : cases) {
         SceneFixture scene;
         scene.files.Add(scene.description.layout, Layout(Widget("Target_zoom_1", 100, 100, 80, 80) + c.widget));
-        const std::string name = c.widget.substr(c.widget.find("name=\"") + 6, c.widget.find("\">") - c.widget.find("name=\"") - 6);
+        const std::string name =
+            c.widget.substr(c.widget.find("name=\"") + 6, c.widget.find("\">") - c.widget.find("name=\"") - 6);
         TSceneWidgetRef ref{name, ""};
         ref.board = c.board;
         scene.refs.widgets.push_back(ref);
@@ -225,13 +228,25 @@ TEST(ContentCheckTest, WidgetsItemsCutScenesAndJournalPagesAreFound) {
         const char* says;   // "" for none
     };
     const Case cases[] = {
-        {"a widget of any layout", [](SceneFixture* s) { s->refs.widgets.push_back({"z1_Target_lock", ""}); }, ""},
+        {"a widget of any layout",
+         [](SceneFixture* s) {
+             s->refs.widgets.push_back({"z1_Target_lock", ""});
+         },
+         ""},
         {"a widget in its named layout",
-         [](SceneFixture* s) { s->refs.widgets.push_back({"z1_Target_lock", s->description.zooms[0].layout}); }, ""},
+         [](SceneFixture* s) {
+             s->refs.widgets.push_back({"z1_Target_lock", s->description.zooms[0].layout});
+         },
+         ""},
         {"a widget in another layout than named",
-         [](SceneFixture* s) { s->refs.widgets.push_back({"z1_Target_lock", s->description.layout}); },
+         [](SceneFixture* s) {
+             s->refs.widgets.push_back({"z1_Target_lock", s->description.layout});
+         },
          "the widget z1_Target_lock is not in screen\\Screen_90\\layout.xml"},
-        {"a widget in no layout", [](SceneFixture* s) { s->refs.widgets.push_back({"Target_Back", ""}); },
+        {"a widget in no layout",
+         [](SceneFixture* s) {
+             s->refs.widgets.push_back({"Target_Back", ""});
+         },
          "the widget Target_Back is in none of the scene's layouts"},
         {"an item of the template",
          [](SceneFixture* s) {
@@ -318,11 +333,13 @@ TEST(ContentCheckTest, APathLiteralInASceneFileStandsOnlyInItsTables) {
     const Case cases[] = {
         {"a constant at the top", "constexpr const char* kLayout = \"screen\\\\Screen_04\\\\layout.xml\";\n", 0},
         {"a table's rows",
-         "namespace {\nconst TSceneZoom kZooms[] = {\n    {\"screen\\\\Screen_04\\\\zoom_1\\\\layout.xml\", false},\n};\n}\n",
+         "namespace {\nconst TSceneZoom kZooms[] = {\n    {\"screen\\\\Screen_04\\\\zoom_1\\\\layout.xml\", "
+         "false},\n};\n}\n",
          0},
         {"a row constant of a class", "const TSceneTableRow TScreen_04::kRow = {7, \"a\\\\b.XML\"};\n", 0},
         {"a layout loaded in code",
-         "void TScreen_04::OnZoomSwitched(int zoom, bool open) {\n    LoadLayout(\"screen\\\\Screen_04\\\\x.xml\", true);\n}\n",
+         "void TScreen_04::OnZoomSwitched(int zoom, bool open) {\n    LoadLayout(\"screen\\\\Screen_04\\\\x.xml\", "
+         "true);\n}\n",
          2},
         {"a layout set in the constructor's description",
          "TSceneDescription Describe(const TSceneTableRow& row) {\n    TSceneDescription d = DescribeSceneRow(row);\n"
@@ -335,13 +352,12 @@ TEST(ContentCheckTest, APathLiteralInASceneFileStandsOnlyInItsTables) {
         {"a lambda inside a table",
          "const TRow kRows[] = {\n    {\"a\", [](TScreen_04* s) { s->Play(\"screen\\\\S\\\\a.xml\"); }},\n};\n", 2},
         {"a comment and a name without a folder",
-         "void F() {\n    // Play(\"screen\\\\Screen_04\\\\a.xml\") once\n    /* \"a\\\\b.xml\" */ Show(\"use_rope.xml\");\n"
+         "void F() {\n    // Play(\"screen\\\\Screen_04\\\\a.xml\") once\n    /* \"a\\\\b.xml\" */ "
+         "Show(\"use_rope.xml\");\n"
          "    Find(\"z1_Target_lock\");\n}\n",
          0},
-        {"a folder without a file",
-         "void F() {\n    StartTrailer(\"screen\\\\Trailer_04_1\");\n}\n", 0},
-        {"after a digit separator",
-         "void F() {\n    int n = 1'000;\n    Play(\"screen\\\\a.xml\");\n}\n", 3},
+        {"a folder without a file", "void F() {\n    StartTrailer(\"screen\\\\Trailer_04_1\");\n}\n", 0},
+        {"after a digit separator", "void F() {\n    int n = 1'000;\n    Play(\"screen\\\\a.xml\");\n}\n", 3},
         {"after a character literal and a brace in a text",
          "void F() {\n    char c = '\"'; const char* t = \"{\";\n}\nconst char* kA = \"screen\\\\a.xml\";\n", 0},
     };
@@ -356,4 +372,4 @@ TEST(ContentCheckTest, APathLiteralInASceneFileStandsOnlyInItsTables) {
     }
 }
 
-} // namespace
+}   // namespace

@@ -118,4 +118,4 @@ TEST(SceneContentTest, NoSceneFileNamesAPathOutsideItsTables) {
     EXPECT_TRUE(problems.empty()) << Lines(problems);
 }
 
-} // namespace
+}   // namespace

@@ -7,9 +7,9 @@
 #include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/gameplay/hud/Hud.h"
+#include "services/CodePages.h"
 #include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarnessTexts.h"
-#include "services/CodePages.h"
 
 #include <gtest/gtest.h>
 
@@ -148,9 +148,10 @@ protected:
 TEST_F(TextCheckRussianTest, TheSearchsMedalIsNamedInTheGamesLanguage) {
     ASSERT_TRUE(PlayTheSearch(game, app));
     EXPECT_TRUE(game.Shown("sof_item_text"));
-    EXPECT_EQ(game.Property("sof_item_text", "Text"), Utf8ToCodePage("\u041c\u0435\u0434\u0430\u043b\u044c", kCodePage1251))
+    EXPECT_EQ(game.Property("sof_item_text", "Text"),
+              Utf8ToCodePage("\u041c\u0435\u0434\u0430\u043b\u044c", kCodePage1251))
         << "\"Medal\" in Russian";
     EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 
-} // namespace
+}   // namespace

@@ -33,11 +33,11 @@ TEST(LocLookupRecordTest, EachLookupIsNotedOnceWithTheSheetItAsked) {
     GetSourceMsgString("game/gameplay/demo/DemoScene.cpp", "Click the zone to look closer.");
     GetSourceSheetString("game/gameplay/demo/DemoScene.cpp", "Cup");
     GetInventoryString("Lamp");
-    Loc.GetC("Hint");                          // the same again: noted once
-    GetSheetString("Hint", "mainmenu_layout");  // the same text in another sheet: noted
-    Loc.GetC("");                              // an empty text: never
+    Loc.GetC("Hint");                            // the same again: noted once
+    GetSheetString("Hint", "mainmenu_layout");   // the same text in another sheet: noted
+    Loc.GetC("");                                // an empty text: never
     GetSheetString("", "mainmenu_layout");
-    LocTable other;                            // another table's lookups are not the game's
+    LocTable other;   // another table's lookups are not the game's
     other.GetC("Elsewhere");
     EXPECT_EQ(Noted(), (std::vector<std::string>{"|Hint", "|Enter your name", "mainmenu_layout|Play",
                                                  "demoscene_msg|Click the zone to look closer.", "demoscene|Cup",
@@ -50,4 +50,4 @@ TEST(LocLookupRecordTest, EachLookupIsNotedOnceWithTheSheetItAsked) {
     StopLocLookupRecord();
 }
 
-} // namespace
+}   // namespace

@@ -66,4 +66,4 @@ std::vector<LocLookup> LookupsTheExportMisses(const std::vector<LocLookup>& look
     return failure;
 }
 
-} // namespace vftest
+}   // namespace vftest

@@ -42,4 +42,4 @@ std::vector<LocLookup> LookupsTheExportMisses(const std::vector<LocLookup>& look
 // export over the project's tree; fails naming each one that is not (and when no record runs).
 ::testing::AssertionResult ExportCoversTexts();
 
-} // namespace vftest
+}   // namespace vftest
