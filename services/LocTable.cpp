@@ -1,5 +1,7 @@
 #include "services/LocTable.h"
 
+#include "services/LocLookupRecord.h"
+
 #include <cstring>
 
 LocTable Loc;
@@ -28,6 +30,14 @@ struct KeyCharTable {
 };
 // Built at compile time: lookups made by other static constructors find it ready.
 constexpr KeyCharTable kKeyChars;
+
+// A lookup of the game's own table goes into the lookup record while one runs; the tools' and
+// tests' own tables are not the game's lookups.
+template <class Sheet>
+void NoteLookup(const LocTable* table, const Sheet& sheet, const char* text) {
+    if (table == &Loc)
+        NoteLocLookup(sheet, text);
+}
 
 char KeyChar(char c) { return kKeyChars.map[uint8_t(c)]; }
 
@@ -93,6 +103,7 @@ std::list<LocRow>::iterator LocTable::FindRowPos(const std::string& key, const s
 }
 
 std::string LocTable::Get(const std::string& key) const {
+    NoteLookup(this, "", key.c_str());
     const LocRow* row = FindRow(key, std::string());
     return row != nullptr ? ChooseColumn(*row) : key;
 }
@@ -100,6 +111,7 @@ std::string LocTable::Get(const std::string& key) const {
 const char* LocTable::GetC(const char* key) const {
     if (key == nullptr || key[0] == 0)
         return key;
+    NoteLookup(this, "", key);
     const LocRow* row = FindRow(key, std::string());
     return row != nullptr ? ChooseColumn(*row).c_str() : key;
 }
@@ -107,6 +119,7 @@ const char* LocTable::GetC(const char* key) const {
 const char* LocTable::GetSheetString(const char* text, const std::string& sheet) const {
     if (text == nullptr || text[0] == 0)
         return text;
+    NoteLookup(this, sheet, text);
     const std::string key = text;
     if (const LocRow* row = FindRow(key, sheet))
         return ChooseColumn(*row).c_str();
@@ -123,6 +136,7 @@ const char* LocTable::GetSheetString(const char* text, const std::string& sheet)
 const char* LocTable::GetInventoryString(const char* text) const {
     if (text == nullptr)
         return text;
+    NoteLookup(this, kInventorySheet, text);
     const LocRow* row = FindRow(text, kInventorySheet);
     return row != nullptr ? ChooseColumn(*row).c_str() : text;
 }

@@ -10,7 +10,8 @@
 // table stays valid for the rest of the run. Duplicate keys are allowed; the first row in
 // table order wins every lookup. A missing row, or a row without the running language's
 // translation, answers in English. Lookups scan the rows in order; they never fail and
-// have no side effects. The main thread is the only user: nothing locks.
+// change nothing (while a test's lookup record runs, services/LocLookupRecord.h, the game
+// table's lookups note what they were asked). The main thread is the only user: nothing locks.
 //
 // Texts in the table are 8-bit in the language's code page (1252; 1251 for RUSSIAN), or
 // UTF-8 for KOREAN and JAPANESE (CodePages.h). Column 0, the key, is always code page 1252.

@@ -142,13 +142,13 @@ void TDemoScene::OnHiddenObjectClicked(const std::string& widgetName) {
 void TDemoScene::OnAllHiddenObjectsFound() {
     TMainScene::OnAllHiddenObjectsFound();
     FoundWindow().Show(new TkvFunctor<TDemoScene>(this, &TDemoScene::OnMedalWindowClosed),
-                       {{"inventory_medal", GetInventoryString("Medal")}});
+                       {{"inventory_medal", LOC_GET_PICITEM("inventory_medal", "Medal")}});
 }
 
 void TDemoScene::OnMedalWindowClosed(void* arg) {
     (void)arg;
     ++m_iMedalWindowCloses;
-    Inventory().AddItem(GetInventoryString("Medal"), "inventory_medal", 0, false, 0);
+    Inventory().AddItem(LOC_GET_PICITEM("inventory_medal", "Medal"), "inventory_medal", 0, false, 0);
 }
 
 bool TDemoScene::MakeHint() {

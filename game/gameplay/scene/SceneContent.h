@@ -19,6 +19,7 @@ struct TSceneAnimationRef {
 struct TSceneWidgetRef {
     std::string name;          // "Target_Screen_02"
     std::string layout;        // the layout that must hold it ("" for any of the scene's)
+    bool board = false;        // a board the scene places low: a target that may reach below y 600
 };
 
 struct TSceneContentRefs {
