@@ -173,6 +173,12 @@ bool TSceneStandIn::HasPendingWork(std::vector<int>* visited) {
     return false;
 }
 
+void TSceneStandIn::ListContent(TSceneContentRefs* refs) const {
+    TSceneSkeleton::ListContent(refs);
+    refs->widgets.push_back({NAME_LABEL, LAYOUT});
+    refs->widgets.push_back({EXIT, LAYOUT});
+}
+
 // ---- The saved state -------------------------------------------------------------------
 
 void TSceneStandIn::KeepFlag(const char* attribute, bool* member) { m_KeptFlags.push_back({attribute, member}); }

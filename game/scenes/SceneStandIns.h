@@ -71,6 +71,8 @@ public:
     void OnTargetClick(kvWidget* widget) override;
     // No work is left in a stand-in: its LocationId joins the walk and the answer is false.
     bool HasPendingWork(std::vector<int>* visited) override;
+    // Its layout with the name label and the way out.
+    void ListContent(TSceneContentRefs* refs) const override;
 
     bool OnMouseDown(int x, int y, int button, int clickCount) override;
     bool OnMouseUp(int x, int y, int button, int clickCount) override;
