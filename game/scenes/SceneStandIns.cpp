@@ -72,12 +72,6 @@ TGoToMember GoToMemberOfState(int state) {
     return nullptr;
 }
 
-} // namespace
-
-TStandInHandOver FindStandInHandOver(int state) { return HandOverOfState(state); }
-
-namespace {
-
 TSceneDescription StandInDescription(const TSceneTableRow& row) {
     TSceneDescription description = DescribeSceneRow(row);
     description.layout = TSceneStandIn::LAYOUT;
@@ -85,6 +79,8 @@ TSceneDescription StandInDescription(const TSceneTableRow& row) {
 }
 
 } // namespace
+
+TStandInHandOver FindStandInHandOver(int state) { return HandOverOfState(state); }
 
 TSceneStandIn::TSceneStandIn(const TSceneTableRow& row)
     : TSceneSkeleton(StandInDescription(row)), m_HandOver(FindStandInHandOver(row.state)),
@@ -140,14 +136,17 @@ void TSceneStandIn::LeaveByExit() {
         if (scene != this)
             scene->SaveProgress();
     }
+    // A built scene keeps its own progress: only a stand-in's stage is moved on from here.
     for (const TStandInStage& stage : m_HandOver.stages) {
-        THiddenObjectGame* scene = FindSceneObject(App(), stage.state);
-        if (scene == nullptr)
+        auto* scene = dynamic_cast<TSceneStandIn*>(FindSceneObject(App(), stage.state));
+        if (scene == nullptr) {
+            Sexy::OutputDebugFormat("Stand-in %s: %s is no stand-in; its stage stays\n", m_strClassName.c_str(),
+                                    GetStateName(stage.state));
             continue;
+        }
         scene->m_iCurState = stage.stage;
-        auto* standIn = dynamic_cast<TSceneStandIn*>(scene);
-        if (standIn != nullptr && standIn != this)
-            standIn->SaveProgress();
+        if (scene != this)
+            scene->SaveProgress();
     }
     m_iLeavingTo = exitState;
     ChangeScreen(new TkvFunctor<TSceneStandIn>(this, &TSceneStandIn::GoToExitState), "", false);

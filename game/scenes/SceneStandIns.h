@@ -32,7 +32,7 @@ struct TStandInFlag {
     bool value;
 };
 
-// A stage (m_iCurState) of another scene, set by this one's hand-over.
+// A stage (m_iCurState) of another stand-in, set by this one's hand-over.
 struct TStandInStage {
     int state;
     int stage;
