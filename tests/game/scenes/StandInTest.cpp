@@ -7,13 +7,24 @@
 #include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
 #include "game/scenes/Screen_01.h"
+#include "game/scenes/Screen_01P1.h"
 #include "game/scenes/Screen_02.h"
+#include "game/scenes/Screen_03.h"
+#include "game/scenes/Screen_03H1.h"
+#include "game/scenes/Screen_03P1.h"
 #include "game/scenes/Screen_04.h"
 #include "game/scenes/Screen_05.h"
+#include "game/scenes/Screen_05P1.h"
 #include "game/scenes/Screen_06.h"
+#include "game/scenes/Screen_06H1.h"
 #include "game/scenes/Screen_07.h"
+#include "game/scenes/Screen_07P1.h"
+#include "game/scenes/Screen_08.h"
 #include "game/scenes/Screen_09.h"
 #include "game/scenes/Screen_10P1.h"
+#include "game/scenes/Screen_11.h"
+#include "game/scenes/Screen_12.h"
+#include "game/scenes/Screen_13.h"
 #include "game/scenes/Screen_14.h"
 #include "tests/support/GameHarness.h"
 
@@ -115,6 +126,25 @@ TEST(StandInTest, TheExitHandsOverTheRowsListAndARestartKeepsIt) {
     game.RequestClose();
     ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_07));
     expectHandedOver(game.App(), "after a restart");
+}
+
+// Each scene another scene reads is found by its own class, in its own state's slot.
+template <class TScene>
+void ExpectFoundByItsClass(GameApp* app, const char* className) {
+    TScene* scene = FindScene<TScene>(app);
+    ASSERT_NE(scene, nullptr) << className;
+    EXPECT_EQ(scene->GetDescription().state, TScene::kState) << className;
+    EXPECT_EQ(static_cast<THiddenObjectGame*>(scene), app->GetSceneForState(TScene::kState)) << className;
+}
+
+TEST(StandInTest, EverySceneOthersReadIsFoundByItsClass) {
+    GameHarness game;
+    ASSERT_TRUE(game.BootToMenu());
+    GameApp* app = game.App();
+#define VF_EXPECT_FOUND(number) ExpectFoundByItsClass<TScreen_##number>(app, "TScreen_" #number);
+    VF_EXPECT_FOUND(01) VF_EXPECT_FOUND(01P1) VF_EXPECT_FOUND(02) VF_EXPECT_FOUND(03) VF_EXPECT_FOUND(03H1) VF_EXPECT_FOUND(03P1) VF_EXPECT_FOUND(04) VF_EXPECT_FOUND(05) VF_EXPECT_FOUND(05P1) VF_EXPECT_FOUND(06)
+    VF_EXPECT_FOUND(06H1) VF_EXPECT_FOUND(07) VF_EXPECT_FOUND(07P1) VF_EXPECT_FOUND(08) VF_EXPECT_FOUND(09) VF_EXPECT_FOUND(10P1) VF_EXPECT_FOUND(11) VF_EXPECT_FOUND(12) VF_EXPECT_FOUND(13) VF_EXPECT_FOUND(14)
+#undef VF_EXPECT_FOUND
 }
 
 TEST(StandInTest, AStandInHasNoPendingWorkAndJoinsTheWalkOnce) {
