@@ -213,6 +213,8 @@ public:
     bool m_bIntro2Skipped = false;
     // The current GameState; changed only by SetState.
     int m_iState = STATE_NONE;
+    // The state before the current one; SetState keeps it on every change of state.
+    int m_iPreviousState = STATE_NONE;
     // The screen of the current state (not owned), or null.
     TGameScreen* m_pCurScreen = nullptr;
     // The sound effects by id ("SE_CLICK_HO" ...).

@@ -139,6 +139,8 @@ void GameApp::SetState(int state, bool force) {
     }
 
     const bool realChange = state != oldState && !force;
+    if (state != oldState)
+        m_iPreviousState = oldState;
     m_iState = state;
     if (m_pCurScreen != nullptr) {
         m_pCurScreen->EnterScreen();

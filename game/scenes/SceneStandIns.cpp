@@ -1,8 +1,243 @@
+// A stand-in: the player sees the class name of the scene not built yet and leaves by
+// "StandIn_Exit", which hands over what the real scene would and leads on.
+
 #include "game/scenes/SceneStandIns.h"
 
+#include "engine/kvCallback.h"
+#include "engine/kvManager.h"
+#include "engine/kvWidget.h"
+#include "engine/kvXml.h"
+#include "game/gameplay/hud/Inventory.h"
+#include "game/gameplay/scene/HintTargeting.h"
 #include "game/scenes/SceneTable.h"
+#include "platform/Debug.h"
+#include "services/LocTable.h"
 
-TSceneStandIn::TSceneStandIn(const TSceneTableRow& row) : TSceneSkeleton(DescribeSceneRow(row)) {}
+#include <tinyxml.h>
+
+namespace {
+
+// The rows whose stand-in leads somewhere of its own or hands something over; every other
+// row leads back where the player came from and hands over nothing. The back states are the
+// ways back of the chain of scenes, for a stand-in entered from nowhere known.
+TStandInHandOver HandOverOfState(int state) {
+    TStandInHandOver handOver;
+    switch (state) {
+    case STATE_SCREEN_02: handOver.backState = STATE_SCREEN_01; break;
+    case STATE_SCREEN_03: handOver.backState = STATE_SCREEN_02; break;
+    case STATE_SCREEN_04: handOver.backState = STATE_SCREEN_02; break;
+    case STATE_SCREEN_05: handOver.backState = STATE_SCREEN_04; break;
+    case STATE_SCREEN_06: handOver.backState = STATE_SCREEN_03; break;
+    case STATE_SCREEN_07: handOver.backState = STATE_SCREEN_06; break;
+    case STATE_SCREEN_08: handOver.backState = STATE_SCREEN_03; break;
+    case STATE_SCREEN_09: handOver.backState = STATE_SCREEN_08; break;
+    // Scene 10 is left by its teleport, to scene 02.
+    case STATE_SCREEN_10: handOver.exitState = STATE_SCREEN_02; break;
+    case STATE_SCREEN_11: handOver.backState = STATE_SCREEN_06; break;
+    case STATE_SCREEN_12: handOver.backState = STATE_SCREEN_07; break;
+    case STATE_SCREEN_13: handOver.backState = STATE_SCREEN_08; break;
+    // Scene 14 is left by its teleport back, to scene 04.
+    case STATE_SCREEN_14: handOver.exitState = STATE_SCREEN_04; break;
+    case STATE_SCREEN_15: handOver.backState = STATE_SCREEN_13; break;
+    case STATE_SCREEN_16: handOver.backState = STATE_SCREEN_11; break;
+    case STATE_SCREEN_17: handOver.backState = STATE_SCREEN_11; break;
+    case STATE_SCREEN_18: handOver.backState = STATE_SCREEN_16; break;
+    case STATE_SCREEN_19: handOver.backState = STATE_SCREEN_18; break;
+    case STATE_SCREEN_20: handOver.backState = STATE_SCREEN_19; break;
+    case STATE_SCREEN_21: handOver.backState = STATE_SCREEN_19; break;
+    case STATE_SCREEN_22: handOver.backState = STATE_SCREEN_21; break;
+    case STATE_SCREEN_23: handOver.backState = STATE_SCREEN_21; break;
+    case STATE_SCREEN_24: handOver.backState = STATE_SCREEN_23; break;
+    case STATE_SCREEN_25: handOver.backState = STATE_SCREEN_24; break;
+    case STATE_SCREEN_26: handOver.backState = STATE_SCREEN_23; break;
+    default: break;
+    }
+    return handOver;
+}
+
+using TGoToMember = void (THiddenObjectGame::*)(void*);
+
+// The scene-change member that enters a state; null for a state without one.
+TGoToMember GoToMemberOfState(int state) {
+    struct TGoTo {
+        int state;
+        TGoToMember member;
+    };
+#define VF_GOTO_ROW(number) {STATE_SCREEN_##number, &THiddenObjectGame::GoToScreen##number},
+    static const TGoTo kGoTo[] = {VF_SCENE_CHANGE_MEMBERS(VF_GOTO_ROW)};
+#undef VF_GOTO_ROW
+    for (const TGoTo& row : kGoTo)
+        if (row.state == state)
+            return row.member;
+    return nullptr;
+}
+
+TSceneDescription StandInDescription(const TSceneTableRow& row) {
+    TSceneDescription description = DescribeSceneRow(row);
+    description.layout = TSceneStandIn::LAYOUT;
+    return description;
+}
+
+} // namespace
+
+TStandInHandOver FindStandInHandOver(int state) { return HandOverOfState(state); }
+
+TSceneStandIn::TSceneStandIn(const TSceneTableRow& row)
+    : TSceneSkeleton(StandInDescription(row)), m_HandOver(FindStandInHandOver(row.state)),
+      m_strClassName(row.className) {}
+
+// ---- Entering and the objects ----------------------------------------------------------
+
+void TSceneStandIn::EnterScreen() {
+    const int previous = PreviousState();
+    if (previous != m_Description.state && FindSceneRow(previous) != nullptr)
+        m_iCameFromState = previous;
+    TSceneSkeleton::EnterScreen();
+}
+
+void TSceneStandIn::RegisterSceneObjects() {
+    // The way out: widget, cursor kind (the exit back).
+    AddTargetObject(EXIT, 5);
+}
+
+// ---- The clicks ------------------------------------------------------------------------
+
+void TSceneStandIn::OnTargetClick(kvWidget* widget) {
+    const std::string name = widget != nullptr ? widget->GetName() : "";
+    if (name == EXIT)
+        LeaveByExit();
+    else if (name == "Target_Back")
+        GoBack();
+}
+
+void TSceneStandIn::LeaveByExit() {
+    const int exitState = GetExitState();
+    if (GoToMemberOfState(exitState) == nullptr) {
+        Sexy::OutputDebugFormat("Stand-in %s: no way out known\n", m_strClassName.c_str());
+        return;
+    }
+    if (IsScreenChangePending())
+        return;
+    Sexy::OutputDebugFormat("Stand-in %s: handing over, leaving for %s\n", m_strClassName.c_str(),
+                            GetStateName(exitState));
+    for (const TStandInItem& item : m_HandOver.itemsGiven)
+        Inventory().AddItem(GetInventoryString(item.displayName.c_str()), item.item, 0, false, 0);
+    for (const std::string& item : m_HandOver.itemsTaken)
+        Inventory().RemoveItem(item);
+    for (const std::string& task : m_HandOver.journalTasks)
+        AddJournalTask(task);
+    for (const TStandInFlag& flag : m_HandOver.flags) {
+        auto* scene = dynamic_cast<TSceneStandIn*>(FindSceneObject(App(), flag.state));
+        if (scene == nullptr || !scene->SetKeptFlag(flag.attribute, flag.value)) {
+            Sexy::OutputDebugFormat("Stand-in %s: no stand-in of %s keeps %s\n", m_strClassName.c_str(),
+                                    GetStateName(flag.state), flag.attribute.c_str());
+            continue;
+        }
+        if (scene != this)
+            scene->SaveProgress();
+    }
+    // A built scene keeps its own progress: only a stand-in's stage is moved on from here.
+    for (const TStandInStage& stage : m_HandOver.stages) {
+        auto* scene = dynamic_cast<TSceneStandIn*>(FindSceneObject(App(), stage.state));
+        if (scene == nullptr) {
+            Sexy::OutputDebugFormat("Stand-in %s: %s is no stand-in; its stage stays\n", m_strClassName.c_str(),
+                                    GetStateName(stage.state));
+            continue;
+        }
+        scene->m_iCurState = stage.stage;
+        if (scene != this)
+            scene->SaveProgress();
+    }
+    m_iLeavingTo = exitState;
+    ChangeScreen(new TkvFunctor<TSceneStandIn>(this, &TSceneStandIn::GoToExitState), "", false);
+}
+
+void TSceneStandIn::GoToExitState(void* arg) {
+    if (TGoToMember goTo = GoToMemberOfState(m_iLeavingTo))
+        (this->*goTo)(arg);
+}
+
+int TSceneStandIn::GetExitState() const {
+    if (m_HandOver.exitState != 0)
+        return m_HandOver.exitState;
+    if (m_iCameFromState != 0)
+        return m_iCameFromState;
+    if (m_HandOver.backState != 0)
+        return m_HandOver.backState;
+    return m_Description.parentState;
+}
+
+bool TSceneStandIn::HasPendingWork(std::vector<int>* visited) {
+    VisitLocation(visited, GetLocationId());
+    return false;
+}
+
+void TSceneStandIn::ListContent(TSceneContentRefs* refs) const {
+    TSceneSkeleton::ListContent(refs);
+    refs->widgets.push_back({NAME_LABEL, LAYOUT});
+    refs->widgets.push_back({EXIT, LAYOUT});
+}
+
+// ---- The saved state -------------------------------------------------------------------
+
+void TSceneStandIn::KeepFlag(const char* attribute, bool* member) { m_KeptFlags.push_back({attribute, member}); }
+
+bool TSceneStandIn::SetKeptFlag(const std::string& attribute, bool value) {
+    for (TKeptFlag& flag : m_KeptFlags)
+        if (flag.attribute == attribute) {
+            *flag.member = value;
+            return true;
+        }
+    return false;
+}
+
+bool TSceneStandIn::GetKeptFlag(const std::string& attribute) const {
+    for (const TKeptFlag& flag : m_KeptFlags)
+        if (flag.attribute == attribute)
+            return *flag.member;
+    return false;
+}
+
+void TSceneStandIn::SaveSceneState(TiXmlElement* inner) {
+    for (const TKeptFlag& flag : m_KeptFlags)
+        inner->SetAttribute(flag.attribute.c_str(), *flag.member ? 1 : 0);
+}
+
+void TSceneStandIn::LoadSceneState(TiXmlElement* inner) {
+    for (const TKeptFlag& flag : m_KeptFlags)
+        if (XmlHasAttribute(inner, flag.attribute.c_str()))
+            XmlGetBoolAttribute(inner, flag.attribute.c_str(), flag.member);
+}
+
+void TSceneStandIn::SaveProgress() {
+    TiXmlElement* root = SaveRoot();
+    if (root == nullptr)
+        return;
+    TiXmlElement* outer = root->FirstChildElement(m_Description.outerElement.c_str());
+    if (outer == nullptr)
+        outer = root->LinkEndChild(new TiXmlElement(m_Description.outerElement.c_str()))->ToElement();
+    // The inner element in the skeleton's order; the HUD elements after it stay as the last
+    // visit wrote them (a stand-in has no zooms and, while not current, no skip meter running).
+    XmlRemoveChild(outer, m_Description.innerElement.c_str());
+    TiXmlElement inner(m_Description.innerElement.c_str());
+    inner.SetAttribute("version", 1);
+    if (m_Description.kind == SCENE_KIND_PUZZLE)
+        inner.SetAttribute("m_fSkipPassedTime", int(m_fSkipPassedTime));
+    SaveSceneState(&inner);
+    SaveObjects(&inner);
+    if (outer->FirstChild() != nullptr)
+        outer->InsertBeforeChild(outer->FirstChild(), inner);
+    else
+        outer->InsertEndChild(inner);
+}
+
+// ---- Helpers ---------------------------------------------------------------------------
+
+void TSceneStandIn::UpdateSceneWidgets() {
+    // The class name as it is: no workbook row translates it.
+    if (kvWidget* label = FindWidget(NAME_LABEL))
+        label->SetPropertyTextByName("Text", m_strClassName, 1);
+}
 
 bool TSceneStandIn::OnMouseDown(int x, int y, int button, int clickCount) {
     m_iLastDownX = x;

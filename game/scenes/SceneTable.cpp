@@ -1,6 +1,26 @@
 #include "game/scenes/SceneTable.h"
 
 #include "game/scenes/SceneStandIns.h"
+#include "game/scenes/Screen_01.h"
+#include "game/scenes/Screen_01P1.h"
+#include "game/scenes/Screen_02.h"
+#include "game/scenes/Screen_03.h"
+#include "game/scenes/Screen_03H1.h"
+#include "game/scenes/Screen_03P1.h"
+#include "game/scenes/Screen_04.h"
+#include "game/scenes/Screen_05.h"
+#include "game/scenes/Screen_05P1.h"
+#include "game/scenes/Screen_06.h"
+#include "game/scenes/Screen_06H1.h"
+#include "game/scenes/Screen_07.h"
+#include "game/scenes/Screen_07P1.h"
+#include "game/scenes/Screen_08.h"
+#include "game/scenes/Screen_09.h"
+#include "game/scenes/Screen_10P1.h"
+#include "game/scenes/Screen_11.h"
+#include "game/scenes/Screen_12.h"
+#include "game/scenes/Screen_13.h"
+#include "game/scenes/Screen_14.h"
 
 #include <array>
 #include <cstring>
@@ -10,57 +30,57 @@ namespace {
 
 const TSceneTableRow kSceneTable[SCENE_COUNT] = {
     {STATE_SCREEN_01, 101, "TScreen_01", "STATE_SCREEN_01", "Screen_01State", "Screen_01State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_01>},
     {STATE_SCREEN_01P1, 1011, "TScreen_01P1", "STATE_SCREEN_01P1", "Screen_01P1_State", "Screen_01P1",
-     SCENE_KIND_PUZZLE, MakeSceneStandIn},
+     SCENE_KIND_PUZZLE, MakeScene<TScreen_01P1>},
     {STATE_SCREEN_02, 102, "TScreen_02", "STATE_SCREEN_02", "Screen_02State", "Screen_02State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_02>},
     {STATE_SCREEN_03, 103, "TScreen_03", "STATE_SCREEN_03", "Screen_03State", "Screen_03State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_03>},
     {STATE_SCREEN_03H1, 1031, "TScreen_03H1", "STATE_SCREEN_03H1", "Screen_03H1_State", "Screen_03H1",
-     SCENE_KIND_H1, MakeSceneStandIn},
+     SCENE_KIND_H1, MakeScene<TScreen_03H1>},
     {STATE_SCREEN_03P1, 1032, "TScreen_03P1", "STATE_SCREEN_03P1", "SCREEN_03P1_State", "Screen_03P1",
-     SCENE_KIND_PUZZLE, MakeSceneStandIn},
+     SCENE_KIND_PUZZLE, MakeScene<TScreen_03P1>},
     {STATE_SCREEN_04, 104, "TScreen_04", "STATE_SCREEN_04", "Screen_04State", "Screen_04State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_04>},
     {STATE_SCREEN_05, 105, "TScreen_05", "STATE_SCREEN_05", "Screen_05State", "Screen_05State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_05>},
     {STATE_SCREEN_05P1, 1051, "TScreen_05P1", "STATE_SCREEN_05P1", "SCREEN_05P1_State", "Screen_05P1",
-     SCENE_KIND_PUZZLE, MakeSceneStandIn},
+     SCENE_KIND_PUZZLE, MakeScene<TScreen_05P1>},
     {STATE_SCREEN_06, 106, "TScreen_06", "STATE_SCREEN_06", "Screen_06State", "Screen_06State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_06>},
     {STATE_SCREEN_06H1, 1061, "TScreen_06H1", "STATE_SCREEN_06H1", "SCREEN_06H1_State", "Screen_06H1",
-     SCENE_KIND_H1, MakeSceneStandIn},
+     SCENE_KIND_H1, MakeScene<TScreen_06H1>},
     {STATE_SCREEN_07, 107, "TScreen_07", "STATE_SCREEN_07", "Screen_07State", "Screen_07State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_07>},
     {STATE_SCREEN_07P1, 1071, "TScreen_07P1", "STATE_SCREEN_07P1", "SCREEN_07P1_State", "Screen_07P1",
-     SCENE_KIND_PUZZLE, MakeSceneStandIn},
+     SCENE_KIND_PUZZLE, MakeScene<TScreen_07P1>},
     {STATE_SCREEN_08, 108, "TScreen_08", "STATE_SCREEN_08", "Screen_08State", "Screen_08State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_08>},
     {STATE_SCREEN_08P1, 1081, "TScreen_08P1", "STATE_SCREEN_08P1", "SCREEN_08P1_State", "Screen_08P1",
      SCENE_KIND_PUZZLE, MakeSceneStandIn},
     {STATE_SCREEN_09, 109, "TScreen_09", "STATE_SCREEN_09", "Screen_09State", "Screen_09State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_09>},
     {STATE_SCREEN_09H1, 1091, "TScreen_09H1", "STATE_SCREEN_09H1", "SCREEN_09H1_State", "Screen_09H1",
      SCENE_KIND_H1, MakeSceneStandIn},
     {STATE_SCREEN_10, 110, "TScreen_10", "STATE_SCREEN_10", "Screen_10State", "Screen_10State",
      SCENE_KIND_MAIN, MakeSceneStandIn},
     {STATE_SCREEN_10P1, 1101, "TScreen_10P1", "STATE_SCREEN_10P1", "SCREEN_10P1_State", "Screen_10P1",
-     SCENE_KIND_PUZZLE, MakeSceneStandIn},
+     SCENE_KIND_PUZZLE, MakeScene<TScreen_10P1>},
     {STATE_SCREEN_11, 111, "TScreen_11", "STATE_SCREEN_11", "Screen_11State", "Screen_11State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_11>},
     {STATE_SCREEN_11P1, 1111, "TScreen_11P1", "STATE_SCREEN_11P1", "SCREEN_11P1_State", "Screen_11P1",
      SCENE_KIND_PUZZLE, MakeSceneStandIn},
     {STATE_SCREEN_12, 112, "TScreen_12", "STATE_SCREEN_12", "Screen_12State", "Screen_12State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_12>},
     {STATE_SCREEN_12P1, 1121, "TScreen_12P1", "STATE_SCREEN_12P1", "SCREEN_12P1_State", "Screen_12P1",
      SCENE_KIND_PUZZLE, MakeSceneStandIn},
     {STATE_SCREEN_13, 113, "TScreen_13", "STATE_SCREEN_13", "Screen_13State", "Screen_13State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_13>},
     {STATE_SCREEN_13P1, 1131, "TScreen_13P1", "STATE_SCREEN_13P1", "Screen_13P1_State", "Screen_13P1",
      SCENE_KIND_PUZZLE, MakeSceneStandIn},
     {STATE_SCREEN_14, 114, "TScreen_14", "STATE_SCREEN_14", "Screen_14State", "Screen_14State",
-     SCENE_KIND_MAIN, MakeSceneStandIn},
+     SCENE_KIND_MAIN, MakeScene<TScreen_14>},
     {STATE_SCREEN_15, 115, "TScreen_15", "STATE_SCREEN_15", "Screen_15State", "Screen_15State",
      SCENE_KIND_MAIN, MakeSceneStandIn},
     {STATE_SCREEN_16, 116, "TScreen_16", "STATE_SCREEN_16", "Screen_16State", "Screen_16State",

@@ -14,6 +14,7 @@
 #include "services/SoundEngine.h"
 #include "tests/support/AudioMeasure.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlainScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ protected:
             game.SetPlayer("");
         for (const std::string& name : extraProfiles)
             Write(name + ".xml", "");
+        game.SetSceneFactory(vftest::PlainScenes);
         ASSERT_TRUE(game.Boot());
         ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU, 4000));
         app = game.App();
@@ -259,6 +261,7 @@ TEST_F(DialogsTest, TheEntryTakesOnlyWhatANameMayHold) {
 TEST_F(DialogsTest, ABadStoredNameCountsAsNoPlayer) {
     game.SetPlayer("");
     Write("game.ini", "[Game]\nPlayerName=../etc/x\n");
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot());
     EXPECT_EQ(game.App()->m_pMenu->m_Login.GetPlayerName(), "");
     EXPECT_EQ(game.App()->m_pMenu->m_Login.GetSaveFilePath(), "");

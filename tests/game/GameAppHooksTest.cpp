@@ -5,8 +5,8 @@
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
 #include "platform/Widget.h"
-#include "game/scenes/SceneStandIns.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlainScenes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +20,16 @@ using vftest::GameHarness;
 class GameHooksTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        game.SetSceneFactory(vftest::PlainScenes);
         ASSERT_TRUE(game.Boot({}, folder.Path()));
         ASSERT_EQ(game.State(), STATE_MAIN_MENU);
         app = game.App();
         game.Step();
     }
-    TSceneStandIn* EnterScene(int state) {
+    vftest::TPlainScene* EnterScene(int state) {
         app->SetState(state);
         game.Step();
-        return static_cast<TSceneStandIn*>(app->GetSceneForState(state));
+        return static_cast<vftest::TPlainScene*>(app->GetSceneForState(state));
     }
     vftest::TempFolder folder;
     GameHarness game;
@@ -64,6 +65,7 @@ TEST_F(GameHooksTest, LosingFocusInASceneWithoutTheFastMenuLayoutPausesOnlyUntil
 // The yes/no box needs its layout: this one boots the game folder.
 TEST(GameHooksYesNoTest, TheYesNoBoxRunsTheAnsweredCallbackOnlyAndFreesBoth) {
     GameHarness game;
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU, 4000));
     GameApp* app = game.App();
@@ -102,7 +104,7 @@ TEST(GameHooksYesNoTest, TheYesNoBoxRunsTheAnsweredCallbackOnlyAndFreesBoth) {
 
 TEST_F(GameHooksTest, PressesReachTheSceneInSceneCoordinatesReleasesAsReceived) {
     ASSERT_EQ(GetWidescreenOffset(), 128);
-    TSceneStandIn* scene = EnterScene(STATE_SCREEN_01);
+    vftest::TPlainScene* scene = EnterScene(STATE_SCREEN_01);
     game.ClickAt(300, 400);
     EXPECT_EQ(scene->m_iLastDownX, 172);
     EXPECT_EQ(scene->m_iLastUpX, 300);
@@ -110,7 +112,7 @@ TEST_F(GameHooksTest, PressesReachTheSceneInSceneCoordinatesReleasesAsReceived) 
 }
 
 TEST_F(GameHooksTest, AHeldItemIsDroppedAtAFixedScenePointWhenFocusIsLost) {
-    TSceneStandIn* scene = EnterScene(STATE_SCREEN_01);
+    vftest::TPlainScene* scene = EnterScene(STATE_SCREEN_01);
     kvWidget* item = CreateWidget("Bitmap", "test_carried_item", nullptr, "");
     ASSERT_NE(item, nullptr);
     app->m_Cursor.Attach(item, 2, false);
@@ -121,7 +123,7 @@ TEST_F(GameHooksTest, AHeldItemIsDroppedAtAFixedScenePointWhenFocusIsLost) {
 }
 
 TEST_F(GameHooksTest, DeveloperKeysNeedAnExactDeveloperName) {
-    TSceneStandIn* scene = EnterScene(STATE_SCREEN_01);
+    vftest::TPlainScene* scene = EnterScene(STATE_SCREEN_01);
     struct Case {
         const char* name;
         const char* developer;

@@ -1,13 +1,13 @@
 // The save document through the booted game: what a save writes and in which order, what a
 // load takes back and refuses, and that no failed save ever costs the previous good file.
 
-#include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
 #include "platform/DiskFiles.h"
 #include "platform/Folders.h"
 #include "services/XmlFile.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlainScenes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +43,7 @@ std::vector<std::string> ChildNames(const TiXmlElement* root) {
 class SaveGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        game.SetSceneFactory(vftest::PlainScenes);
         ASSERT_TRUE(game.Boot({}, folder.Path()));
         ASSERT_EQ(game.State(), STATE_MAIN_MENU);
         app = game.App();
@@ -117,7 +118,7 @@ TEST_F(SaveGameTest, UnvisitedScenesAndUnknownElementsSurviveALoadAndASave) {
     EXPECT_EQ(game.State(), STATE_SCREEN_03);
     EXPECT_EQ(GetDifficulty(), 3);
     EXPECT_EQ(app->m_FoundTasks, (std::vector<std::string>{"task_a", "task_b"})) << "a task without a name is skipped";
-    auto* puzzle = FindScene<TSceneStandIn>(app, STATE_SCREEN_05P1);
+    auto* puzzle = FindScene<vftest::TPlainScene>(app, STATE_SCREEN_05P1);
     ASSERT_NE(puzzle, nullptr);
     EXPECT_FLOAT_EQ(puzzle->m_fSkipPassedTime, 7.0f) << "every scene restores itself, visited or not";
 

@@ -6,9 +6,9 @@
 #include "engine/kvCallback.h"
 #include "engine/kvEngine.h"
 #include "engine/kvXml.h"
-#include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlainScenes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ namespace {
 
 using vftest::GameHarness;
 
-TSceneStandIn* SceneOf(GameApp* app, int state) {
-    return FindScene<TSceneStandIn>(app, state);
+vftest::TPlainScene* SceneOf(GameApp* app, int state) {
+    return FindScene<vftest::TPlainScene>(app, state);
 }
 
 // The shared fade-in the player sees as a scene is entered: stopped before a change, it
@@ -58,6 +58,7 @@ int IncomingMusicStream(const GameApp* app) {
 class GameStatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        game.SetSceneFactory(vftest::PlainScenes);
         ASSERT_TRUE(game.Boot());
         ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
         app = game.App();
@@ -70,7 +71,7 @@ TEST_F(GameStatesTest, EverySceneCanBeEnteredAndLeft) {
     const TSceneTableRow* table = GetSceneTable();
     for (int index = 0; index < SCENE_COUNT; ++index) {
         const TSceneTableRow& row = table[index];
-        TSceneStandIn* scene = SceneOf(app, row.state);
+        vftest::TPlainScene* scene = SceneOf(app, row.state);
         ASSERT_NE(scene, nullptr) << row.className;
         EXPECT_EQ(scene->GetStateId(), row.kind == SCENE_KIND_MAIN ? row.state : 0) << row.className;
         EXPECT_EQ(scene->IsSubScene(), row.kind != SCENE_KIND_MAIN) << row.className;
@@ -97,15 +98,15 @@ TEST_F(GameStatesTest, TheTypedLookupFindsEachSceneAsItsClassOnly) {
     ASSERT_NE(row, nullptr);
     EXPECT_STREQ(row->className, "TScreen_05P1");
     EXPECT_STREQ(row->saveElement, "SCREEN_05P1_State");
-    EXPECT_EQ(FindScene<TSceneStandIn>(app, STATE_SCREEN_05P1), app->GetSceneForState(STATE_SCREEN_05P1));
-    EXPECT_EQ(FindScene<TSceneStandIn>(app, STATE_SCREEN_05P1)->GetDescription().state, STATE_SCREEN_05P1);
+    EXPECT_EQ(FindScene<vftest::TPlainScene>(app, STATE_SCREEN_05P1), app->GetSceneForState(STATE_SCREEN_05P1));
+    EXPECT_EQ(FindScene<vftest::TPlainScene>(app, STATE_SCREEN_05P1)->GetDescription().state, STATE_SCREEN_05P1);
     // Another class than the object's, a state without a scene, or no application: none.
     EXPECT_EQ(FindScene<TMenu>(app, STATE_SCREEN_05P1), nullptr);
     for (int state : std::initializer_list<int>{STATE_MAIN_MENU, STATE_SCREEN_21P1, STATE_SCREEN_23P1, STATE_EXIT, -1, 99}) {
         EXPECT_EQ(FindSceneRow(state), nullptr) << state;
-        EXPECT_EQ(FindScene<TSceneStandIn>(app, state), nullptr) << state;
+        EXPECT_EQ(FindScene<vftest::TPlainScene>(app, state), nullptr) << state;
     }
-    EXPECT_EQ(FindScene<TSceneStandIn>(nullptr, STATE_SCREEN_01), nullptr);
+    EXPECT_EQ(FindScene<vftest::TPlainScene>(nullptr, STATE_SCREEN_01), nullptr);
 }
 
 TEST_F(GameStatesTest, PlayOnANewProfileLeadsThroughTheDifficultyAndTheSecondIntroToTheFirstScene) {
@@ -170,7 +171,7 @@ TEST_F(GameStatesTest, EveryChangeOfStateEndsARunningZoomAnimation) {
 TEST_F(GameStatesTest, StatesWithoutASceneKeepTheCurrentOne) {
     app->m_pMenu->m_Login.SetPlayerName("Ann");
     app->SetState(STATE_SCREEN_24);
-    TSceneStandIn* scene = SceneOf(app, STATE_SCREEN_24);
+    vftest::TPlainScene* scene = SceneOf(app, STATE_SCREEN_24);
     const int saves = game.SaveCount();
     StopFadeIn();
     app->SetState(STATE_SCREEN_21P1);
@@ -267,6 +268,7 @@ protected:
                 bytes << in.rdbuf();
                 folder.Write(std::string("screen/") + intro + "/" + file, bytes.str());
             }
+        game.SetSceneFactory(vftest::PlainScenes);
         ASSERT_TRUE(game.Boot({}, folder.Path()));
         ASSERT_TRUE(game.RunUntilState(STATE_INTRO1));
     }

@@ -4,12 +4,12 @@
 
 #include "engine/kvManager.h"
 #include "game/GameApp.h"
-#include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
 #include "platform/DiskFiles.h"
 #include "platform/IniFile.h"
 #include "services/XmlFile.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlainScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,7 @@ int LineOf(TMenu* menu, const std::string& name) {
 TEST(MenuFlows, AFirstRunNamesThePlayerPlaysAndContinuesAfterARestart) {
     GameHarness game;
     game.SetPlayer("");
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(MenuReady(game));
     TMenu* menu = game.App()->m_pMenu;
@@ -76,6 +77,7 @@ TEST(MenuFlows, AnotherPlayerNeverGetsTheFirstOnesGameAndBackAgainItContinues) {
     ASSERT_TRUE(vf::WriteFileReplacing(game.ProfileFile("Bob.xml"), ""));
     // Bob plays in a window too, so that display and canvas coordinates stay one.
     ASSERT_TRUE(Sexy::IniWriteInt(game.ProfileFile("Bob.ini"), "Game", "Windowed", 1));
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(MenuReady(game));
     GameApp* app = game.App();
@@ -111,6 +113,7 @@ TEST(MenuFlows, AnotherPlayerNeverGetsTheFirstOnesGameAndBackAgainItContinues) {
 
 TEST(MenuFlows, OptionsOpenFromTheMenuAndCloseWithTheNameShownAgain) {
     GameHarness game;
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(MenuReady(game));
     TMenu* menu = game.App()->m_pMenu;
@@ -127,6 +130,7 @@ TEST(MenuFlows, OptionsOpenFromTheMenuAndCloseWithTheNameShownAgain) {
 
 TEST(MenuFlows, ExitAsksFirst) {
     GameHarness game;
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(MenuReady(game));
     ASSERT_TRUE(game.Click("MENU_exit"));
@@ -144,6 +148,7 @@ TEST(MenuFlows, WithoutASoundDeviceTheMessageComesFirstAndItsOkOpensTheNameEntry
     GameHarness game;
     game.SetPlayer("");
     game.SetSoundDevice(SoundDeviceKind::None);
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU, 4000));
     GameApp* app = game.App();

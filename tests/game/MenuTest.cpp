@@ -8,12 +8,12 @@
 #include "engine/kvTextLabel.h"
 #include "engine/kvManager.h"
 #include "game/Menu.h"
-#include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
 #include "platform/DiskFiles.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlainScenes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +105,7 @@ TEST(MenuPlay, TheSaveFileDecidesBetweenContinuingTheCorruptedMessageAndANewGame
     for (const Case& c : cases) {
         GameHarness game;
         WriteProfile(game, c.file ? &c.bytes : nullptr);
+        game.SetSceneFactory(vftest::PlainScenes);
         ASSERT_TRUE(game.BootToMenu(c.args)) << c.name;
         if (!c.file) {
             ASSERT_TRUE(RemoveSave(game)) << c.name;
@@ -133,6 +134,7 @@ TEST(MenuPlay, ANewGameFadesOutIntoTheSecondIntroAndEveryPlayOfAStartSceneGoesTh
     {
         GameHarness game;
         WriteProfile(game, nullptr);
+        game.SetSceneFactory(vftest::PlainScenes);
         ASSERT_TRUE(game.BootToMenu());
         ASSERT_TRUE(game.Click("MENU_play"));
         ASSERT_TRUE(ChooseDifficulty(game));
@@ -141,6 +143,7 @@ TEST(MenuPlay, ANewGameFadesOutIntoTheSecondIntroAndEveryPlayOfAStartSceneGoesTh
     }
     GameHarness game;
     WriteProfile(game, nullptr);
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.BootToMenu({"-screen", "1231"}));
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(game.Click("MENU_play")) << round;
@@ -158,6 +161,7 @@ TEST(MenuPlay, ADoubleClickOnPlayStartsOneFadeOut) {
     GameHarness game;
     const std::string save = ValidSave(18, STATE_SCREEN_05);
     WriteProfile(game, &save);
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.BootToMenu());
     ASSERT_TRUE(game.Click("MENU_play"));
     ASSERT_TRUE(game.Click("MENU_play"));
@@ -174,6 +178,7 @@ TEST(MenuSound, WithoutADeviceTheMessageComesOncePerRunBeforeTheNameEntry) {
     GameHarness game;
     game.SetPlayer("");   // a first run: the name entry opens after the message
     game.SetSoundDevice(SoundDeviceKind::None);
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot());
     GameApp* app = game.App();
     TMenu* menu = app->m_pMenu;
@@ -204,6 +209,7 @@ TEST(MenuMissingContent, WithoutItsAnimationsTheMenuIsNotBusyForever) {
     GameHarness game;
     const std::string save = ValidSave(18, STATE_SCREEN_05);
     WriteProfile(game, &save);
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot({}, empty.Path()));
     ASSERT_EQ(game.State(), STATE_MAIN_MENU);
     TMenu* menu = game.App()->m_pMenu;
@@ -222,6 +228,7 @@ TEST(MenuMissingContent, WithoutItsAnimationsTheMenuIsNotBusyForever) {
 
 TEST(MenuLooks, BatsFlyOnTheirTimerAndTheLoopsPlay) {
     GameHarness game;
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.BootToMenu());
     for (const char* loop : {MENU_FOG_ANIMATION, MENU_LIGHTS_ANIMATION, MENU_FLASH_ANIMATION}) {
         AnimationContainer* animation = gAnimationManager->FindAnimation(loop);
@@ -245,6 +252,7 @@ TEST(MenuLooks, BatsFlyOnTheirTimerAndTheLoopsPlay) {
 TEST(MenuLooks, ThePlayerNameHidesUnderDialogsAndLightsWithTheChangeLabel) {
     GameHarness game;
     WriteProfile(game, nullptr);
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.BootToMenu());
     TMenu* menu = game.App()->m_pMenu;
     EXPECT_EQ(game.Property("MENU_playername", "Text"), "Ann");
@@ -278,6 +286,7 @@ TEST(MenuLooks, ThePlayerNameHidesUnderDialogsAndLightsWithTheChangeLabel) {
 
 TEST(MenuExit, ExitAsksAndYesEndsTheGame) {
     GameHarness game;
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.BootToMenu());
     GameApp* app = game.App();
     ASSERT_TRUE(game.Click("MENU_exit"));
@@ -293,6 +302,7 @@ TEST(MenuExit, ExitAsksAndYesEndsTheGame) {
 TEST(MenuClose, ClosingTheWindowInASceneSavesAndTheNextRunContinuesThere) {
     GameHarness game;
     WriteProfile(game, nullptr);
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.BootToMenu({"-screen", "105"}));
     ASSERT_TRUE(game.Click("MENU_play"));
     ASSERT_TRUE(ChooseDifficulty(game));

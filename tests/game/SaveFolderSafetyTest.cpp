@@ -7,6 +7,7 @@
 #include "game/Login.h"
 #include "platform/DiskFiles.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlainScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ TEST(ScreenStartSave, TheSaveItNeverLoadedIsKeptBesideTheNewGameOnce) {
     GameHarness game;
     game.SetPlayer("Ann");
     ASSERT_TRUE(vf::WriteFileReplacing(game.ProfileFile("Ann.xml"), kProgress));
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.BootToMenu({"-screen", "101"}));
     ASSERT_TRUE(PlayFromMenu(game, STATE_SCREEN_01));
     // The run's first save replaced the player's progress; the progress lies beside it.
@@ -82,6 +84,7 @@ TEST(ScreenStartSave, WhenTheOldSaveCannotBeKeptItIsNotReplaced) {
     ASSERT_TRUE(vf::WriteFileReplacing(game.ProfileFile("Ann.xml"), kProgress));
     // Something that is no file stands where the backup would go.
     std::filesystem::create_directory(game.ProfileFile("Ann.xml.screen-backup"));
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.BootToMenu({"-screen", "101"}));
     ASSERT_TRUE(PlayFromMenu(game, STATE_SCREEN_01));
     EXPECT_EQ(ReadFile(game.ProfileFile("Ann.xml")), kProgress);
@@ -105,6 +108,7 @@ TEST(ScreenStartSave, RunsThatLoadTheirSaveOrHaveNoneToLoseKeepNoBackup) {
         GameHarness game;
         game.SetPlayer("Ann");
         ASSERT_TRUE(vf::WriteFileReplacing(game.ProfileFile("Ann.xml"), c.save));
+        game.SetSceneFactory(vftest::PlainScenes);
         ASSERT_TRUE(game.BootToMenu(c.args));
         ASSERT_TRUE(PlayFromMenu(game, c.state));
         game.App()->SetState(STATE_SCREEN_02);
@@ -137,6 +141,7 @@ TEST(InterruptedWrites, TheirTemporaryFilesGoAtStartAndNothingElseDoes) {
         ASSERT_TRUE(vf::WriteFileReplacing(game.ProfileFile(c.name), "<GameApp"));
     // A folder of the pattern is no file the writer made.
     std::filesystem::create_directory(game.ProfileFile(".Ann.xml.F0lder"));
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #pragma once
 // The fixture most tests of the hidden-object gameplay start from: a booted game at the main
-// menu whose first scene (state 7) is the demo scene.
+// menu whose first scene (state 7) is the demo scene, every other scene a plain one
+// (tests/support/PlainScenes.h).
 //
 //   class CursorTest : public vftest::DemoSceneTest {
 //   protected:
@@ -17,6 +18,7 @@
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlainScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +28,14 @@ class DemoSceneTest : public ::testing::Test {
 protected:
     // Boots with the demo scene in the first scene's slot and runs to the main menu.
     void SetUp() override {
+        // Every other row is a plain scene: what these tests pin stays as it is while the
+        // table's scenes are built.
         if (m_bDemoPuzzle)
-            game.SetSceneFactory(MakeDemoScenes);
+            game.SetSceneFactory(PlainScenesBut(MakeDemoScenes));
         else
-            game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
+            game.SetSceneFactory(PlainScenesBut([](const TSceneTableRow& row) -> THiddenObjectGame* {
                 return row.state == STATE_SCREEN_01 ? new TDemoScene() : nullptr;
-            });
+            }));
         ASSERT_TRUE(game.Boot());
         ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
         app = game.App();

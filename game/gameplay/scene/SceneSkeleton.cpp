@@ -99,6 +99,9 @@ TTutorialWindow& TSceneSkeleton::Tutorial() const { return m_pApp->m_TutorialWin
 THOFoundWindow& TSceneSkeleton::FoundWindow() const { return m_pApp->m_HOFoundWindow; }
 TInGameMenu& TSceneSkeleton::InGameMenu() const { return m_pApp->m_InGameMenu; }
 TSoundEffectTable& TSceneSkeleton::Sounds() const { return m_pApp->m_SoundEffects; }
+int TSceneSkeleton::PreviousState() const { return m_pApp->m_iPreviousState; }
+void TSceneSkeleton::AddJournalTask(const std::string& task) const { AddFoundTask(task); }
+TiXmlElement* TSceneSkeleton::SaveRoot() const { return m_pApp->GetSaveRoot(); }
 
 void TSceneSkeleton::BindHud() {
     SetHiddenObjectsList(&HOList());

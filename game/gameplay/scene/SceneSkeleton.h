@@ -151,6 +151,12 @@ protected:
     THOFoundWindow& FoundWindow() const;
     TInGameMenu& InGameMenu() const;
     TSoundEffectTable& Sounds() const;
+    // The state the player was in before this one (STATE_NONE at the start and after a load).
+    int PreviousState() const;
+    // A journal task found (its page shows in the journal from now on).
+    void AddJournalTask(const std::string& task) const;
+    // The save document's root "GameApp", where every scene keeps its element; null before one.
+    TiXmlElement* SaveRoot() const;
 
 private:
     GameApp* m_pApp;   // the application that built the scene

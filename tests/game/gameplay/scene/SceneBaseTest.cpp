@@ -11,10 +11,10 @@
 #include "platform/Widget.h"
 #include "game/gameplay/hud/Hud.h"
 #include "game/gameplay/demo/DemoScene.h"
-#include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/PlainScenes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -491,6 +491,7 @@ TEST_F(SceneBaseTest, RandomSoundsPlayOnlyOnceTheirTimeHasStrictlyPassed) {
 TEST(SceneMissingFadeTest, AMissingFadeStillEndsOnTheNextStep) {
     vftest::TempFolder folder;
     GameHarness game;
+    game.SetSceneFactory(vftest::PlainScenes);
     ASSERT_TRUE(game.Boot({}, folder.Path()));
     ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
     GameApp* app = game.App();

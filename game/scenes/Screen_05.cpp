@@ -1,0 +1,8 @@
+// Scene 05, the chicken yard and the voodoo doll: a stand-in until its scene lands; the player
+// sees its name and leaves by "StandIn_Exit".
+
+#include "game/scenes/Screen_05.h"
+
+TScreen_05::TScreen_05(const TSceneTableRow& row) : TSceneStandIn(row) {
+    KeepFlag("m_bKiteTaken", &m_bKiteTaken);
+}

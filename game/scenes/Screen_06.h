@@ -1,0 +1,18 @@
+#pragma once
+// Scene 06, the landrover trunk and the magical wall: a stand-in until its scene lands, shown by
+// its name and left by "StandIn_Exit". It keeps only what other scenes read of it:
+// "m_bScissorsUsed".
+
+#include "game/scenes/SceneStandIns.h"
+#include "game/scenes/SceneTable.h"
+
+class TScreen_06 : public TSceneStandIn {
+public:
+    static constexpr int kState = STATE_SCREEN_06;
+
+    explicit TScreen_06(const TSceneTableRow& row);
+
+    // The scissors have been used here; scene 02 reads it (they leave the inventory once both scenes used
+    // them); saved as "m_bScissorsUsed".
+    bool m_bScissorsUsed = false;
+};

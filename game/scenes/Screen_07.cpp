@@ -1,0 +1,8 @@
+// Scene 07, trading with the seller: a stand-in until its scene lands; the player sees its name
+// and leaves by "StandIn_Exit".
+
+#include "game/scenes/Screen_07.h"
+
+TScreen_07::TScreen_07(const TSceneTableRow& row) : TSceneStandIn(row) {
+    KeepFlag("m_bTrailer1Played", &m_bTrailer1Played);
+}
