@@ -59,7 +59,7 @@ void TDemoHOScene::StartHiddenObjectLists() {
     AddHiddenObject(TObjectWidget("i_globe"), LOC_GET_HOITEM("Globe"));
     AddHiddenObject(TObjectWidget("i_hourglass"), LOC_GET_HOITEM("Hourglass"));
     AddHiddenObject(TObjectWidget("i_lantern"), LOC_GET_HOITEM("Lantern"));
-    AddDependentHiddenObject(TObjectWidget("i_pearl"), LOC_GET_HOITEM("Pearl"));
+    AddHiddenObjectWaiting(TObjectWidget("i_pearl"), LOC_GET_HOITEM("Pearl"));
     m_iCurState = STAGE_SECOND_LIST;
     StartSearch();
 }

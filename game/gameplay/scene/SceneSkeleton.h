@@ -199,7 +199,7 @@ protected:
     void PuzzleSuccess(const std::string& winAnimation, int solvedStage);
     // A list object that waits for an item used in the scene: not accessible, and shown in
     // the list's dependency colour at difficulty 1 only.
-    void AddDependentHiddenObject(const TObjectWidget& widget, const std::string& displayName);
+    void AddHiddenObjectWaiting(const TObjectWidget& widget, const std::string& displayName);
     // The item a list object waited for was used: it can be found, and the list says so.
     void FreeHiddenObject(const std::string& widgetName);
     // The end of a hidden-object list (the scene's OnAllHiddenObjectsFound): its objects stay

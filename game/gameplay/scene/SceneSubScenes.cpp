@@ -64,7 +64,7 @@ void TSceneSkeleton::PuzzleSuccess(const std::string& winAnimation, int solvedSt
 
 // ---- Hidden-object lists -------------------------------------------------------------------
 
-void TSceneSkeleton::AddDependentHiddenObject(const TObjectWidget& widget, const std::string& displayName) {
+void TSceneSkeleton::AddHiddenObjectWaiting(const TObjectWidget& widget, const std::string& displayName) {
     AddHiddenObject(displayName, widget.name, 0, "", false, true, false, GetDifficulty() == 1);
 }
 
