@@ -132,6 +132,8 @@ TEST_F(DemoHOSceneTest, TheSecondListsCutSceneWithoutPhrasesPlaysEndsAndLeavesTh
     EXPECT_TRUE(scene->m_pTrailer3->GetPhrases().empty());
     EXPECT_TRUE(app->m_Inventory.IsHudHidden());
     EXPECT_TRUE(game.Shown("T1903_ship"));
+    EXPECT_FALSE(game.Shown("Target_click_chest")) << "the cut-scene covers the scene";
+    EXPECT_FALSE(game.Shown("Target_Back"));
 
     // Left while it plays (to the main menu), it starts again from its beginning on return.
     app->SetState(STATE_MAIN_MENU);
