@@ -118,6 +118,15 @@ bool TDemoHOScene::HasPendingWork(std::vector<int>* visited) {
     return m_iCurState != STAGE_SECOND_DONE;
 }
 
+void TDemoHOScene::ListContent(TSceneContentRefs* refs) const {
+    THOVariantScene::ListContent(refs);
+    for (const char* widget : {"Target_Back", "i_anchor", "i_compass", "i_bottle", "i_conch", "i_globe", "i_hourglass",
+                               "i_lantern", PEARL, CHEST})
+        refs->widgets.push_back({widget, LAYOUT});
+    refs->inventoryItems.push_back(FIRST_REWARD);
+    refs->inventoryItems.push_back(SECOND_REWARD);
+}
+
 void TDemoHOScene::SaveSceneState(TiXmlElement* inner) {
     inner->SetAttribute("m_bChestOpen", m_bChestOpen ? 1 : 0);
     inner->SetAttribute("m_bTrailer3Playing", m_bTrailer3Playing ? 1 : 0);

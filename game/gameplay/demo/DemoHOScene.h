@@ -39,6 +39,8 @@ public:
     bool MakeHint() override;
     // Work is left until the second list is done.
     bool HasPendingWork(std::vector<int>* visited) override;
+    // The skeleton's, the two lists' objects, the chest, the way back and the two rewards.
+    void ListContent(TSceneContentRefs* refs) const override;
 
     static constexpr const char* LAYOUT = "demo\\ho\\layout.xml";
     static constexpr const char* TRAILER_FOLDER = "screen\\Trailer_90_3";

@@ -23,6 +23,8 @@ public:
     void OnTargetClick(kvWidget* widget) override;
     // Work is left while it is unsolved.
     bool HasPendingWork(std::vector<int>* visited) override;
+    // The skeleton's, the win animation and the board's widgets.
+    void ListContent(TSceneContentRefs* refs) const override;
     // The board: the piece stands where its moves have taken it.
     void RefreshMiniGame() override { RefreshScene(); }
     bool IsMiniGame() const override { return true; }

@@ -77,6 +77,8 @@ void TSceneSkeleton::ListContent(TSceneContentRefs* refs) const {
         refs->layouts.push_back(m_Description.layout);
     for (const TSceneZoom& zoom : m_Description.zooms)
         refs->layouts.push_back(zoom.layout);
+    for (const TTrailer* trailer : m_PhraseTrailers)
+        refs->trailerFolders.push_back(trailer->GetFolder());
     for (const std::string& path : m_Description.loopingAnimations) {
         TSceneAnimationRef ref;
         ref.path = path;

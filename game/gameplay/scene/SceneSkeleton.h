@@ -120,7 +120,8 @@ public:
     // ...) or the skip key ("s_05P1_skip"), then those the scene class added.
     std::vector<std::string> GetSceneKeys() const { return m_SceneKeys.Keys(); }
     // What the scene names of its content (SceneContent.h): the skeleton adds the layout, the
-    // close-ups and the looping animations; a scene's tables add the rest.
+    // close-ups, the cut-scenes whose phrases it steps and the looping animations; a scene's
+    // tables add the rest.
     virtual void ListContent(TSceneContentRefs* refs) const;
 
     float m_fSkipPassedTime = 0;   // puzzles: the skip meter's seconds when last saved

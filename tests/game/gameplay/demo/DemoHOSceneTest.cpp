@@ -165,6 +165,24 @@ TEST_F(DemoHOSceneTest, TheSecondListsCutSceneWithoutPhrasesPlaysEndsAndLeavesTh
     EXPECT_TRUE(game.Shown("i_globe"));
 }
 
+TEST_F(DemoHOSceneTest, TheCutSceneSkippedDuringItsOpeningEndsOnceAndTheSceneShows) {
+    FirstListDone();
+    ASSERT_TRUE(WalkIn());
+    TDemoHOScene* scene = Scene();
+    ASSERT_TRUE(scene->m_bTrailer3Playing);
+    const int sounds = app->m_SoundEffects.GetPlayCount("SE_CLICK_MENU");
+    ASSERT_TRUE(game.Click("T1903_skip"));
+    EXPECT_EQ(app->m_SoundEffects.GetPlayCount("SE_CLICK_MENU"), sounds + 1);
+    ASSERT_TRUE(game.RunUntil([&] { return scene->m_bTrailer3Played; }, "the cut-scene's end", 100));
+    EXPECT_FALSE(game.HasWidget("T1903_ship"));
+    // The opening's end, which would have come later, fades nothing out again.
+    game.Step(300);
+    ASSERT_TRUE(game.RunUntilIdle());
+    EXPECT_EQ(game.LogCount("cut-scene screen\\Trailer_90_3 starts"), 1);
+    for (const std::string& object : kSecondList)
+        EXPECT_TRUE(game.Shown(object)) << object;
+}
+
 TEST_F(DemoHOSceneTest, ThePearlWaitsForTheChestAndHintsAreSpentOrFreeByRule) {
     FirstListDone();
     SecondListUp();
