@@ -231,6 +231,28 @@ TEST_F(DemoHOSceneTest, ThePearlWaitsForTheChestAndHintsAreSpentOrFreeByRule) {
                               "the message", 50));
 }
 
+TEST_F(DemoHOSceneTest, AfterARestartTheSecondListAndItsCutSceneFollowTheFirst) {
+    FirstListDone();
+    ASSERT_TRUE(app->m_Inventory.HasItem(TDemoHOScene::FIRST_REWARD));
+    game.RequestClose();
+    ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_01P1));
+    app = game.App();
+    ASSERT_TRUE(Settled("the demo puzzle"));
+    game.Step(60);
+    EXPECT_EQ(Scene()->m_iCurState, TDemoHOScene::STAGE_FIRST_DONE) << "the stage came back with the game";
+    ASSERT_TRUE(WalkIn());
+    TDemoHOScene* scene = Scene();
+    EXPECT_EQ(scene->m_iCurState, TDemoHOScene::STAGE_SECOND_LIST);
+    EXPECT_TRUE(scene->m_bTrailer3Playing);
+    ASSERT_TRUE(game.RunUntil([&] { return scene->m_bTrailer3Played; }, "the cut-scene's end", 600));
+    ASSERT_TRUE(game.RunUntilIdle());
+    for (const std::string& object : kSecondList)
+        EXPECT_TRUE(game.Shown(object)) << object;
+    for (const std::string& object : kFirstList)
+        EXPECT_FALSE(game.Shown(object)) << object << " was found before the restart";
+    EXPECT_TRUE(app->m_Inventory.HasItem(TDemoHOScene::FIRST_REWARD));
+}
+
 TEST_F(DemoHOSceneTest, TheDeveloperSkipCompletesARunningListOnly) {
     ASSERT_TRUE(WalkIn());
     TDemoHOScene* scene = Scene();
