@@ -99,6 +99,14 @@ TEST_F(DemoHOSceneTest, TheRewardComesOnlyWithOkAndTheWayBackASecondLater) {
     for (const std::string& object : kFirstList)
         EXPECT_TRUE(game.Shown(object)) << object;
     EXPECT_FALSE(game.Shown("i_globe")) << "the second list waits";
+    // What it names of its content is there.
+    TSceneContentRefs refs;
+    scene->ListContent(&refs);
+    EXPECT_EQ(refs.layouts, std::vector<std::string>{TDemoHOScene::LAYOUT});
+    EXPECT_EQ(refs.trailerFolders, std::vector<std::string>{TDemoHOScene::TRAILER_FOLDER});
+    for (const TSceneWidgetRef& widget : refs.widgets)
+        EXPECT_TRUE(game.HasWidget(widget.name)) << widget.name;
+    EXPECT_EQ(refs.inventoryItems.size(), 2u);
     ASSERT_TRUE(Find(kFirstList));
     ASSERT_TRUE(game.RunUntil([&] { return app->m_HOFoundWindow.IsVisible(); }, "the found window"));
     EXPECT_EQ(scene->m_iCurState, TDemoHOScene::STAGE_FIRST_DONE);
