@@ -64,23 +64,6 @@ void TDemoHOScene::StartHiddenObjectLists() {
     StartSearch();
 }
 
-void TDemoHOScene::OnFadeInDone(AnimationContainer* ended) {
-    THOVariantScene::OnFadeInDone(ended);
-    if (m_iCurState != STAGE_SECOND_LIST || m_bTrailer3Played)
-        return;
-    TkvFunctorBase* onEnd = new HOFunctor(this, &TDemoHOScene::OnCutSceneEnd);
-    if (m_bTrailer3Playing)
-        ResumeCutScene(m_pTrailer3.get(), m_bTrailer3Playing, m_bTrailer3Played, onEnd);
-    else
-        StartCutScene(m_pTrailer3.get(), &m_bTrailer3Playing, onEnd);
-}
-
-void TDemoHOScene::OnCutSceneEnd(void* arg) {
-    (void)arg;
-    EndCutScene(&m_bTrailer3Played, true);
-    RefreshScene();
-}
-
 void TDemoHOScene::OnTargetClick(kvWidget* widget) {
     const std::string name = widget != nullptr ? widget->GetName() : "";
     if (name == CHEST) {
@@ -98,6 +81,23 @@ void TDemoHOScene::OnAllHiddenObjectsFound() {
         FinishHiddenObjectList(TItemId(FIRST_REWARD), TItemDisplayName(LOC_GET_PICITEM("inventory_hammer", "Hammer")));
     else if (m_iCurState == STAGE_SECOND_LIST)
         FinishHiddenObjectList(TItemId(SECOND_REWARD), TItemDisplayName(LOC_GET_PICITEM("inventory_mirror", "Mirror")));
+}
+
+void TDemoHOScene::OnFadeInDone(AnimationContainer* ended) {
+    THOVariantScene::OnFadeInDone(ended);
+    if (m_iCurState != STAGE_SECOND_LIST || m_bTrailer3Played)
+        return;
+    TkvFunctorBase* onEnd = new HOFunctor(this, &TDemoHOScene::OnCutSceneEnd);
+    if (m_bTrailer3Playing)
+        ResumeCutScene(m_pTrailer3.get(), m_bTrailer3Playing, m_bTrailer3Played, onEnd);
+    else
+        StartCutScene(m_pTrailer3.get(), &m_bTrailer3Playing, onEnd);
+}
+
+void TDemoHOScene::OnCutSceneEnd(void* arg) {
+    (void)arg;
+    EndCutScene(&m_bTrailer3Played, true);
+    RefreshScene();
 }
 
 bool TDemoHOScene::MakeHint() {
@@ -118,15 +118,6 @@ bool TDemoHOScene::HasPendingWork(std::vector<int>* visited) {
     return m_iCurState != STAGE_SECOND_DONE;
 }
 
-void TDemoHOScene::ListContent(TSceneContentRefs* refs) const {
-    THOVariantScene::ListContent(refs);
-    for (const char* widget : {"Target_Back", "i_anchor", "i_compass", "i_bottle", "i_conch", "i_globe", "i_hourglass",
-                               "i_lantern", PEARL, CHEST})
-        refs->widgets.push_back({widget, LAYOUT});
-    refs->inventoryItems.push_back(FIRST_REWARD);
-    refs->inventoryItems.push_back(SECOND_REWARD);
-}
-
 void TDemoHOScene::SaveSceneState(TiXmlElement* inner) {
     inner->SetAttribute("m_bChestOpen", m_bChestOpen ? 1 : 0);
     inner->SetAttribute("m_bTrailer3Playing", m_bTrailer3Playing ? 1 : 0);
@@ -139,6 +130,15 @@ void TDemoHOScene::LoadSceneState(TiXmlElement* inner) {
                              std::make_pair("m_bTrailer3Played", &m_bTrailer3Played)})
         if (XmlHasAttribute(inner, flag.first))
             XmlGetBoolAttribute(inner, flag.first, flag.second);
+}
+
+void TDemoHOScene::ListContent(TSceneContentRefs* refs) const {
+    THOVariantScene::ListContent(refs);
+    for (const char* widget : {"Target_Back", "i_anchor", "i_compass", "i_bottle", "i_conch", "i_globe", "i_hourglass",
+                               "i_lantern", PEARL, CHEST})
+        refs->widgets.push_back({widget, LAYOUT});
+    refs->inventoryItems.push_back(FIRST_REWARD);
+    refs->inventoryItems.push_back(SECOND_REWARD);
 }
 
 void TDemoHOScene::UpdateSceneWidgets() { SetWidgetVisible(CHEST, !m_bChestOpen); }

@@ -70,15 +70,6 @@ bool TDemoPuzzle::HasPendingWork(std::vector<int>* visited) {
     return m_iCurState != STATE_SOLVED;
 }
 
-void TDemoPuzzle::ListContent(TSceneContentRefs* refs) const {
-    TPuzzleScene::ListContent(refs);
-    TSceneAnimationRef win;
-    win.path = WIN_ANIMATION;
-    refs->animations.push_back(win);
-    for (const char* widget : {"Target_Back", "p90_piece", "p90_place", "p90_solve", "Target_Screen_90H1"})
-        refs->widgets.push_back({widget, LAYOUT});
-}
-
 std::string TDemoPuzzle::GetPuzzleInstructions() { return LOC_GET_STRING("Move the piece, then press the panel."); }
 
 void TDemoPuzzle::SaveSceneState(TiXmlElement* inner) { inner->SetAttribute("m_iMoves", m_iMoves); }
@@ -86,6 +77,15 @@ void TDemoPuzzle::SaveSceneState(TiXmlElement* inner) { inner->SetAttribute("m_i
 void TDemoPuzzle::LoadSceneState(TiXmlElement* inner) {
     if (XmlHasAttribute(inner, "m_iMoves"))
         XmlGetIntAttribute(inner, "m_iMoves", &m_iMoves);
+}
+
+void TDemoPuzzle::ListContent(TSceneContentRefs* refs) const {
+    TPuzzleScene::ListContent(refs);
+    TSceneAnimationRef win;
+    win.path = WIN_ANIMATION;
+    refs->animations.push_back(win);
+    for (const char* widget : {"Target_Back", "p90_piece", "p90_place", "p90_solve", "Target_Screen_90H1"})
+        refs->widgets.push_back({widget, LAYOUT});
 }
 
 void TDemoPuzzle::UpdateSceneWidgets() {
