@@ -206,6 +206,11 @@ void TTrailer::NextPhrase() {
     StopAnimation(Path("phrase_pause.xml"));
     PlayOnce(Path("phrase" + std::to_string(i + 1) + ".xml"), nullptr);
     if (count == 0) {
+        // Without phrases the first call ends it; a later one (the opening's end after a skip,
+        // a second skip) must not fade out again over the scene that took over.
+        if (i > 0)
+            return;
+        m_iPhraseIndex = 1;
         FadeOut(kSharedFadeOut);
         return;
     }

@@ -1,5 +1,6 @@
 // The demo puzzle: the player clicks the piece into its place and presses the panel, or skips,
-// and is taken back to the demo scene; "Target_Back" leads there at any time.
+// and is taken back to the demo scene; "Target_Back" leads there at any time, and
+// "Target_Screen_90H1" on to the demo's hidden-object scene.
 
 #include "game/gameplay/demo/DemoPuzzle.h"
 
@@ -9,6 +10,7 @@
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
 #include "game/gameplay/demo/DemoScene.h"
+#include "game/gameplay/scene/HintTargeting.h"
 #include "services/LocTable.h"
 
 #include <tinyxml.h>
@@ -37,9 +39,10 @@ TSceneDescription PuzzleDescription(const TSceneTableRow& row) {
 TDemoPuzzle::TDemoPuzzle(const TSceneTableRow& row) : TPuzzleScene(PuzzleDescription(row)) {}
 
 void TDemoPuzzle::RegisterSceneObjects() {
-    // The piece and the panel: widget, cursor kind.
+    // The piece, the panel and the way on: widget, cursor kind.
     AddTargetObject("p90_piece", 14);
     AddTargetObject("p90_solve", 14);
+    AddTargetObject("Target_Screen_90H1", 6);
 }
 
 void TDemoPuzzle::OnTargetClick(kvWidget* widget) {
@@ -54,9 +57,17 @@ void TDemoPuzzle::OnTargetClick(kvWidget* widget) {
         // The panel answers only once the piece is in its place.
         if (m_iCurState == STATE_PLAYING && IsPieceInPlace())
             Solve();
+    } else if (name == "Target_Screen_90H1") {
+        ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen03H1), name, false);
     } else if (name == "Target_Back") {
-        GoBack();
+        BackByTarget();
     }
+}
+
+bool TDemoPuzzle::HasPendingWork(std::vector<int>* visited) {
+    if (!VisitLocation(visited, GetLocationId()))
+        return false;
+    return m_iCurState != STATE_SOLVED;
 }
 
 std::string TDemoPuzzle::GetPuzzleInstructions() { return LOC_GET_STRING("Move the piece, then press the panel."); }
@@ -66,6 +77,15 @@ void TDemoPuzzle::SaveSceneState(TiXmlElement* inner) { inner->SetAttribute("m_i
 void TDemoPuzzle::LoadSceneState(TiXmlElement* inner) {
     if (XmlHasAttribute(inner, "m_iMoves"))
         XmlGetIntAttribute(inner, "m_iMoves", &m_iMoves);
+}
+
+void TDemoPuzzle::ListContent(TSceneContentRefs* refs) const {
+    TPuzzleScene::ListContent(refs);
+    TSceneAnimationRef win;
+    win.path = WIN_ANIMATION;
+    refs->animations.push_back(win);
+    for (const char* widget : {"Target_Back", "p90_piece", "p90_place", "p90_solve", "Target_Screen_90H1"})
+        refs->widgets.push_back({widget, LAYOUT});
 }
 
 void TDemoPuzzle::UpdateSceneWidgets() {
@@ -81,10 +101,4 @@ void TDemoPuzzle::UpdateSceneWidgets() {
 
 bool TDemoPuzzle::IsPieceInPlace() const { return m_iMoves >= PIECE_STEPS; }
 
-void TDemoPuzzle::Solve() {
-    m_iCurState = STATE_SOLVED;
-    Hints().StopSkipMode();
-    InGameMenu().SetFinalAction("", "");
-    m_fLeaveTime = GetGameTime() + 2.0f;
-    RefreshScene();
-}
+void TDemoPuzzle::Solve() { PuzzleSuccess(WIN_ANIMATION, STATE_SOLVED); }

@@ -7,6 +7,7 @@
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
+#include "game/gameplay/demo/DemoHOScene.h"
 #include "game/gameplay/demo/DemoPuzzle.h"
 #include "services/LocTable.h"
 
@@ -199,6 +200,8 @@ THiddenObjectGame* MakeDemoScenes(const TSceneTableRow& row) {
         return MakeScene<TDemoScene>(TDemoScene::kRow);
     if (row.state == TDemoPuzzle::kState)
         return MakeScene<TDemoPuzzle>(TDemoPuzzle::kRow);
+    if (row.state == TDemoHOScene::kState)
+        return MakeScene<TDemoHOScene>(TDemoHOScene::kRow);
     return nullptr;
 }
 

@@ -63,7 +63,8 @@ protected:
 };
 
 // The demo scene for the first scene's row (state 7), the demo puzzle for the first puzzle's
-// (state 8), null for every other row: the factory InstallDemoScene installs.
+// (state 8), the demo hidden-object scene for the first hidden-object scene's (state 11), null
+// for every other row: the factory InstallDemoScene installs.
 THiddenObjectGame* MakeDemoScenes(const TSceneTableRow& row);
 // The demo scene takes the first scene's slot in every scene table built from now on.
 void InstallDemoScene();

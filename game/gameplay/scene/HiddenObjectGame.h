@@ -179,6 +179,11 @@ public:
     void AddHiddenObject(const std::string& displayName, const std::string& widgetName, int sortOrder,
                          const std::string& inventoryWidget, bool accessible, bool visible, bool found,
                          bool hasDependency);
+    // A list object as the sub-scenes list theirs: order 0, no item, accessible, visible, not
+    // found, waiting for nothing. The name is looked up (LOC_GET_HOITEM).
+    void AddHiddenObject(const TObjectWidget& widget, const std::string& displayName) {
+        AddHiddenObject(displayName, widget.name, 0, "", true, true, false, false);
+    }
     // A new target writes its keys into the widget; an existing one keeps its kind.
     void AddTargetObject(const std::string& widgetName, int cursorKind);
     // Clears the target's keys and erases it; nothing for an unknown name.

@@ -10,6 +10,7 @@
 #include "engine/kvParticleTails.h"
 #include "engine/kvXml.h"
 #include "game/GameApp.h"
+#include "game/Trailer.h"
 #include "platform/Debug.h"
 #include "platform/Random.h"
 
@@ -76,6 +77,8 @@ void TSceneSkeleton::ListContent(TSceneContentRefs* refs) const {
         refs->layouts.push_back(m_Description.layout);
     for (const TSceneZoom& zoom : m_Description.zooms)
         refs->layouts.push_back(zoom.layout);
+    for (const TTrailer* trailer : m_PhraseTrailers)
+        refs->trailerFolders.push_back(trailer->GetFolder());
     for (const std::string& path : m_Description.loopingAnimations) {
         TSceneAnimationRef ref;
         ref.path = path;
@@ -177,6 +180,8 @@ void TSceneSkeleton::EnterScreen() {
         reopened = true;
     }
 
+    if (kind == SCENE_KIND_H1)
+        StartHiddenObjectLists();
     if (kind == SCENE_KIND_PUZZLE) {
         if (m_iCurState == m_Description.puzzlePlayingState) {
             Hints().StartSkipMode("s_" + m_Description.keyNumber + "_skip", m_fSkipPassedTime);
@@ -222,6 +227,8 @@ void TSceneSkeleton::RefreshScene() {
 void TSceneSkeleton::UpdateScreen() {
     UpdateObjects();
     UpdateRandomSounds(&m_RandomSounds);
+    for (TTrailer* trailer : m_PhraseTrailers)
+        trailer->UpdatePhrase();
     if (m_Description.kind != SCENE_KIND_MAIN && m_fLeaveTime != 0 && GetGameTime() > m_fLeaveTime) {
         m_fLeaveTime = 0;
         ChangeScreen(new SceneFunctor(this, &TSceneSkeleton::GoToParentScene), "", false);
@@ -268,10 +275,11 @@ void TSceneSkeleton::DebugSkip() {
 }
 
 bool TSceneSkeleton::MakeHint() {
-    if (m_Description.kind != SCENE_KIND_PUZZLE)
+    if (m_Description.kind == SCENE_KIND_MAIN)
         return false;
-    // The puzzles' hint: a pickable or usable, else the "nothing to do" reaction.
-    if (HintPickableObject())
+    // The puzzles' hint: a pickable, else the "nothing to do" reaction; the hidden-object
+    // scenes' a list object or a usable.
+    if (m_Description.kind == SCENE_KIND_PUZZLE ? HintPickableObject() : HintListObject())
         return true;
     Hints().ShowNothingToDo();
     return false;

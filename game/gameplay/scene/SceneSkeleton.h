@@ -26,6 +26,7 @@ class THintWindow;
 class TInGameMenu;
 class TInventory;
 class TSoundEffectTable;
+class TTrailer;
 class TTutorialWindow;
 class TZoomScreenFrame;
 class TiXmlElement;
@@ -93,8 +94,8 @@ public:
     void DebugSkip() override;
 
     // ---- THiddenObjectGame ------------------------------------------------------------
-    // Main and H1 scenes: none here (each scene gives its own); puzzles: a pickable or
-    // usable, else the hint manager's "nothing to do".
+    // Main scenes: none here (each scene gives its own); puzzles: a pickable, H1 scenes: a
+    // list object or a usable (HintListObject), else the hint manager's "nothing to do".
     bool MakeHint() override;
     // Plays "SE_HINT_AVAILABLE".
     void OnHintAvailable() override;
@@ -119,7 +120,8 @@ public:
     // ...) or the skip key ("s_05P1_skip"), then those the scene class added.
     std::vector<std::string> GetSceneKeys() const { return m_SceneKeys.Keys(); }
     // What the scene names of its content (SceneContent.h): the skeleton adds the layout, the
-    // close-ups and the looping animations; a scene's tables add the rest.
+    // close-ups, the cut-scenes whose phrases it steps and the looping animations; a scene's
+    // tables add the rest.
     virtual void ListContent(TSceneContentRefs* refs) const;
 
     float m_fSkipPassedTime = 0;   // puzzles: the skip meter's seconds when last saved
@@ -174,6 +176,9 @@ protected:
     virtual void OnZoomSwitched(int zoom, bool open) { (void)zoom; (void)open; }
     // The puzzle's skip handler, run by the skip button.
     virtual void OnSkip() {}
+    // Hidden-object scenes, after the load on entry: a list that can start now is added and
+    // its stage set (the list start rules of the scene).
+    virtual void StartHiddenObjectLists() {}
     // The puzzle's instructions, shown as the action text while it is played: the scene
     // looks them up in its own source file's sheet (LOC_GET_STRING).
     virtual std::string GetPuzzleInstructions() { return std::string(); }
@@ -190,6 +195,44 @@ protected:
     // The parent's scene change (GoBack and the leave time).
     void GoToParentScene(void* arg);
 
+    // ---- Sub-scenes: the way back, success, the lists and their reward (SceneSubScenes.cpp)
+    // "Target_Back" of a sub-scene: back to the parent without the zoom (a second exit while
+    // the fade-out runs is dropped by ChangeScreen); a puzzle keeps its skip meter's seconds.
+    void BackByTarget();
+    // A puzzle is solved (its win test, or its skip member once the board is set): the win
+    // animation plays with no end member ("" for none), m_iCurState becomes solvedStage, a
+    // success sound plays, the task text and skip mode go, the scene goes back to its parent
+    // 2 s later, and RefreshMiniGame redraws the solved board.
+    void PuzzleSuccess(const std::string& winAnimation, int solvedStage);
+    // A list object that waits for an item used in the scene: not accessible, and shown in
+    // the list's dependency colour at difficulty 1 only.
+    void AddHiddenObjectWaiting(const TObjectWidget& widget, const std::string& displayName);
+    // The item a list object waited for was used: it can be found, and the list says so.
+    void FreeHiddenObject(const std::string& widgetName);
+    // The end of a hidden-object list (the scene's OnAllHiddenObjectsFound): its objects stay
+    // hidden, the found window shows the reward and the stage moves on; the window's OK
+    // ("SOF_OK") puts the reward into the inventory and the scene goes back to its parent 1 s
+    // later. The reward name is the item's, looked up in the "inventory" sheet.
+    void FinishHiddenObjectList(const TItemId& reward, const TItemDisplayName& rewardName);
+    // The hidden-object scenes' first hints, both spent: a hidden object left to find, else a
+    // usable with its target. False when neither is there (the scene's own steps follow).
+    bool HintListObject();
+
+    // ---- Cut-scenes the scene owns (SceneSubScenes.cpp) ----------------------------------
+    // Starts one: the HUD goes, the playing flag is set, and the trailer runs onEnd (taken
+    // over) once it has faded out.
+    void StartCutScene(TTrailer* trailer, bool* playing, TkvFunctorBase* onEnd);
+    // The first steps of a cut-scene's end member: the played flag, the HUD back when showHud,
+    // and the scene faded in again when the cut-scene's fade-out was the shared one (a
+    // cut-scene without phrases), which leaves the screen dark.
+    void EndCutScene(bool* played, bool showHud);
+    // On the fade-in: a cut-scene left while it played and not played to its end starts again
+    // from its beginning; true when it did (otherwise onEnd is deleted).
+    bool ResumeCutScene(TTrailer* trailer, bool playing, bool played, TkvFunctorBase* onEnd);
+    // The cut-scenes whose phrases UpdateScreen steps every frame (those the scene's script
+    // updates itself; filled in its constructor, not owned).
+    std::vector<TTrailer*> m_PhraseTrailers;
+
     TSceneDescription m_Description;
     std::vector<bool> m_ZoomOpen;
     // The scene's callback keys, unregistered with the scene: the skeleton's own, and those a
@@ -199,8 +242,11 @@ protected:
 private:
     void OnFadeInEnd(void* arg);
     void OnSkipKey(void* arg) { (void)arg; OnSkip(); }
+    // The found window's OK after a list: the reward, then the way back.
+    void OnRewardTaken(const std::string& item, const std::string& name);
     void OnZoomCloseKey(int zoom) { SwitchZoom(zoom, false, true); }
     class TZoomCloseKey;
+    class TRewardTaken;
     void BindHud();
 };
 

@@ -218,6 +218,54 @@ TEST_F(DemoObjectsTest, ASkippedPuzzleShowsThePieceInItsPlace) {
     EXPECT_TRUE(ScenePixelIs(placeX, placeY, kPiece));
 }
 
+TEST_F(DemoObjectsTest, ASolvedPuzzleComesBackSolvedWithoutSkipOrTaskAndItsHintIsFree) {
+    ASSERT_NE(EnterPlayable(), nullptr);
+    TDemoPuzzle* puzzle = WalkToThePuzzle("Target_Screen_90P1");
+    ASSERT_NE(puzzle, nullptr);
+    const auto successes = [&] {
+        int count = 0;
+        for (const char* id : {"SE_SUCCESS1", "SE_SUCCESS2", "SE_SUCCESS3"})
+            count += app->m_SoundEffects.GetPlayCount(id);
+        return count;
+    };
+    const int before = successes();
+    for (const char* click : {"p90_piece", "p90_piece", "p90_solve"})
+        ASSERT_TRUE(game.Click(click)) << click;
+    EXPECT_EQ(puzzle->m_iCurState, TDemoPuzzle::STATE_SOLVED);
+    EXPECT_EQ(successes(), before + 1) << "one success sound";
+    EXPECT_TRUE(IsAnimationPlaying(TDemoPuzzle::WIN_ANIMATION));
+    EXPECT_TRUE(app->m_InGameMenu.GetFinalAction().empty());
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 500));
+    ASSERT_TRUE(Settled("the demo scene"));
+    game.Step(60);
+
+    // Entered again: the piece in its place, no skip, no task text, and it stays.
+    puzzle = WalkToThePuzzle("Target_Screen_90P1");
+    ASSERT_NE(puzzle, nullptr);
+    THintManager& hints = app->m_HintManager;
+    EXPECT_FALSE(hints.IsSkipMode());
+    EXPECT_TRUE(app->m_InGameMenu.GetFinalAction().empty());
+    int placeX = 0, placeY = 0;
+    PointOf("p90_place", 20, 20, &placeX, &placeY);
+    EXPECT_TRUE(ScenePixelIs(placeX, placeY, kPiece));
+    game.Step(300);
+    EXPECT_EQ(game.State(), STATE_SCREEN_01P1);
+
+    // Nothing to take here: the hint says so and stays charged.
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            if (hints.IsHintAvailable())
+                return true;
+            game.Clock().AdvanceSeconds(1);
+            return false;
+        },
+        "the hint's charge", 400));
+    ASSERT_TRUE(game.Click("GAMEMENU_hint_button"));
+    EXPECT_TRUE(hints.IsHintAvailable());
+    EXPECT_TRUE(game.RunUntil([&] { return game.Property("hint_text", "Text") == "Nothing to do here now..."; },
+                              "the message", 50));
+}
+
 // ---- The big close-up is solid -----------------------------------------------------------------
 
 TEST_F(DemoObjectsTest, TheOpenBigCloseUpCoversTheSceneAndTakesEveryClickOverIt) {

@@ -16,6 +16,8 @@
 #include "game/gameplay/hud/HintManager.h"
 #include "game/gameplay/scene/HintTargeting.h"
 #include "game/gameplay/hud/Hud.h"
+#include "game/gameplay/demo/DemoHOScene.h"
+#include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/DemoSceneTest.h"
@@ -559,6 +561,50 @@ TEST(PendingWorkTest, TwoScenesNamingEachOtherAnswerWithoutLooping) {
     a.work = true;
     EXPECT_TRUE(SceneHasPendingWork(999, &b)) << "found through the neighbour";
     EXPECT_FALSE(SceneHasPendingWork(104, nullptr));
+}
+
+// The demo's sub-scenes over the booted game: the puzzle has work until it is solved, the
+// hidden-object scene until its second list is done (between the lists the second can start),
+// asked on behalf of the puzzle that leads there.
+TEST(PendingWorkTest, TheDemoSubScenesHaveWorkUntilTheBoardAndBothListsAreDone) {
+    vftest::GameHarness game;
+    game.SetSceneFactory(MakeDemoScenes);
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
+    GameApp* app = game.App();
+    auto* puzzle = FindScene<TDemoPuzzle>(app, STATE_SCREEN_01P1);
+    auto* ho = FindScene<TDemoHOScene>(app, STATE_SCREEN_03H1);
+    ASSERT_NE(puzzle, nullptr);
+    ASSERT_NE(ho, nullptr);
+    const auto settle = [&](int state) {
+        return game.RunUntil([&] { return game.State() == state && !IsGamePaused() && !game.HasWidget("LOADING_picture"); },
+                             "the scene", 600);
+    };
+    EXPECT_TRUE(SceneHasPendingWork(190, puzzle));
+    EXPECT_TRUE(SceneHasPendingWork(1901, ho));
+    EXPECT_FALSE(SceneHasPendingWork(1902, ho)) << "the asking scene itself is never asked";
+
+    // Each list by the developer skip, its reward by the window's OK; back to the puzzle.
+    app->SetState(STATE_SCREEN_01P1);
+    ASSERT_TRUE(settle(STATE_SCREEN_01P1));
+    for (int list = 0; list < 2; ++list) {
+        ASSERT_TRUE(game.Click("Target_Screen_90H1"));
+        ASSERT_TRUE(settle(STATE_SCREEN_03H1));
+        if (list == 1) {
+            ASSERT_TRUE(game.RunUntil([&] { return ho->m_bTrailer3Played; }, "the cut-scene", 600));
+        }
+        ASSERT_TRUE(game.RunUntilIdle());
+        ho->DebugSkip();
+        EXPECT_EQ(SceneHasPendingWork(1901, ho), list == 0) << "list " << list + 1 << " done";
+        ASSERT_TRUE(game.Click("sof_ok"));
+        ASSERT_TRUE(settle(STATE_SCREEN_01P1));
+    }
+    EXPECT_EQ(ho->m_iCurState, TDemoHOScene::STAGE_SECOND_DONE);
+    EXPECT_FALSE(SceneHasPendingWork(1901, ho));
+
+    EXPECT_TRUE(SceneHasPendingWork(190, puzzle));
+    kvRegisterCallback::Run(TDemoPuzzle::SKIP_KEY, nullptr);
+    EXPECT_FALSE(SceneHasPendingWork(190, puzzle)) << "solved";
 }
 
 TEST_F(HintManagerTest, TheDemoScenesHintLandsOnTheRightObjects) {

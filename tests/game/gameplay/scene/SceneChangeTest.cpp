@@ -67,7 +67,28 @@ TEST_F(SceneChangeTest, TwoClicksOnAnExitChangeOnceAndSoundTwice) {
     EXPECT_FALSE(game.HasWidget("LOADING_picture")) << "the loading layout went with the old scene";
 }
 
+TEST_F(SceneChangeTest, ASecondWayBackFromASubSceneDuringTheFadeOutIsDropped) {
+    ASSERT_TRUE(game.Click("Target_Screen_90P1"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1, 300));
+    ASSERT_TRUE(game.RunUntil([&] { return !IsGamePaused() && !game.HasWidget("LOADING_picture"); }, "the puzzle"));
+    game.Step(60);
+    const int sounds = ChangeSounds();
+    ASSERT_TRUE(game.Click("Target_Back"));
+    EXPECT_EQ(ChangeSounds(), sounds + 1);
+    // The HUD's list area (GoBack) does nothing while the fade-out runs, not even its sound;
+    // "Target_Back" again only sounds.
+    ASSERT_TRUE(game.Click("GAMEMENU_ListTarget"));
+    EXPECT_EQ(ChangeSounds(), sounds + 1);
+    ASSERT_TRUE(game.Click("Target_Back"));
+    EXPECT_EQ(ChangeSounds(), sounds + 2);
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 300));
+    game.Step(120);
+    EXPECT_EQ(game.LogCount("STATE_SCREEN_01P1 -> STATE_SCREEN_01"), 1) << "the demo scene is entered once";
+    EXPECT_EQ(game.State(), STATE_SCREEN_01);
+}
+
 TEST_F(SceneChangeTest, ADroppedRequestIsDeletedUnrunAndAForcedOneReplacesTheWaitingOne) {
+
     scene->ChangeScreen(new CountingCallback(&runs[0], &deletions[0]), "", false);
     scene->ChangeScreen(new CountingCallback(&runs[1], &deletions[1]), "", false);
     EXPECT_EQ(deletions[1], 1) << "dropped at once";

@@ -419,6 +419,7 @@ TEST_F(SceneSaveTest, TheDemoSceneToItsPuzzleAndBackKeepsEverything) {
     // runs on it for less than the rest of that second.
     app->m_HintManager.StartSkipMode(TDemoPuzzle::SKIP_KEY, 12.2f);
     ASSERT_TRUE(game.Click("Target_Back"));
+    EXPECT_NEAR(puzzle->m_fSkipPassedTime, 12.2f, 0.01f) << "\"Target_Back\" keeps the meter's seconds";
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 300));
     TiXmlElement* outer = app->GetSaveRoot()->FirstChildElement("SCREEN_90P1_State");
     ASSERT_NE(outer, nullptr);
@@ -436,6 +437,20 @@ TEST_F(SceneSaveTest, TheDemoSceneToItsPuzzleAndBackKeepsEverything) {
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1, 300));
     EXPECT_EQ(puzzle->m_iMoves, 2);
     EXPECT_FLOAT_EQ(app->m_HintManager.GetSkipElapsed(), 12.0f);
+    // The other way back, the HUD's list area (GoBack), keeps the meter too.
+    ASSERT_TRUE(game.RunUntil([&] { return game.Property("GAMEMENU_ListTarget", "Visible") == "1"; }, "the list area"));
+    app->m_HintManager.StartSkipMode(TDemoPuzzle::SKIP_KEY, 20.2f);
+    ASSERT_TRUE(game.Click("GAMEMENU_ListTarget"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 300));
+    EXPECT_STREQ(app->GetSaveRoot()
+                     ->FirstChildElement("SCREEN_90P1_State")
+                     ->FirstChildElement("Screen_90P1")
+                     ->Attribute("m_fSkipPassedTime"),
+                 "20");
+    ASSERT_TRUE(game.RunUntil([&] { return !game.HasWidget("LOADING_picture"); }, "the demo scene", 10));
+    ASSERT_TRUE(game.Click("Target_Screen_90P1"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1, 300));
+    EXPECT_FLOAT_EQ(app->m_HintManager.GetSkipElapsed(), 20.0f);
     ASSERT_TRUE(game.RunUntil([&] { return game.HasWidget("p90_solve"); }, "the puzzle's layout", 10));
     ASSERT_TRUE(game.Click("p90_solve"));
     EXPECT_EQ(puzzle->m_iCurState, TDemoPuzzle::STATE_SOLVED);
