@@ -95,6 +95,17 @@ kvWidget* kvManager::FindWidget(const char* name) const {
     return it == m_Widgets.end() ? nullptr : it->second;
 }
 
+kvWidget* kvManager::FindScreenWidget() {
+    if (m_iScreenHitVersion == m_iWidgetVersion && m_nScreenHitSize == m_Widgets.size())
+        return m_pScreenHit;
+    kvWidget* found = FindWidget("Screen");
+    // A widget named "Screen" is the screen only when its class is.
+    m_pScreenHit = found != nullptr && std::strcmp(found->GetClassName(), "Screen") == 0 ? found : nullptr;
+    m_iScreenHitVersion = m_iWidgetVersion;
+    m_nScreenHitSize = m_Widgets.size();
+    return m_pScreenHit;
+}
+
 void kvManager::DeleteWidget(const char* name) {
     if (!name)
         return;

@@ -86,6 +86,9 @@ public:
     kvWidget* CreateWidget(const char* className, const char* name, kvWidget* parent, const char* layoutPath);
     // The widget registered under exactly this name, or null.
     kvWidget* FindWidget(const char* name) const;
+    // The widget registered as "Screen" when its class is "Screen" too, or null. The zoom
+    // asks for it for every widget drawn, so the answer is kept while the registry is unchanged.
+    kvWidget* FindScreenWidget();
     // Detaches the widget, drops it from every group and the name map, and hands it to the
     // framework's deferred deletion (after the bus dispatch on the stack, if any, so that a
     // handler may delete its own widget). Announces KVMSG_WIDGET_DELETED. Unknown names: nothing.
@@ -215,6 +218,10 @@ private:
     kvWidget* m_pNamedHit = nullptr;
     uint64_t m_iNamedHitVersion = UINT64_MAX;
     size_t m_nNamedHitSize = 0;
+    // FindScreenWidget's last answer, kept on the same terms.
+    kvWidget* m_pScreenHit = nullptr;
+    uint64_t m_iScreenHitVersion = UINT64_MAX;
+    size_t m_nScreenHitSize = 0;
 };
 
 // The one manager, from InitKvEngine to ShutdownKvEngine.

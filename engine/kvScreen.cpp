@@ -3,6 +3,7 @@
 #include "engine/kvManager.h"
 #include "platform/SexyAppBase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -167,27 +168,24 @@ int kvScreen::GetLayerWidthValue(int i) const {
 }
 
 void ReadScreenZoom(float* x, float* y, float* scale, float* offsetsX, float* offsetsY) {
-    *x = 0.0f;
-    *y = 0.0f;
-    *scale = 1.0f;
-    for (int i = 0; i < kvScreen::OFFSET_COUNT; ++i) {
-        if (offsetsX)
-            offsetsX[i] = 0.0f;
-        if (offsetsY)
-            offsetsY[i] = 0.0f;
-    }
-    kvWidget* found = FindWidget("Screen");
-    // A widget named "Screen" is the screen only when its class is.
-    if (!found || std::strcmp(found->GetClassName(), "Screen") != 0)
-        return;
+    // Asked for every widget drawn: one look-up the manager keeps, and the arrays copied whole.
+    const kvWidget* found = gKvManager != nullptr ? gKvManager->FindScreenWidget() : nullptr;
     const kvScreen* screen = static_cast<const kvScreen*>(found);
+    if (screen == nullptr) {
+        *x = 0.0f;
+        *y = 0.0f;
+        *scale = 1.0f;
+        if (offsetsX)
+            std::fill(offsetsX, offsetsX + kvScreen::OFFSET_COUNT, 0.0f);
+        if (offsetsY)
+            std::fill(offsetsY, offsetsY + kvScreen::OFFSET_COUNT, 0.0f);
+        return;
+    }
     *x = screen->m_fScalePointX + float(GetWidescreenOffset());
     *y = screen->m_fScalePointY;
     *scale = screen->m_fScale < 0.01f ? 1.0f : screen->m_fScale;
-    for (int i = 0; i < kvScreen::OFFSET_COUNT; ++i) {
-        if (offsetsX)
-            offsetsX[i] = screen->m_fLayerOffsetX[i];
-        if (offsetsY)
-            offsetsY[i] = screen->m_fLayerOffsetY[i];
-    }
+    if (offsetsX)
+        std::memcpy(offsetsX, screen->m_fLayerOffsetX, sizeof screen->m_fLayerOffsetX);
+    if (offsetsY)
+        std::memcpy(offsetsY, screen->m_fLayerOffsetY, sizeof screen->m_fLayerOffsetY);
 }

@@ -34,20 +34,31 @@ Rect Union(const Rect& a, const Rect& b) {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+// The key of a draw, taken word by word. Each step is a bijection of the running value
+// (an exclusive or, then a multiplication by an odd number), so two draws that differ in one
+// word always get different keys; the last step spreads the bits for the comparison.
 struct Hasher {
     uint64_t h = 0x9E3779B97F4A7C15ull;
-    void Add(uint64_t v) {
-        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-    }
+    void Add(uint64_t v) { h = (h ^ v) * 0xFF51AFD7ED558CCDull; }
+    void AddPair(uint32_t a, uint32_t b) { Add(uint64_t(a) << 32 | b); }
     void AddInt(int v) { Add(uint64_t(uint32_t(v))); }
-    void AddFloat(float v) {
+    static uint32_t Bits(float v) {
         uint32_t bits = 0;
         std::memcpy(&bits, &v, sizeof bits);
-        Add(bits);
+        return bits;
     }
-    void AddRect(const Rect& r) { AddInt(r.mX), AddInt(r.mY), AddInt(r.mWidth), AddInt(r.mHeight); }
+    void AddFloats(float a, float b) { AddPair(Bits(a), Bits(b)); }
+    void AddRect(const Rect& r) {
+        AddPair(uint32_t(r.mX), uint32_t(r.mY));
+        AddPair(uint32_t(r.mWidth), uint32_t(r.mHeight));
+    }
+    uint64_t Final() const {
+        uint64_t v = h;
+        v ^= v >> 33;
+        v *= 0xC4CEB9FE1A85EC53ull;
+        v ^= v >> 33;
+        return v;
+    }
 };
 
 bool IsImageOp(FrameRecorder::Op op) {
@@ -203,34 +214,31 @@ void FrameRecorder::Record(const Graphics& g, const Args& args) {
 
     Hasher h;
     h.Add(uint64_t(args.op));
-    h.AddFloat(c.state.mTransX), h.AddFloat(c.state.mTransY);
+    h.AddFloats(c.state.mTransX, c.state.mTransY);
     h.AddRect(c.state.mClipRect);
-    h.Add(c.state.mColor.ToARGB());
-    h.AddInt(c.state.mColor.mRed), h.AddInt(c.state.mColor.mGreen), h.AddInt(c.state.mColor.mBlue),
-        h.AddInt(c.state.mColor.mAlpha);
-    h.AddInt(c.state.mDrawMode), h.AddInt(c.state.mColorizeImages ? 1 : 0);
-    for (float f : args.f)
-        h.AddFloat(f);
-    for (int i : args.i)
-        h.AddInt(i);
+    h.AddPair(c.state.mColor.ToARGB(), uint32_t(c.state.mColor.mRed));
+    h.AddPair(uint32_t(c.state.mColor.mGreen), uint32_t(c.state.mColor.mBlue));
+    h.AddPair(uint32_t(c.state.mColor.mAlpha), uint32_t(c.state.mDrawMode));
+    h.AddInt(c.state.mColorizeImages ? 1 : 0);
+    h.AddFloats(args.f[0], args.f[1]), h.AddFloats(args.f[2], args.f[3]);
+    h.AddPair(uint32_t(args.i[0]), uint32_t(args.i[1])), h.AddPair(uint32_t(args.i[2]), uint32_t(args.i[3]));
     h.AddRect(args.src), h.AddRect(args.dest);
     const ImageTransform& t = args.transform;
-    for (float f : {t.m00, t.m01, t.m02, t.m10, t.m11, t.m12})
-        h.AddFloat(f);
+    h.AddFloats(t.m00, t.m01), h.AddFloats(t.m02, t.m10), h.AddFloats(t.m11, t.m12);
     h.AddInt(args.triangles);
     for (size_t v = c.firstVertex; args.op == Op::Triangles && v < mVertices.size(); ++v) {
         const TriVertex& tv = mVertices[v];
-        h.AddFloat(tv.x), h.AddFloat(tv.y), h.AddFloat(tv.u), h.AddFloat(tv.v), h.Add(tv.color);
+        h.AddFloats(tv.x, tv.y), h.AddFloats(tv.u, tv.v), h.Add(tv.color);
     }
     if (c.image != nullptr) {
         h.Add(c.image->GetIdentity());
         h.Add(c.image->GetBitsVersion());
-        h.AddInt(c.image->GetWidth()), h.AddInt(c.image->GetHeight());
+        h.AddPair(uint32_t(c.image->GetWidth()), uint32_t(c.image->GetHeight()));
         if (c.image != mTarget)
             c.image->mIdentity.mRecordedIn = gRecordedImageSerial;
     }
     h.AddRect(c.touched);
-    c.hash = h.h;
+    c.hash = h.Final();
     mCommands.push_back(c);
 }
 

@@ -514,6 +514,32 @@ TEST(ScreenWidgetTest, NoScreenMeansNoZoom) {
     EXPECT_EQ(ox[15], 0.0f);
 }
 
+TEST(ScreenWidgetTest, TheZoomFollowsWhicheverWidgetIsTheScreenNow) {
+    EngineWorld engine{WithApp{}};
+    auto scale = [] {
+        float x = 0, y = 0, s = 0;
+        ReadScreenZoom(&x, &y, &s, nullptr, nullptr);
+        return s;
+    };
+    kvWidget* first = gKvManager->CreateWidget("Screen", "Screen", nullptr, "");
+    first->SetPropertyTextByName("Scale", "2", 0);
+    EXPECT_FLOAT_EQ(scale(), 2.0f);
+    first->SetPropertyTextByName("Scale", "3", 0);
+    EXPECT_FLOAT_EQ(scale(), 3.0f) << "a property changed on the same screen";
+    gKvManager->RenameWidget("Screen", "OldScreen");
+    EXPECT_FLOAT_EQ(scale(), 1.0f) << "renamed away";
+    gKvManager->RenameWidget("OldScreen", "Screen");
+    EXPECT_FLOAT_EQ(scale(), 3.0f) << "renamed back";
+    gKvManager->DeleteWidget("Screen");
+    EXPECT_FLOAT_EQ(scale(), 1.0f) << "deleted";
+    gKvManager->CreateWidget("Bitmap", "Screen", nullptr, "");
+    EXPECT_FLOAT_EQ(scale(), 1.0f) << "a widget of another class under the name";
+    gKvManager->DeleteWidget("Screen");
+    kvWidget* second = gKvManager->CreateWidget("Screen", "Screen", nullptr, "");
+    second->SetPropertyTextByName("Scale", "1.5", 0);
+    EXPECT_FLOAT_EQ(scale(), 1.5f) << "a new screen";
+}
+
 } // namespace
 
 namespace {
