@@ -125,6 +125,8 @@ public:
     // Opens or closes a zoom (0-based), with or without its animation.
     void SwitchZoom(int zoom, bool open, bool animated);
     bool IsZoomOpen(int zoom) const { return m_ZoomOpen[size_t(zoom)]; }
+    // Whether the animation at exactly this path is playing.
+    static bool IsAnimationRunning(const std::string& path);
 
     const TSceneDescription& GetDescription() const { return m_Description; }
     // The number the scene reports for itself: 100 + NN, 1000 + 10 x NN + k for variant k.
@@ -196,8 +198,6 @@ protected:
     // through the missing-animation rule (a missing file still runs its end member, on the
     // next update step), ending in its end member. The container, or null when missing.
     AnimationContainer* PlaySceneAnimation(const std::string& path);
-    // Whether the animation at exactly this path is playing.
-    static bool IsAnimationRunning(const std::string& path);
     // The item on the cursor when it is the item the target takes (the same name, or one
     // containing it); "" for another item or none.
     std::string HeldItem(const std::string& item, TItemMatch match) const;

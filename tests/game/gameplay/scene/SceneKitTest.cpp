@@ -118,6 +118,33 @@ private:
     }
 };
 
+// Two main scenes with one looping animation, in the slots of 04 (piece order: loops before
+// the load) and 02 (loops after the music); each notes whether its loop ran during its load,
+// and when its own step after the load came.
+class TOrderScene : public TMainScene {
+public:
+    static constexpr const char* LOOP = "demo\\scene\\hatch_reveal.xml";
+    TOrderScene(const TSceneTableRow& row, bool loopsBeforeLoad) : TMainScene(Describe(row, loopsBeforeLoad)) {}
+
+    std::vector<std::string> m_Steps;   // "load (loop running)", "load", "after the load"
+
+protected:
+    void LoadSceneState(TiXmlElement* inner, bool stateOnly) override {
+        (void)inner;
+        if (!stateOnly)
+            m_Steps.push_back(IsAnimationRunning(LOOP) ? "load (loop running)" : "load");
+    }
+    void AfterSceneLoad() override { m_Steps.push_back("after the load"); }
+
+private:
+    static TSceneDescription Describe(const TSceneTableRow& row, bool loopsBeforeLoad) {
+        TSceneDescription description = DescribeSceneRow(row);
+        description.loopingAnimations = {LOOP};
+        description.loopsBeforeLoad = loopsBeforeLoad;
+        return description;
+    }
+};
+
 class TSkipPuzzle : public TPuzzleScene {
 public:
     TSkipPuzzle(const TSceneTableRow& row, TAttributeWriter writer) : TPuzzleScene(Describe(row, writer)) {}
@@ -136,6 +163,10 @@ protected:
         game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
             if (row.state == TTableScene::kState)
                 return MakeScene<TTableScene>(row);
+            if (row.state == STATE_SCREEN_04)
+                return new TOrderScene(row, true);
+            if (row.state == STATE_SCREEN_02)
+                return new TOrderScene(row, false);
             if (row.state == STATE_SCREEN_05P1)
                 return new TSkipPuzzle(row, ATTR_FLOAT_CUT);
             if (row.state == STATE_SCREEN_07P1)
@@ -215,6 +246,30 @@ TEST_F(SceneKitTableTest, ThePuzzlesSkipMeterIsWrittenByTheScenesWriter) {
         EXPECT_STREQ(inner->Attribute("m_fSkipPassedTime"), c.written) << c.outer;
         app->SetState(c.state);
         EXPECT_NEAR(app->m_HintManager.GetSkipElapsed(), c.readBack, 0.01f) << c.outer;
+        app->SetState(STATE_MAIN_MENU);
+    }
+}
+
+// The piece order starts the looping animations before the load, the other after it; both run
+// the scene's own step right after the load, also on a first visit (no element to load).
+TEST_F(SceneKitTableTest, TheLoopsStartBeforeOrAfterTheLoadAsTheScenesOrderHasIt) {
+    struct Case {
+        int state;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {STATE_SCREEN_04, {"after the load", "load (loop running)", "after the load"}},
+        {STATE_SCREEN_02, {"after the load", "load", "after the load"}},
+    };
+    for (const Case& c : cases) {
+        TOrderScene* scene = FindScene<TOrderScene>(app, c.state);
+        ASSERT_NE(scene, nullptr);
+        app->SetState(c.state);
+        game.Step();
+        EXPECT_TRUE(TSceneSkeleton::IsAnimationRunning(TOrderScene::LOOP)) << "started in either order";
+        app->SetState(STATE_MAIN_MENU);
+        app->SetState(c.state);
+        EXPECT_EQ(scene->m_Steps, c.steps) << GetStateName(c.state);
         app->SetState(STATE_MAIN_MENU);
     }
 }
