@@ -127,6 +127,9 @@ public:
     bool IsZoomOpen(int zoom) const { return m_ZoomOpen[size_t(zoom)]; }
     // Whether the animation at exactly this path is playing.
     static bool IsAnimationRunning(const std::string& path);
+    // Whether one of the scene's own animations (a use, a gate, a state; not its loops) is
+    // playing or a missing one's end member waits for the next step: the scene is not idle.
+    bool IsSceneAnimating() const;
 
     const TSceneDescription& GetDescription() const { return m_Description; }
     // The number the scene reports for itself: 100 + NN, 1000 + 10 x NN + k for variant k.

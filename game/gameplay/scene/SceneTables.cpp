@@ -157,6 +157,15 @@ bool TSceneSkeleton::IsAnimationRunning(const std::string& path) {
     return animation != nullptr && animation->IsPlaying();
 }
 
+bool TSceneSkeleton::IsSceneAnimating() const {
+    if (!m_MissingEnds.empty())
+        return true;
+    for (const TSceneAnimation& row : m_Description.animations)
+        if (!row.loop && IsAnimationRunning(row.path))
+            return true;
+    return false;
+}
+
 void TSceneSkeleton::StartLoopingAnimations() {
     if (gAnimationManager == nullptr)
         return;

@@ -375,10 +375,15 @@ TEST_F(SceneKitDemoTest, TheHatchIsInertUntilTheCoinRevealsItAlsoAfterALoad) {
     ClickWhereTheHatchIs();
     EXPECT_FALSE(scene->m_bHatchOpened);
 
+    EXPECT_FALSE(scene->IsSceneAnimating());
     ASSERT_NO_FATAL_FAILURE(UseTheCoin());
     EXPECT_TRUE(scene->m_bCoinUsed);
     EXPECT_TRUE(Playing(TDemoScene::USE_COIN));
+    EXPECT_TRUE(scene->IsSceneAnimating()) << "the use runs";
+    ASSERT_TRUE(game.RunUntil([&] { return Playing(TDemoScene::HATCH_REVEAL); }, "the reveal"));
+    EXPECT_TRUE(scene->IsSceneAnimating()) << "the gate runs";
     ASSERT_TRUE(Revealed());
+    EXPECT_FALSE(scene->IsSceneAnimating());
     game.Step();
     EXPECT_TRUE(game.Shown(TDemoScene::HATCH));
 
@@ -441,8 +446,10 @@ TEST_F(SceneKitDemoTest, AMissingEndAnimationStillRunsItsEndMember) {
     scene->AddMissingUse();
     EXPECT_EQ(scene->PlaySceneAnimation(TKitDemoScene::MISSING_USE), nullptr);
     EXPECT_EQ(scene->m_iMissingUseEnds, 0) << "not inside the call";
+    EXPECT_TRUE(scene->IsSceneAnimating()) << "its end waits";
     game.Step();
     EXPECT_EQ(scene->m_iMissingUseEnds, 1) << "on the next step";
+    EXPECT_FALSE(scene->IsSceneAnimating());
     game.Step(10);
     EXPECT_EQ(scene->m_iMissingUseEnds, 1) << "once";
 
