@@ -128,7 +128,7 @@ const TSceneAnimation* FindRow(const std::vector<TSceneAnimation>& rows, const s
     return nullptr;
 }
 
-} // namespace
+}   // namespace
 
 AnimationContainer* TSceneSkeleton::PlaySceneAnimation(const std::string& path) {
     if (gAnimationManager == nullptr)
@@ -152,8 +152,8 @@ AnimationContainer* TSceneSkeleton::PlaySceneAnimation(const std::string& path) 
 }
 
 bool TSceneSkeleton::IsAnimationRunning(const std::string& path) {
-    const AnimationContainer* animation = gAnimationManager != nullptr ? gAnimationManager->FindAnimation(path)
-                                                                       : nullptr;
+    const AnimationContainer* animation =
+        gAnimationManager != nullptr ? gAnimationManager->FindAnimation(path) : nullptr;
     return animation != nullptr && animation->IsPlaying();
 }
 
@@ -338,7 +338,7 @@ bool StartsWith(const std::string& name, const std::string& prefix) {
 
 bool InRange(int value, int lo, int hi) { return value >= lo && value <= hi; }
 
-} // namespace
+}   // namespace
 
 int IndexAfter(const std::string& name, const std::string& prefix, int lo, int hi) {
     int value = 0;

@@ -202,8 +202,8 @@ TEST_F(SceneKitTableTest, EachAttributeIsWrittenByItsWriterAfterTheSkeletonsAndR
     for (const TiXmlAttribute* a = inner->FirstAttribute(); a != nullptr; a = a->Next())
         attributes.push_back({a->Name(), a->Value()});
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"version", "1"},       {"m_bLeverUsed", "1"}, {"m_bDoorOpen", "1"},
-        {"m_iHandle", "-3"},    {"m_fWaited", "37"},   {"m_fBurnt", "37.9"},
+        {"version", "1"},    {"m_bLeverUsed", "1"}, {"m_bDoorOpen", "1"},
+        {"m_iHandle", "-3"}, {"m_fWaited", "37"},   {"m_fBurnt", "37.9"},
     };
     EXPECT_EQ(attributes, expected);
 
@@ -285,7 +285,9 @@ public:
 
     static constexpr const char* MISSING_USE = "demo\\scene\\no_such_use.xml";
     // A use animation more, whose file the game folder lacks.
-    void AddMissingUse() { m_Description.animations.push_back(UseAnimation(MISSING_USE, &TKitDemoScene::OnMissingUseEnd)); }
+    void AddMissingUse() {
+        m_Description.animations.push_back(UseAnimation(MISSING_USE, &TKitDemoScene::OnMissingUseEnd));
+    }
     void OnMissingUseEnd(void* arg) {
         EXPECT_EQ(arg, nullptr);
         ++m_iMissingUseEnds;
@@ -517,8 +519,8 @@ TEST_F(SceneKitDemoTest, TheClickTableAndTheItemMatch) {
 TEST_F(SceneKitDemoTest, TheSceneListsItsTablesContent) {
     TSceneContentRefs refs;
     Scene()->ListContent(&refs);
-    EXPECT_EQ(refs.layouts, (std::vector<std::string>{TDemoScene::LAYOUT, TDemoScene::ZOOM_LAYOUT,
-                                                      TDemoScene::ZOOM2_LAYOUT}));
+    EXPECT_EQ(refs.layouts,
+              (std::vector<std::string>{TDemoScene::LAYOUT, TDemoScene::ZOOM_LAYOUT, TDemoScene::ZOOM2_LAYOUT}));
     ASSERT_EQ(refs.animations.size(), 2u);
     EXPECT_EQ(refs.animations[0].path, TDemoScene::USE_COIN);
     EXPECT_TRUE(refs.animations[0].endMember);
@@ -567,4 +569,4 @@ TEST_F(SceneKitDemoTest, ASolvedSubSceneLeftEarlyDoesNotSendThePlayerBackOnTheNe
     EXPECT_TRUE(game.Shown("p90_piece"));
 }
 
-} // namespace
+}   // namespace
