@@ -98,6 +98,9 @@ public:
     static constexpr int kState = STATE_SCREEN_06;
     explicit TTableScene(const TSceneTableRow& row) : TMainScene(Describe(row)) {}
 
+    static constexpr const char* LEVER = "demo\\scene\\use_coin.xml";
+    static constexpr const char* HANDLE = "demo\\scene\\hatch_reveal.xml";
+
     bool m_bLeverUsed = false;
     bool m_bDoorOpen = false;
     int m_iHandle = 0;
@@ -113,6 +116,12 @@ private:
             SavedAttribute("m_iHandle", &TTableScene::m_iHandle),
             SavedAttribute("m_fWaited", &TTableScene::m_fWaited),
             SavedAttribute("m_fBurnt", &TTableScene::m_fBurnt, ATTR_REAL),
+        };
+        // The state shown by two animations: at their end while the lever is used, while the
+        // handle has turned twice.
+        description.animations = {
+            StateAnimation(LEVER, &TTableScene::m_bLeverUsed),
+            StateAnimation(HANDLE, &TTableScene::m_iHandle, 2),
         };
         return description;
     }
@@ -221,6 +230,36 @@ TEST_F(SceneKitTableTest, EachAttributeIsWrittenByItsWriterAfterTheSkeletonsAndR
     EXPECT_EQ(scene->m_iHandle, 7) << "missing: unchanged";
     EXPECT_FLOAT_EQ(scene->m_fWaited, 37.0f) << "the whole seconds written";
     EXPECT_FLOAT_EQ(scene->m_fBurnt, 37.9f);
+}
+
+// After a full load the animations that show a state stand at their end while their flag is
+// set or their counter has reached its value; the others are left where they are.
+TEST_F(SceneKitTableTest, AFullLoadReposesTheAnimationsThatShowAState) {
+    struct Case {
+        bool lever;
+        int handle;
+        bool leverAtEnd, handleAtEnd;
+    };
+    const Case cases[] = {
+        {false, 0, false, false},
+        {true, 1, true, false},
+        {false, 2, false, true},
+    };
+    TTableScene* scene = FindScene<TTableScene>(app);
+    ASSERT_NE(scene, nullptr);
+    for (const Case& c : cases) {
+        app->SetState(TTableScene::kState);
+        scene->m_bLeverUsed = c.lever;
+        scene->m_iHandle = c.handle;
+        app->SetState(STATE_MAIN_MENU);
+        for (const char* path : {TTableScene::LEVER, TTableScene::HANDLE})
+            gAnimationManager->GetAnimation(path)->SetFrame(0, 0, false);
+        app->SetState(TTableScene::kState);
+        EXPECT_EQ(gAnimationManager->FindAnimation(TTableScene::LEVER)->currentFrame == 20, c.leverAtEnd) << c.lever;
+        EXPECT_EQ(gAnimationManager->FindAnimation(TTableScene::HANDLE)->currentFrame == 15, c.handleAtEnd)
+            << c.handle;
+        app->SetState(STATE_MAIN_MENU);
+    }
 }
 
 // 37.9 s on the skip meter: written as 37 by a puzzle of the integer writer, 37.9 by one of the
