@@ -256,8 +256,7 @@ TEST_F(SceneKitTableTest, AFullLoadReposesTheAnimationsThatShowAState) {
             gAnimationManager->GetAnimation(path)->SetFrame(0, 0, false);
         app->SetState(TTableScene::kState);
         EXPECT_EQ(gAnimationManager->FindAnimation(TTableScene::LEVER)->currentFrame == 20, c.leverAtEnd) << c.lever;
-        EXPECT_EQ(gAnimationManager->FindAnimation(TTableScene::HANDLE)->currentFrame == 15, c.handleAtEnd)
-            << c.handle;
+        EXPECT_EQ(gAnimationManager->FindAnimation(TTableScene::HANDLE)->currentFrame == 15, c.handleAtEnd) << c.handle;
         app->SetState(STATE_MAIN_MENU);
     }
 }
