@@ -203,7 +203,8 @@ void TSceneStandIn::SaveSceneState(TiXmlElement* inner) {
         inner->SetAttribute(flag.attribute.c_str(), *flag.member ? 1 : 0);
 }
 
-void TSceneStandIn::LoadSceneState(TiXmlElement* inner) {
+void TSceneStandIn::LoadSceneState(TiXmlElement* inner, bool stateOnly) {
+    (void)stateOnly;
     for (const TKeptFlag& flag : m_KeptFlags)
         if (XmlHasAttribute(inner, flag.attribute.c_str()))
             XmlGetBoolAttribute(inner, flag.attribute.c_str(), flag.member);

@@ -107,7 +107,7 @@ protected:
 
     void RegisterSceneObjects() override;
     void SaveSceneState(TiXmlElement* inner) override;
-    void LoadSceneState(TiXmlElement* inner) override;
+    void LoadSceneState(TiXmlElement* inner, bool stateOnly) override;
     // The class name on its label.
     void UpdateSceneWidgets() override;
 

@@ -28,6 +28,11 @@ TSceneDescription HODescription(const TSceneTableRow& row) {
     // The demo scenes are outside the table, so no row names the way back.
     description.parentState = TDemoPuzzle::kState;
     description.musicTrack = MUSIC_SEARCH2;
+    description.attributes = {
+        SavedAttribute("m_bChestOpen", &TDemoHOScene::m_bChestOpen),
+        SavedAttribute("m_bTrailer3Playing", &TDemoHOScene::m_bTrailer3Playing),
+        SavedAttribute("m_bTrailer3Played", &TDemoHOScene::m_bTrailer3Played),
+    };
     return description;
 }
 
@@ -116,20 +121,6 @@ bool TDemoHOScene::HasPendingWork(std::vector<int>* visited) {
     if (!VisitLocation(visited, GetLocationId()))
         return false;
     return m_iCurState != STAGE_SECOND_DONE;
-}
-
-void TDemoHOScene::SaveSceneState(TiXmlElement* inner) {
-    inner->SetAttribute("m_bChestOpen", m_bChestOpen ? 1 : 0);
-    inner->SetAttribute("m_bTrailer3Playing", m_bTrailer3Playing ? 1 : 0);
-    inner->SetAttribute("m_bTrailer3Played", m_bTrailer3Played ? 1 : 0);
-}
-
-void TDemoHOScene::LoadSceneState(TiXmlElement* inner) {
-    for (const auto& flag : {std::make_pair("m_bChestOpen", &m_bChestOpen),
-                             std::make_pair("m_bTrailer3Playing", &m_bTrailer3Playing),
-                             std::make_pair("m_bTrailer3Played", &m_bTrailer3Played)})
-        if (XmlHasAttribute(inner, flag.first))
-            XmlGetBoolAttribute(inner, flag.first, flag.second);
 }
 
 void TDemoHOScene::ListContent(TSceneContentRefs* refs) const {

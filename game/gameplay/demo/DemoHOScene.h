@@ -66,10 +66,6 @@ protected:
     // The first list done: the second starts with the chest.
     void StartHiddenObjectLists() override;
 
-    // The chest and the cut-scene's flags in the scene's element.
-    void SaveSceneState(TiXmlElement* inner) override;
-    void LoadSceneState(TiXmlElement* inner) override;
-
     // The chest's lid shows while it is shut.
     void UpdateSceneWidgets() override;
 };

@@ -74,7 +74,8 @@ std::string TDemoPuzzle::GetPuzzleInstructions() { return LOC_GET_STRING("Move t
 
 void TDemoPuzzle::SaveSceneState(TiXmlElement* inner) { inner->SetAttribute("m_iMoves", m_iMoves); }
 
-void TDemoPuzzle::LoadSceneState(TiXmlElement* inner) {
+void TDemoPuzzle::LoadSceneState(TiXmlElement* inner, bool stateOnly) {
+    (void)stateOnly;
     if (XmlHasAttribute(inner, "m_iMoves"))
         XmlGetIntAttribute(inner, "m_iMoves", &m_iMoves);
 }

@@ -52,7 +52,7 @@ protected:
 
     // The moves in the scene's element.
     void SaveSceneState(TiXmlElement* inner) override;
-    void LoadSceneState(TiXmlElement* inner) override;
+    void LoadSceneState(TiXmlElement* inner, bool stateOnly) override;
 
     // The piece stands where its moves have taken it (in its place once solved).
     void UpdateSceneWidgets() override;

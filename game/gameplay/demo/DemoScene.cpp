@@ -1,5 +1,6 @@
-// The demo room: the player opens its two close-ups, takes and uses its objects and finds the
-// listed ones (one cup inside the big close-up), is awarded a medal, and walks to the demo puzzle.
+// The demo room: the player opens its two close-ups, takes and uses its objects (the coin opens a
+// hatch), finds the listed ones (one cup inside the big close-up), is awarded a medal, and walks
+// to the demo puzzle.
 
 #include "game/gameplay/demo/DemoScene.h"
 
@@ -18,21 +19,39 @@
 const TSceneTableRow TDemoScene::kRow = {TDemoScene::kState, 190, "TScreen_90", "STATE_SCREEN_01", "Screen_90State",
                                          "Screen_90State", SCENE_KIND_MAIN, MakeScene<TDemoScene>};
 
-namespace {
-
-TSceneDescription DemoDescription(const TSceneTableRow& row) {
+TSceneDescription TDemoScene::Describe(const TSceneTableRow& row) {
     TSceneDescription description = DescribeSceneRow(row);
-    description.layout = TDemoScene::LAYOUT;
-    description.zooms.push_back({TDemoScene::ZOOM_LAYOUT, false, 840, 220});
-    description.zooms.push_back({TDemoScene::ZOOM2_LAYOUT, true, 220, 90});
+    description.layout = LAYOUT;
+    description.zooms.push_back({ZOOM_LAYOUT, false, 840, 220});
+    description.zooms.push_back({ZOOM2_LAYOUT, true, 220, 90});
     description.musicTrack = MUSIC_SEARCH1;
     description.ambientTrack = AMB_WOOD_121;
+    // The saved flags, in the element's order.
+    description.attributes = {
+        SavedAttribute("m_bGemTaken", &TDemoScene::m_bGemTaken),
+        SavedAttribute("m_bCoinUsed", &TDemoScene::m_bCoinUsed),
+        SavedAttribute("m_bHatchOpened", &TDemoScene::m_bHatchOpened),
+    };
+    // The coin's use, ending in the hatch's gate.
+    description.animations = {
+        UseAnimation(USE_COIN, &TDemoScene::OnCoinSunk),
+        GateAnimation(HATCH_REVEAL),
+    };
+    // The clicks in the order the player meets them.
+    description.clicks = {
+        OnClick("Target_zoom_1", &TDemoScene::OpenBigZoom),
+        OnClick("Target_zoom_2", &TDemoScene::OpenSmallZoom),
+        OnClick("z2_gem", &TDemoScene::TakeGem),
+        OnClick(COIN_SLOT, &TDemoScene::UseCoin),
+        OnClick(HATCH, &TDemoScene::OpenHatch),
+        OnClickPrefix("Target_Screen_", &TDemoScene::ExitToScene),
+        OnClick("Target_exit_left", &TDemoScene::ExitLeft),
+        OnClick("Target_exit_back", &TDemoScene::ExitBack),
+    };
     return description;
 }
 
-} // namespace
-
-TDemoScene::TDemoScene(const TSceneTableRow& row) : TMainScene(DemoDescription(row)) {
+TDemoScene::TDemoScene(const TSceneTableRow& row) : TMainScene(Describe(row)) {
     // One tutorial step, pointing at the zone of the big close-up until it opens.
     m_TutorialSteps.push_back({"Target_zoom_1", LOC_GET_STRING("Click the zone to look closer.")});
     m_iTutorialStep = 0;
@@ -86,40 +105,58 @@ void TDemoScene::RegisterSceneObjects() {
                       TItemDisplayName(LOC_GET_PICITEM("inventory_shell_cnt2", "Shell")),
                       TSparkleWidget(""), true, false);
     AddTargetObject(COIN_SLOT, 2);
+    // The hatch, a target from the start: its gate keeps it inert until the coin opens it.
+    AddTargetObject(HATCH, 14);
 }
 
-void TDemoScene::OnTargetClick(kvWidget* widget) {
-    const std::string name = widget != nullptr ? widget->GetName() : "";
-    if (name == "Target_zoom_1") {
-        SwitchZoom(0, true, true);
-    } else if (name == "Target_zoom_2") {
-        // The small close-up opens from its zone, never over the big one.
-        if (!IsZoomOpen(0))
-            SwitchZoom(1, true, true);
-    } else if (name == "z2_gem") {
-        // Taking the gem solves the small close-up: the frame's completion effect closes it
-        // by the zoom's close key.
-        if (IsZoomOpen(1) && !m_bGemTaken && !MiniZoomFrame().IsAnimating()) {
-            m_bGemTaken = true;
-            UpdateSceneWidgets();
-            MiniZoomFrame().PlayCompletion();
-        }
-    } else if (name == COIN_SLOT) {
-        // The coin on the cursor goes into its slot and is used up.
-        kvWidget* held = Cursor().GetAttachment();
-        if (held != nullptr && std::string(held->GetName()) == COIN_ITEM) {
-            Cursor().Detach();
-            Inventory().RemoveItem(COIN_ITEM);
-            m_bCoinUsed = true;
-            UpdateSceneWidgets();
-        }
-    } else if (name == "Target_Screen_90P1" || name == "Target_exit_left") {
-        // The ways on to the demo puzzle zoom toward themselves while the scene fades.
-        ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1), name, false);
-    } else if (name == "Target_exit_back") {
-        // The way back leads there too (the room has no other neighbour), and fades without a zoom.
-        ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1), "", false);
+void TDemoScene::OpenBigZoom() { SwitchZoom(0, true, true); }
+
+void TDemoScene::OpenSmallZoom() {
+    // The small close-up opens from its zone, never over the big one.
+    if (!IsZoomOpen(0))
+        SwitchZoom(1, true, true);
+}
+
+void TDemoScene::TakeGem() {
+    // Taking the gem solves the small close-up: the frame's completion effect closes it by the
+    // zoom's close key.
+    if (IsZoomOpen(1) && !m_bGemTaken && !MiniZoomFrame().IsAnimating()) {
+        m_bGemTaken = true;
+        UpdateSceneWidgets();
+        MiniZoomFrame().PlayCompletion();
     }
+}
+
+void TDemoScene::UseCoin() {
+    // Only the coin goes into the slot, and is used up there.
+    UseItemOnTarget(COIN_SLOT, COIN_ITEM, ITEM_EXACT, &m_bCoinUsed, USE_COIN);
+}
+
+void TDemoScene::OnCoinSunk(void* arg) {
+    (void)arg;
+    PlaySceneAnimation(HATCH_REVEAL);
+}
+
+void TDemoScene::OpenHatch() {
+    m_bHatchOpened = true;
+    RemoveTargetObject(HATCH);
+    RefreshScene();
+}
+
+void TDemoScene::ExitToScene(const std::string& name) {
+    // The way on to the demo puzzle zooms toward itself while the scene fades.
+    if (name == "Target_Screen_90P1")
+        ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1), name, false);
+}
+
+void TDemoScene::ExitLeft() {
+    ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1), "Target_exit_left",
+                 false);
+}
+
+void TDemoScene::ExitBack() {
+    // The way back leads there too (the room has no other neighbour), and fades without a zoom.
+    ChangeScreen(new TkvFunctor<THiddenObjectGame>(this, &THiddenObjectGame::GoToScreen01P1), "", false);
 }
 
 void TDemoScene::OnZoomSwitched(int zoom, bool open) {
@@ -166,18 +203,13 @@ bool TDemoScene::MakeHint() {
 }
 
 void TDemoScene::SaveSceneState(TiXmlElement* inner) {
-    inner->SetAttribute("m_bGemTaken", m_bGemTaken ? 1 : 0);
-    inner->SetAttribute("m_bCoinUsed", m_bCoinUsed ? 1 : 0);
     // The tutorial step ends only in memory: without it in the element a continued game
     // would show the finished step again on entry.
     inner->SetAttribute("m_iTutorialStep", m_iTutorialStep);
 }
 
-void TDemoScene::LoadSceneState(TiXmlElement* inner) {
-    if (XmlHasAttribute(inner, "m_bGemTaken"))
-        XmlGetBoolAttribute(inner, "m_bGemTaken", &m_bGemTaken);
-    if (XmlHasAttribute(inner, "m_bCoinUsed"))
-        XmlGetBoolAttribute(inner, "m_bCoinUsed", &m_bCoinUsed);
+void TDemoScene::LoadSceneState(TiXmlElement* inner, bool stateOnly) {
+    (void)stateOnly;
     // Only the one step there is, or none; anything else keeps the step as it stands.
     if (!XmlHasAttribute(inner, "m_iTutorialStep"))
         return;
@@ -193,6 +225,8 @@ void TDemoScene::UpdateSceneWidgets() {
     if (kvWidget* zone = FindWidget("Target_zoom_2"))
         zone->SetPropertyTextByName("Visible", m_bGemTaken ? "0" : "1", 0);
     SetWidgetVisible(COIN_IN_SLOT, m_bCoinUsed);
+    if (m_bHatchOpened)
+        SetWidgetVisible(HATCH, false);
 }
 
 THiddenObjectGame* MakeDemoScenes(const TSceneTableRow& row) {

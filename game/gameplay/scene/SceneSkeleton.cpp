@@ -85,6 +85,7 @@ void TSceneSkeleton::ListContent(TSceneContentRefs* refs) const {
         ref.looping = true;
         refs->animations.push_back(ref);
     }
+    ListTableContent(refs);
 }
 
 // ---- Entering ------------------------------------------------------------------------------
@@ -163,11 +164,15 @@ void TSceneSkeleton::EnterScreen() {
     RegisterSceneObjects();
     StartSearch();
 
+    if (m_Description.loopsBeforeLoad)
+        StartLoopingAnimations();
     for (size_t i = 0; i < m_Description.zooms.size(); ++i)
         SwitchZoom(int(i), false, false);
     TiXmlElement* root = m_pApp->GetSaveRoot();
     const bool firstVisit = root == nullptr || root->FirstChildElement(m_Description.outerElement.c_str()) == nullptr;
+    PoseSavedAnimations();
     LoadScreenState(false);
+    AfterSceneLoad();
     // Only the first zoom that came back open reopens; the others stay closed.
     bool reopened = false;
     for (size_t i = 0; i < m_ZoomOpen.size(); ++i) {
@@ -205,10 +210,8 @@ void TSceneSkeleton::EnterScreen() {
         PlayMusicTrack(m_pApp->m_pMusicTracks, m_Description.musicTrack);
     if (m_Description.ambientTrack != 0)
         PlayAmbientTrack(m_pApp->m_pAmbientTracks, m_Description.ambientTrack);
-    if (gAnimationManager != nullptr)
-        for (const std::string& path : m_Description.loopingAnimations)
-            if (AnimationContainer* animation = gAnimationManager->GetAnimation(path))
-                animation->PlayTotalRange(nullptr, true);
+    if (!m_Description.loopsBeforeLoad)
+        StartLoopingAnimations();
     PlayOnce(SCREEN_FADEIN, new SceneFunctor(this, &TSceneSkeleton::OnFadeInEnd));
     if (kind != SCENE_KIND_PUZZLE)
         InGameMenu().SetFinalAction("", "");
@@ -243,6 +246,9 @@ bool TSceneSkeleton::OnMouseDown(int x, int y, int button, int clickCount) {
 }
 
 void TSceneSkeleton::LeaveScreen() {
+    // A return to the parent still pending is dropped with the sub-scene: the next entry
+    // starts where the player left it, not with a change back out.
+    m_fLeaveTime = 0;
     TGameScreen::LeaveScreen();
     // The save above holds the flights; the animations they pointed at are deleted now.
     ForgetFlights();
@@ -361,10 +367,12 @@ void TSceneSkeleton::SaveScreenState() {
         inner->SetAttribute(("m_bZoom" + std::to_string(i + 1)).c_str(), m_ZoomOpen[i] ? 1 : 0);
     if (m_Description.kind == SCENE_KIND_PUZZLE) {
         m_fSkipPassedTime = Hints().GetSkipElapsed();
-        // Written with the integer writer: the seconds are cut toward zero.
-        inner->SetAttribute("m_fSkipPassedTime", int(m_fSkipPassedTime));
+        // The scene's writer: whole seconds cut toward zero, or with the fraction.
+        WriteSavedSeconds(inner, "m_fSkipPassedTime", m_fSkipPassedTime, m_Description.skipTimeWriter);
     }
+    SaveAttributeTable(inner);
     SaveSceneState(inner);
+    SaveAnimationTable(inner);
     SaveObjects(inner);
     outer->LinkEndChild(inner);
     HOList().SaveState(outer);
@@ -390,14 +398,13 @@ void TSceneSkeleton::LoadScreenState(bool stateOnly) {
             m_ZoomOpen[i] = open;
         }
     }
-    if (m_Description.kind == SCENE_KIND_PUZZLE && XmlHasAttribute(inner, "m_fSkipPassedTime")) {
-        int seconds = 0;
-        XmlGetIntAttribute(inner, "m_fSkipPassedTime", &seconds);
-        m_fSkipPassedTime = float(seconds);
-    }
-    LoadSceneState(inner);
+    if (m_Description.kind == SCENE_KIND_PUZZLE)
+        ReadSavedSeconds(inner, "m_fSkipPassedTime", &m_fSkipPassedTime, m_Description.skipTimeWriter);
+    LoadAttributeTable(inner);
+    LoadSceneState(inner, stateOnly);
     if (stateOnly)
         return;
+    LoadAnimationTable(inner);
     RefreshScene();
     InGameMenu().LoadState(outer);
     HOList().LoadState(outer);

@@ -11,7 +11,9 @@
 #include "game/GameScreen.h"
 #include "game/gameplay/scene/HiddenObjectGame.h"
 #include "game/gameplay/scene/SceneContent.h"
+#include "game/gameplay/scene/SceneTables.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,16 @@ struct TSceneDescription {
     int musicTrack = 0, ambientTrack = 0;   // 0 leaves the track playing
     std::vector<std::string> loopingAnimations;
     int puzzlePlayingState = 0;     // puzzles: the m_iCurState in which it is played
+
+    // The scene's tables (SceneTables.h), each in the scene's own order.
+    std::vector<TSavedAttribute> attributes;   // written after the skeleton's, before SaveSceneState's
+    std::vector<TSceneAnimation> animations;   // saved after the attributes, restored by a full load
+    std::vector<TSceneClick> clicks;           // the click dispatch, in walkthrough order
+    // How a puzzle writes "m_fSkipPassedTime": whole seconds, or with the fraction.
+    TAttributeWriter skipTimeWriter = ATTR_FLOAT_CUT;
+    // The entry order that starts the looping animations before the load (and the zooms'
+    // closing), rather than after the music.
+    bool loopsBeforeLoad = false;
 };
 
 class TSceneSkeleton : public THiddenObjectGame, public TGameScreen, public TInGameMenuListener {
@@ -103,6 +115,8 @@ public:
     void OnHiddenObjectClick(kvWidget* widget) override;
     void LoadScreenState(bool stateOnly) override;
     void OnAllHiddenObjectsFound() override;
+    // Runs the first row of the scene's click table that matches the target's name.
+    void OnTargetClick(kvWidget* widget) override;
 
     // ---- TInGameMenuListener ----------------------------------------------------------
     // Fades out, then saves and goes to the main menu.
@@ -112,6 +126,11 @@ public:
     // Opens or closes a zoom (0-based), with or without its animation.
     void SwitchZoom(int zoom, bool open, bool animated);
     bool IsZoomOpen(int zoom) const { return m_ZoomOpen[size_t(zoom)]; }
+    // Whether the animation at exactly this path is playing.
+    static bool IsAnimationRunning(const std::string& path);
+    // Whether one of the scene's own animations (a use, a gate, a state; not its loops) is
+    // playing or a missing one's end member waits for the next step: the scene is not idle.
+    bool IsSceneAnimating() const;
 
     const TSceneDescription& GetDescription() const { return m_Description; }
     // The number the scene reports for itself: 100 + NN, 1000 + 10 x NN + k for variant k.
@@ -167,9 +186,11 @@ protected:
     // ---- Hooks of a scene class -------------------------------------------------------
     // The scene's objects, with the add operations (after "Target_Back" in variants).
     virtual void RegisterSceneObjects() {}
-    // The scene's own attributes of its inner element (each read only when present).
+    // The scene's own attributes of its inner element beyond its attribute table (each read
+    // only when present), after the table's. stateOnly: the load of every scene's progress
+    // when a game is loaded; otherwise the full load of the scene being entered.
     virtual void SaveSceneState(TiXmlElement* inner) { (void)inner; }
-    virtual void LoadSceneState(TiXmlElement* inner) { (void)inner; }
+    virtual void LoadSceneState(TiXmlElement* inner, bool stateOnly) { (void)inner; (void)stateOnly; }
     // The scene's widget updates from its flags, after ApplyObjectState.
     virtual void UpdateSceneWidgets() {}
     // A zoom's own effects when it was switched.
@@ -182,6 +203,26 @@ protected:
     // The puzzle's instructions, shown as the action text while it is played: the scene
     // looks them up in its own source file's sheet (LOC_GET_STRING).
     virtual std::string GetPuzzleInstructions() { return std::string(); }
+    // The scene's own step of its entry right after the load (one UpdateScreen, as some
+    // variants take); nothing by default.
+    virtual void AfterSceneLoad() {}
+
+    // ---- The kit: operations on the scene's tables (SceneTables.cpp) -------------------
+    // Plays one of the scene's animations: a loop of the table as a loop, any other once
+    // through the missing-animation rule (a missing file still runs its end member, on the
+    // next update step), ending in its end member. The container, or null when missing.
+    AnimationContainer* PlaySceneAnimation(const std::string& path);
+    // The item on the cursor when it is the item the target takes (the same name, or one
+    // containing it); "" for another item or none.
+    std::string HeldItem(const std::string& item, TItemMatch match) const;
+    // The item-use protocol on a target: with the right item on the cursor, the used flag is
+    // set, the use animation plays to its end member ("" for none), the item leaves the
+    // inventory and the cursor (no flight back), the target goes, the scene refreshes: true.
+    // Another item or none changes nothing (the cursor's release takes a wrong one back): false.
+    bool UseItemOnTarget(const std::string& target, const std::string& item, TItemMatch match, bool* usedFlag,
+                         const std::string& useAnimation);
+    // The row of the click table that the name matches, run; false when none matches.
+    bool DispatchClick(const std::string& name);
 
     // ---- Shared implementations -------------------------------------------------------
     // ApplyObjectState, then the scene's widget updates.
@@ -248,6 +289,22 @@ private:
     class TZoomCloseKey;
     class TRewardTaken;
     void BindHud();
+
+    // The tables' share of saving, loading, entering and listing (SceneTables.cpp).
+    void SaveAttributeTable(TiXmlElement* inner);
+    void LoadAttributeTable(TiXmlElement* inner);
+    void SaveAnimationTable(TiXmlElement* inner);
+    void LoadAnimationTable(TiXmlElement* inner);
+    // Before the load: every saved animation stopped and shown at its frame 0, as a scene
+    // that has not played it yet shows it (a gate keeps its widget inert).
+    void PoseSavedAnimations();
+    // The looping animations of the description and of the table, started.
+    void StartLoopingAnimations();
+    void ListTableContent(TSceneContentRefs* refs) const;
+    class TEndMemberCall;
+    // The paths of the scene's end-member animations whose file was missing, their end
+    // members still to run on the next update step.
+    std::set<std::string> m_MissingEnds;
 };
 
 // A main scene: misclick rule then the inventory for a press, hints from the scene.

@@ -459,6 +459,8 @@ TEST_F(SceneBaseTest, TheDemoSceneIsPlayedByItsWidgetsAndComesBackAsItWasLeft) {
     EXPECT_FALSE(game.HasWidget("i_cup1"));
     scene = EnterDemo();
     EXPECT_TRUE(scene->IsZoomOpen(0));
+    EXPECT_FALSE(app->m_pZoomFrame->IsAnimating()) << "reopened at once, without its appear";
+    EXPECT_EQ(game.Property("global_zoom_frame2", "Visible"), "1");
     EXPECT_EQ(game.Property("z1_box", "Visible"), "1");
     EXPECT_EQ(game.Property("i_cup1", "Visible"), "1");
     kvRegisterCallback::Run("S90_ZOOM1_CLOSE", nullptr);
