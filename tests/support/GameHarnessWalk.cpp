@@ -174,12 +174,23 @@ void SceneWalk::UseDeveloperProfile() {
     TInventory& inventory = App()->m_Inventory;
     if (!inventory.HasItem(item))
         return ::testing::AssertionFailure() << item << " is not in the inventory";
-    if (!inventory.IsHudOpen()) {
-        if (auto open = m_Game.Click("GAMEMENU_TARGETINVOPEN"); !open)
-            return open;
+    // The bar follows the inventory on its next frame (a seed adds items between frames).
+    m_Game.Step();
+    // A bar open under a mouse above it slides out a second later: the button brings it back.
+    for (int tries = 0; tries < 3; ++tries) {
+        if (!inventory.IsHudOpen())
+            if (auto open = m_Game.Click("GAMEMENU_TARGETINVOPEN"); !open)
+                return open;
+        if (auto idle = WaitUntilIdle(); !idle)
+            return idle;
+        if (inventory.IsHudOpen())
+            break;
     }
-    if (auto idle = WaitUntilIdle(); !idle)
-        return idle;
+    if (!inventory.IsHudOpen())
+        return ::testing::AssertionFailure() << "the inventory bar does not stay open";
+    if (m_Game.Property("GAMEMENU_ListTarget", "Visible") == "1")
+        return ::testing::AssertionFailure() << "the bar shows the hidden-object list, not the items: no "
+                                             << item << " to take";
     // The bar's entry of the item (a stack shows in its first member's entry).
     auto entryOf = [&inventory, &item] {
         std::vector<TInventoryItem> list;
@@ -267,6 +278,11 @@ std::string SceneWalk::Busy() const {
     const GameApp* app = App();
     if (app == nullptr)
         return "no game";
+    if (gKvManager != nullptr)
+        for (const auto& entry : gKvManager->GetWidgets())
+            if (entry.second != nullptr &&
+                StartsWithKey(entry.second->GetPropertyTextByName("OnClickCallback"), kTrailerSkipKey))
+                return "the cut-scene of " + entry.second->GetPropertyTextByName("OnClickCallback");
     if (m_Game.HasWidget("LOADING_picture"))
         return "the loading picture";
     if (gAnimationManager != nullptr) {
@@ -284,11 +300,6 @@ std::string SceneWalk::Busy() const {
         return "an object flying home from the cursor";
     if (app->m_pZoomFrame->IsAnimating() || app->m_pMiniZoomFrame->IsAnimating())
         return "a zoom frame's animation";
-    if (gKvManager != nullptr)
-        for (const auto& entry : gKvManager->GetWidgets())
-            if (entry.second != nullptr &&
-                StartsWithKey(entry.second->GetPropertyTextByName("OnClickCallback"), kTrailerSkipKey))
-                return "the cut-scene of " + entry.second->GetPropertyTextByName("OnClickCallback");
     if (const TSceneSkeleton* scene = CurrentScene(app); scene != nullptr && scene->m_fLeaveTime != 0)
         return "the solved sub-scene's way back";
     return std::string();
