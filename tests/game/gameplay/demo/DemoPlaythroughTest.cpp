@@ -148,6 +148,7 @@ TEST_F(DemoPlaythroughTest, TheDemoScenePlayedToItsEndByClicksSavesAndContinuesE
     // ---- The walk to the puzzle, its skip once the meter is full, and back by itself.
     ASSERT_TRUE(game.Click("Target_Screen_90P1"));
     ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_EQ(walk.GetPlayCount("SE_CLICK_CHANGESCREEN"), 1);
     ASSERT_EQ(game.State(), STATE_SCREEN_01P1);
     auto* puzzle = FindScene<TDemoPuzzle>(app, STATE_SCREEN_01P1);
     ASSERT_NE(puzzle, nullptr);

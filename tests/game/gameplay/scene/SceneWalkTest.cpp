@@ -12,6 +12,7 @@
 #include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/gameplay/hud/Hud.h"
+#include "platform/Slider.h"
 #include "tests/support/CountingCallback.h"
 #include "tests/support/GameHarnessWalk.h"
 
@@ -149,6 +150,18 @@ TEST_F(SceneWalkTest, RestartAndCompareCatchesAValueTheSceneDoesNotRestore) {
     EXPECT_THAT(compared.message(), ::testing::Not(HasSubstr("Inventory differs")));
 }
 
+TEST_F(SceneWalkTest, TheDeveloperProfileStaysAcrossARestartThatFindsTheSameSave) {
+    ASSERT_TRUE(Menu(false));
+    ASSERT_TRUE(walk.NewGame(1, false));
+    EXPECT_FALSE(THiddenObjectGame::IsDebugProfile());
+    walk.UseDeveloperProfile();
+    EXPECT_TRUE(THiddenObjectGame::IsDebugProfile());
+    ASSERT_TRUE(walk.RestartAndCompare());
+    EXPECT_EQ(game.State(), STATE_SCREEN_01);
+    EXPECT_TRUE(THiddenObjectGame::IsDebugProfile());
+    EXPECT_FALSE(game.App()->m_TutorialWindow.IsEnabled()) << "the skipped tutorial stays off";
+}
+
 TEST_F(SceneWalkTest, WaitUntilIdleOutlastsAGateThatKeepsAWidgetInert) {
     ASSERT_TRUE(Menu(false));
     ASSERT_TRUE(walk.NewGame(1, false));
@@ -208,6 +221,37 @@ TEST_F(SceneWalkTest, PassesWithoutDrawingDrawWhenTheScreenIsLookedAt) {
     // No pass drew the open close-up; looking at the screen draws it.
     EXPECT_NE(game.PixelAt(x, y), closed);
     EXPECT_TRUE(game.Shown(TDemoScene::ZOOM_CUP));
+}
+
+} // namespace
+
+namespace {
+
+// Drag takes scene coordinates: the wide canvas's margin (128 on the headless 1280) is added.
+TEST(SceneWalkDragTest, DragMovesToASceneX) {
+    vftest::GameHarness game;
+    vftest::SceneWalk walk(game);
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU, 4000));
+    UnloadAllLayouts();
+    ASSERT_TRUE(game.LoadLayout("demo\\controls.xml"));
+    game.Step(2);   // the slider takes its pictures at its first paint
+    kvWidget* widget = FindWidget("controls_slider");
+    ASSERT_NE(widget, nullptr);
+    auto* slider = dynamic_cast<Sexy::Slider*>(widget->GetSexyWidget());
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(slider->mThumbImage, nullptr);
+    float left = 0, top = 0;
+    slider->GetAbsPos(&left, &top);
+    const int thumb = slider->mThumbImage->GetWidth();
+    const int sceneLeft = int(left) - (game.Screen().GetWidth() - 1024) / 2;
+    // A click on the track puts the thumb in the middle, under the slider's centre.
+    ASSERT_TRUE(game.Click("controls_slider"));
+    ASSERT_DOUBLE_EQ(slider->GetValue(), 0.5);
+    // Dragged from there to the scene x of the thumb's centre at three quarters of its travel.
+    const int travel = slider->mWidth - thumb;
+    ASSERT_TRUE(walk.Drag("controls_slider", sceneLeft + thumb / 2 + travel * 3 / 4));
+    EXPECT_NEAR(slider->GetValue(), 0.75, 1.0 / travel);
 }
 
 } // namespace
