@@ -7,6 +7,7 @@
 #include "engine/kvWidget.h"
 #include "game/Difficulty.h"
 #include "game/Menu.h"
+#include "game/MessageBoxes.h"
 #include "game/gameplay/hud/Hud.h"
 #include "game/gameplay/scene/SceneSkeleton.h"
 #include "platform/Debug.h"
@@ -97,6 +98,11 @@ std::string WithoutFrameFractions(std::string text) {
     if (auto idle = WaitUntilIdle(); !idle)
         return idle;
     TTutorialWindow& steps = App()->m_TutorialWindow;
+    if (App()->m_DlgYN.IsShown() && App()->m_DlgYN.GetKind() == YN_TUTORIAL) {
+        if (auto answer = ClickKey(tutorial ? "YN_Yes" : "YN_No"); !answer)
+            return answer;
+        return WaitUntilIdle();
+    }
     if (!tutorial && steps.m_bTutorialVisible) {
         if (auto skip = ClickKey("TUT_SKIP"); !skip)
             return skip;

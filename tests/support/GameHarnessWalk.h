@@ -52,8 +52,8 @@ public:
     // ---- Starting ------------------------------------------------------------------------
     // From the main menu of a profile without a game: Play, the difficulty dialog's box of
     // that mode (1 to 3) and its OK, then the game up to its first scene's first idle frame.
-    // Without tutorials the first step shown is ended by its skip button, which switches
-    // every tutorial off.
+    // The first scene's tutorial question is answered Yes or No; a scene that asks none but
+    // shows a step has it ended, without tutorials, by its skip button (every tutorial off).
     ::testing::AssertionResult NewGame(int difficulty, bool tutorial);
     // The current scene is up: its loading picture gone and the game not paused.
     ::testing::AssertionResult SceneUp(int maxPasses = 2000);

@@ -8,6 +8,8 @@
 #include "engine/kvEngine.h"
 #include "engine/kvLayout.h"
 #include "engine/kvManager.h"
+#include "game/GameApp.h"
+#include "game/MessageBoxes.h"
 #include "game/Trailer.h"
 #include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
@@ -34,6 +36,24 @@ protected:
         TDemoScene::LoadSceneState(inner);
         m_bCoinUsed = used;
     }
+};
+
+// The demo scene asking the first scene's tutorial question as it is entered; the answer
+// switches the tutorials.
+class TAskingDemoScene : public TDemoScene {
+public:
+    void EnterScreen() override {
+        TDemoScene::EnterScreen();
+        gGameApp->m_DlgYN.Show(YN_TUTORIAL, "", new TkvFunctor<TAskingDemoScene>(this, &TAskingDemoScene::OnYes),
+                               new TkvFunctor<TAskingDemoScene>(this, &TAskingDemoScene::OnNo));
+    }
+    void OnYes(void*) { Answered(true); }
+    void OnNo(void*) { Answered(false); }
+    void Answered(bool yes) {
+        ++m_iAnswers;
+        gGameApp->m_TutorialWindow.SetEnabled(yes);
+    }
+    int m_iAnswers = 0;
 };
 
 class SceneWalkTest : public ::testing::Test {
@@ -160,6 +180,26 @@ TEST_F(SceneWalkTest, TheDeveloperProfileStaysAcrossARestartThatFindsTheSameSave
     EXPECT_EQ(game.State(), STATE_SCREEN_01);
     EXPECT_TRUE(THiddenObjectGame::IsDebugProfile());
     EXPECT_FALSE(game.App()->m_TutorialWindow.IsEnabled()) << "the skipped tutorial stays off";
+}
+
+TEST_F(SceneWalkTest, NewGameAnswersTheTutorialQuestionByItsButtons) {
+    for (const bool tutorial : {true, false}) {
+        SCOPED_TRACE(tutorial ? "yes" : "no");
+        vftest::GameHarness asked;
+        vftest::SceneWalk walkAsked(asked);
+        asked.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
+            if (row.state == STATE_SCREEN_01)
+                return new TAskingDemoScene();
+            return MakeDemoScenes(row);
+        });
+        ASSERT_TRUE(asked.BootToMenu());
+        ASSERT_TRUE(walkAsked.NewGame(1, tutorial));
+        auto* scene = FindScene<TAskingDemoScene>(asked.App(), STATE_SCREEN_01);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->m_iAnswers, 1);
+        EXPECT_FALSE(asked.App()->m_DlgYN.IsShown());
+        EXPECT_EQ(asked.App()->m_TutorialWindow.IsEnabled(), tutorial);
+    }
 }
 
 TEST_F(SceneWalkTest, WaitUntilIdleOutlastsAGateThatKeepsAWidgetInert) {
