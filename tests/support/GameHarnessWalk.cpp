@@ -58,6 +58,30 @@ const TiXmlElement* SaveRoot(const GameHarness& game, TiXmlDocument* document) {
     return document->RootElement();
 }
 
+// The hint window's element is written and never read back (a continued game shows no
+// message): it takes no part in comparing a save with the save written after a load.
+void RemoveWriteOnlyRecords(TiXmlElement* element) {
+    for (TiXmlElement* child = element->FirstChildElement(); child != nullptr;) {
+        TiXmlElement* next = child->NextSiblingElement();
+        if (std::string(child->Value()) == "HintWindow")
+            element->RemoveChild(child);
+        else
+            RemoveWriteOnlyRecords(child);
+        child = next;
+    }
+}
+
+// An element's text as a continued game must write it again.
+std::string Comparable(const std::string& text) {
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (TiXmlElement* root = document.RootElement()) {
+        RemoveWriteOnlyRecords(root);
+        return WithoutFrameFractions(Print(root));
+    }
+    return WithoutFrameFractions(text);
+}
+
 } // namespace
 
 std::string WithoutFrameFractions(std::string text) {
@@ -340,7 +364,9 @@ std::string SceneWalk::Busy() const {
 
 // ---- Seeds ------------------------------------------------------------------------------------
 
-bool SceneWalk::StoryMode() const { return App() == nullptr || App()->m_iStartScreen == 0; }
+bool SceneWalk::StoryMode() const {
+    return !m_bStartedInScene && (App() == nullptr || App()->m_iStartScreen == 0);
+}
 
 ::testing::AssertionResult SceneWalk::Refused(const std::string& what) const {
     if (StoryMode())
@@ -395,6 +421,8 @@ std::vector<std::string> SceneWalk::SavedElements(const std::vector<std::string>
     if (auto idle = WaitUntilIdle(); !idle)
         return idle;
     const int state = m_Game.State();
+    // The walk stays what it started as: the restart drops "-screen", not the walk's seeds.
+    m_bStartedInScene = !StoryMode();
     const int saves = m_Game.SaveCount();
     m_Game.RequestClose();
     if (m_Game.SaveCount() != saves + 1)
@@ -414,7 +442,7 @@ std::vector<std::string> SceneWalk::SavedElements(const std::vector<std::string>
         const auto found = after.find(element.first);
         if (found == after.end())
             differences << "\n  " << element.first << " is gone";
-        else if (WithoutFrameFractions(found->second) != WithoutFrameFractions(element.second))
+        else if (Comparable(found->second) != Comparable(element.second))
             differences << "\n  " << element.first << " differs:\n    before: " << element.second
                         << "\n    after:  " << found->second;
     }

@@ -111,7 +111,8 @@ public:
         Logged("SceneWalk: seeded " + what + " in state " + std::to_string(state));
         return ::testing::AssertionSuccess();
     }
-    // Whether the walk plays the story (booted without "-screen").
+    // Whether the walk plays the story (booted without "-screen"; a walk that started by
+    // "-screen" keeps its seeds across RestartAndCompare, whose restart drops it).
     bool StoryMode() const;
 
     // ---- Restart -------------------------------------------------------------------------
@@ -119,7 +120,8 @@ public:
     // flies), the window's close button (which must save), a restart without "-screen", Play
     // continuing the save into the same state, the save written again at once; every element
     // under the save's root (each scene's and the HUD's) equals its text before the quit,
-    // frame fractions aside. Then the scene is up again.
+    // frame fractions aside, and the hint window's record aside (written, never read: a
+    // continued game shows no message). Then the scene is up again.
     ::testing::AssertionResult RestartAndCompare();
     // The named elements under the root of the player's save file, as text; "(no file)" or
     // "(none)" for what is not there.
@@ -145,6 +147,7 @@ private:
 
     GameHarness& m_Game;
     bool m_bDeveloper = false;
+    bool m_bStartedInScene = false;   // booted by "-screen" before a RestartAndCompare
     std::string m_strShots;
     int m_iShot = 0;
 };

@@ -110,6 +110,17 @@ TEST_F(SceneWalkTest, HoldItemScrollsTheBarByItsArrowsToTheNinthItem) {
     ASSERT_TRUE(walk.HoldItem("inventory_silk_cocoons"));
     EXPECT_EQ(inventory.GetFirstVisible(), 2) << "the right arrow scrolled the bar by the two items beyond it";
     EXPECT_EQ(std::string(game.App()->m_Cursor.GetAttachment()->GetName()), "inventory_silk_cocoons");
+
+    // A click on the bare backdrop lets the item go back to the bar; quit and continued without
+    // "-screen", the walk may still seed.
+    game.ClickAt(640, 150);
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_EQ(game.App()->m_Cursor.GetAttachment(), nullptr);
+    EXPECT_TRUE(game.App()->m_HintWindow.IsHintBoxVisible()) << "\"It doesn't work here...\"";
+    ASSERT_TRUE(walk.RestartAndCompare());
+    EXPECT_EQ(game.App()->m_iStartScreen, 0);
+    EXPECT_FALSE(walk.StoryMode());
+    ASSERT_TRUE(walk.Seed("inventory_coin", "coin", "the test"));
 }
 
 TEST_F(SceneWalkTest, HoldItemSaysWhenTheBarShowsTheHiddenObjectList) {
