@@ -10,7 +10,8 @@
 //   ASSERT_TRUE(game.RunUntil([&] { return !game.App()->m_pMenu->IsBusy(); }, "the menu's fade-in"));
 //   ASSERT_TRUE(game.Click("MENU_play"));            // a new profile: the difficulty dialog
 //
-// game.Boot({"-screen", "105"}) makes every Play start in that scene.
+// game.Boot({"-screen", "105"}) makes every Play start in that scene. A walkthrough plays on
+// the scene walk (tests/support/GameHarnessWalk.h): one call per player action.
 //
 // game.SetLanguage(LANG_RUSSIAN) before Boot starts the game in another language.
 //
@@ -114,8 +115,8 @@ public:
     std::vector<int16_t> Heard();
     const std::shared_ptr<Sexy::OfflineCapture>& Capture() const { return m_pCapture; }
 
-    // Passes of the main loop, each 10 ms of clock: one fixed step, one frame, one draw, and
-    // the sound engine's update when it is due.
+    // Passes of the main loop, each 10 ms of clock: one fixed step, one frame, one draw (while
+    // drawing is on), and the sound engine's update when it is due.
     void Step(int passes = 1);
     // One pass after the clock moved on by that many milliseconds (its fixed steps all run,
     // up to the loop's backlog limit, then one frame).
