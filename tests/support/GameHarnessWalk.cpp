@@ -28,8 +28,6 @@ namespace vftest {
 
 namespace {
 
-// The width of the scenes' canvas; a wider canvas centres it.
-constexpr int kSceneWidth = 1024;
 // A wait's pass: the largest step of the game clock its timing takes.
 constexpr int kIdleStepMs = 100;
 // The cut-scenes' skip keys begin so ("TrailerSkipBtn" + the cut-scene's id).
@@ -221,19 +219,17 @@ void SceneWalk::UseDeveloperProfile() {
     if (m_Game.Property("GAMEMENU_ListTarget", "Visible") == "1")
         return ::testing::AssertionFailure() << "the bar shows the hidden-object list, not the items: no "
                                              << item << " to take";
-    // The bar's entry of the item (a stack shows in its first member's entry).
-    auto entryOf = [&inventory, &item] {
-        std::vector<TInventoryItem> list;
-        inventory.BuildDisplayList(&list);
-        const TInventoryItem held{"", item};
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].inventoryWidgetName == item || IsSameStackGroup(list[i], held))
-                return int(i);
-        return -1;
-    };
-    const int entry = entryOf();
+    // The bar's entry of the item: a stack shows in one entry, by the widget of its first member.
+    std::vector<TInventoryItem> list;
+    inventory.BuildDisplayList(&list);
+    const TInventoryItem wanted{"", item};
+    int entry = -1;
+    for (size_t i = 0; i < list.size() && entry < 0; ++i)
+        if (list[i].inventoryWidgetName == item || IsSameStackGroup(list[i], wanted))
+            entry = int(i);
     if (entry < 0)
         return ::testing::AssertionFailure() << item << " has no entry in the bar";
+    const std::string shown = list[size_t(entry)].inventoryWidgetName;
     for (int clicks = 0; clicks < 100; ++clicks) {
         const int first = inventory.GetFirstVisible();
         if (entry >= first && entry < first + TInventory::kVisibleSlots)
@@ -243,22 +239,21 @@ void SceneWalk::UseDeveloperProfile() {
         m_Game.Step();
     }
     // The bar slides to its new place before the slot is clicked.
-    const int slot = entry - inventory.GetFirstVisible();
-    const double left = slot * 80 + 202;
+    const double left = (entry - inventory.GetFirstVisible()) * 80 + 202;
     GameHarness& game = m_Game;
     if (auto settled = game.RunUntil(
             [&] {
-                const std::string text = game.Property(item, "Left");
+                const std::string text = game.Property(shown, "Left");
                 return !text.empty() && std::abs(std::atof(text.c_str()) - left) < 1.0;
             },
-            item + "'s slot", 600);
+            shown + "'s slot", 600);
         !settled)
         return settled;
-    if (auto click = m_Game.Click(item); !click)
+    if (auto click = m_Game.Click(shown); !click)
         return click;
     kvWidget* attached = App()->m_Cursor.GetAttachment();
-    if (attached == nullptr || std::string(attached->GetName()) != item)
-        return ::testing::AssertionFailure() << "the click on " << item << " left "
+    if (attached == nullptr || std::string(attached->GetName()) != shown)
+        return ::testing::AssertionFailure() << "the click on " << shown << " left "
                                              << (attached == nullptr ? std::string("nothing") : attached->GetName())
                                              << " on the cursor";
     return ::testing::AssertionSuccess();
@@ -277,7 +272,7 @@ void SceneWalk::UseDeveloperProfile() {
     Sexy::Widget* target = found->GetSexyWidget();
     float left = 0, top = 0;
     target->GetAbsPos(&left, &top);
-    const int margin = (m_Game.Screen().GetWidth() - kSceneWidth) / 2;
+    const int margin = gKvManager->GetWidescreenOffset();
     const int fromX = target->mWidth / 2, y = target->mHeight / 2;
     return m_Game.Drag(widget, fromX, y, sceneX + margin - int(left), y);
 }

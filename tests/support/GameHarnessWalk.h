@@ -70,7 +70,8 @@ public:
     // Clicks the close button of the open zoom's frame and waits until idle.
     ::testing::AssertionResult CloseZoom();
     // Takes the item from the inventory bar onto the cursor: the bar opened by its button when
-    // it is slid out, scrolled by its arrows until the item's slot shows, the item clicked.
+    // it is slid out, scrolled by its arrows until the item's slot shows, the item clicked (a
+    // member of a stack: the stack's slot, whose shown member the cursor then carries).
     ::testing::AssertionResult HoldItem(const std::string& item);
     // HoldItem, then a click on the target.
     ::testing::AssertionResult UseItemOn(const std::string& item, const std::string& target);

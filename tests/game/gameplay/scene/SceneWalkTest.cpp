@@ -123,6 +123,16 @@ TEST_F(SceneWalkTest, HoldItemScrollsTheBarByItsArrowsToTheNinthItem) {
     ASSERT_TRUE(walk.Seed("inventory_coin", "coin", "the test"));
 }
 
+TEST_F(SceneWalkTest, HoldItemOfAStackMemberTakesTheStacksShownItem) {
+    ASSERT_TRUE(Menu(true));
+    ASSERT_TRUE(walk.NewGame(1, false));
+    ASSERT_TRUE(FindEveryHiddenObject());
+    ASSERT_TRUE(walk.Seed("inventory_shell_cnt1", "Shell", "the test"));
+    ASSERT_TRUE(walk.Seed("inventory_shell_cnt2", "Shell", "the test"));
+    ASSERT_TRUE(walk.HoldItem("inventory_shell_cnt2"));
+    EXPECT_EQ(std::string(game.App()->m_Cursor.GetAttachment()->GetName()), "inventory_shell_cnt1");
+}
+
 TEST_F(SceneWalkTest, HoldItemSaysWhenTheBarShowsTheHiddenObjectList) {
     ASSERT_TRUE(Menu(true));
     ASSERT_TRUE(walk.NewGame(1, false));
