@@ -278,7 +278,7 @@ void SexyAppBase::BeginRun() {
     OnLoadingDone();
 }
 
-void SexyAppBase::RunPass() {
+void SexyAppBase::RunPass(bool draw) {
     if (!mRunStarted)
         BeginRun();
     GetBackend()->PumpEvents(this);
@@ -292,16 +292,21 @@ void SexyAppBase::RunPass() {
     // (and the one now under the mouse miss its enter) until the player moves the mouse.
     if (!mShutdown && !mMinimized)
         mWidgetManager->RefreshMouseOver();
-    if (!mMinimized) {
-        // The draws of the frame are recorded, and done when the repaint presents.
-        mFrameRecorder.Begin(&mScreenImage);
-        mWidgetManager->DrawScreen(&mScreenImage);
-        Rect whole(0, 0, mScreenImage.GetWidth(), mScreenImage.GetHeight());
-        RepaintScreen(&whole);
-        if (mFrameRecorder.IsRecording())
-            PresentRecordedFrame();
-    }
+    if (draw)
+        DrawFrame();
     ++mFrameCount;
+}
+
+void SexyAppBase::DrawFrame() {
+    if (mMinimized)
+        return;
+    // The draws of the frame are recorded, and done when the repaint presents.
+    mFrameRecorder.Begin(&mScreenImage);
+    mWidgetManager->DrawScreen(&mScreenImage);
+    Rect whole(0, 0, mScreenImage.GetWidth(), mScreenImage.GetHeight());
+    RepaintScreen(&whole);
+    if (mFrameRecorder.IsRecording())
+        PresentRecordedFrame();
 }
 
 void SexyAppBase::RunDueSteps() {

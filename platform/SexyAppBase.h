@@ -150,8 +150,12 @@ public:
     HeadlessBackend* GetHeadlessBackend();
 
     // The main loop, split for tests: BeginRun once (OnLoadingDone), then RunPass per frame.
+    // A pass without drawing runs its steps and its frame update alone and leaves the screen
+    // as the last drawn pass left it; DrawFrame then draws (and presents) the frame as a
+    // pass would. The next drawn frame still draws only what differs from the last drawn one.
     void BeginRun();
-    void RunPass();
+    void RunPass(bool draw = true);
+    void DrawFrame();
 
     // Input entries in display coordinates (window client, or desktop in full screen).
     // Buttons 0 left, 1 right, 2 middle; clicks as the system counts them (1, 2, 3 ...).
@@ -197,7 +201,7 @@ public:
     // The loop's counters.
     int64_t mUpdateCount = 0;        // fixed steps run
     int64_t mChangedUpdateCount = 0; // steps in which the widget tree changed
-    int64_t mFrameCount = 0;         // passes drawn
+    int64_t mFrameCount = 0;         // passes run
     int mFrameTimeMs = 16;           // from the clamped refresh rate
     int64_t mActivationCounter = 0;  // the counter at the last activation
     bool mLastPresented = false;     // whether the last repaint reached the display

@@ -257,4 +257,26 @@ TEST_F(Passes, AWidgetWritingTheScreenItselfKeepsItsPlaceInTheOrder) {
     app.GetWidgetManager()->RemoveWidget(&top);
 }
 
+// Passes that do not draw leave the screen and the display as the last drawn pass left them;
+// the next drawn frame still shows the whole redraw of the tree as it stands then.
+TEST_F(Passes, PassesWithoutDrawingLeaveTheScreenAndTheNextDrawnFrameIsWhole) {
+    app.GetFrameRecorder().SetChecking(true);
+    Pass();
+    ASSERT_EQ(Presents(), 1);
+    const uint32_t empty = app.GetScreenImage()->GetPixel(600, 600);
+    a.Move(400, 400);
+    for (int i = 0; i < 3; ++i) {
+        app.mClock.AdvanceMs(10);
+        app.RunPass(false);
+    }
+    EXPECT_EQ(Presents(), 1);
+    EXPECT_EQ(app.GetScreenImage()->GetPixel(20, 20), 0xFF3366CCu) << "the screen as the last drawn pass left it";
+    EXPECT_EQ(app.GetScreenImage()->GetPixel(410, 410), empty);
+    app.DrawFrame();
+    EXPECT_EQ(Presents(), 2);
+    EXPECT_EQ(app.GetScreenImage()->GetPixel(410, 410), 0xFF3366CCu);
+    EXPECT_EQ(app.GetFrameRecorder().GetMismatchedFrames(), 0);
+    EXPECT_EQ(app.GetFrameRecorder().GetCheckedFrames(), 2);
+}
+
 }   // namespace

@@ -192,6 +192,7 @@ bool GameHarness::Boot(const std::vector<std::string>& args, const std::string& 
         app->SetBackend(std::move(backend));
     };
     m_pApp = StartGame(options, &m_iExitCode);
+    m_bFrameStale = false;
     if (m_pApp == nullptr)
         return false;
     m_pWatch = std::make_unique<ScreenWatch>();
@@ -216,11 +217,24 @@ bool GameHarness::Restart(const std::vector<std::string>& args, const std::strin
 void GameHarness::RequestClose() { m_pApp->InputCloseRequest(); }
 
 void GameHarness::Step(int passes) {
-    for (int i = 0; i < passes && !m_pApp->IsClosing(); ++i) {
-        m_Clock.AdvanceMs(Sexy::SexyAppBase::kStepMs);
-        m_pApp->RunPass();
-        RunSoundThreadPass();
-    }
+    for (int i = 0; i < passes && !m_pApp->IsClosing(); ++i)
+        StepClock(Sexy::SexyAppBase::kStepMs);
+}
+
+void GameHarness::StepClock(int milliseconds) {
+    if (m_pApp->IsClosing())
+        return;
+    m_Clock.AdvanceMs(milliseconds);
+    m_pApp->RunPass(m_bDrawing);
+    m_bFrameStale = !m_bDrawing;
+    RunSoundThreadPass();
+}
+
+void GameHarness::DrawIfStale() const {
+    if (!m_bFrameStale || m_pApp == nullptr)
+        return;
+    m_bFrameStale = false;
+    m_pApp->DrawFrame();
 }
 
 std::vector<int16_t> GameHarness::Heard() { return m_pCapture->Take(); }
@@ -390,7 +404,10 @@ std::string GameHarness::Property(const std::string& widgetName, const std::stri
     return widget == nullptr ? std::string() : widget->GetPropertyTextByName(property.c_str());
 }
 
-const Sexy::MemoryImage& GameHarness::Screen() const { return *m_pApp->GetScreenImage(); }
+const Sexy::MemoryImage& GameHarness::Screen() const {
+    DrawIfStale();
+    return *m_pApp->GetScreenImage();
+}
 
 uint32_t GameHarness::PixelAt(int x, int y) const {
     const Sexy::MemoryImage& screen = Screen();

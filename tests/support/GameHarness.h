@@ -10,7 +10,8 @@
 //   ASSERT_TRUE(game.RunUntil([&] { return !game.App()->m_pMenu->IsBusy(); }, "the menu's fade-in"));
 //   ASSERT_TRUE(game.Click("MENU_play"));            // a new profile: the difficulty dialog
 //
-// game.Boot({"-screen", "105"}) makes every Play start in that scene.
+// game.Boot({"-screen", "105"}) makes every Play start in that scene. A walkthrough plays on
+// the scene walk (tests/support/GameHarnessWalk.h): one call per player action.
 //
 // game.SetLanguage(LANG_RUSSIAN) before Boot starts the game in another language.
 //
@@ -114,9 +115,17 @@ public:
     std::vector<int16_t> Heard();
     const std::shared_ptr<Sexy::OfflineCapture>& Capture() const { return m_pCapture; }
 
-    // Passes of the main loop, each 10 ms of clock: one fixed step, one frame, one draw, and
-    // the sound engine's update when it is due.
+    // Passes of the main loop, each 10 ms of clock: one fixed step, one frame, one draw (while
+    // drawing is on), and the sound engine's update when it is due.
     void Step(int passes = 1);
+    // One pass after the clock moved on by that many milliseconds (its fixed steps all run,
+    // up to the loop's backlog limit, then one frame).
+    void StepClock(int milliseconds);
+    // Whether passes draw (the default). A walkthrough that only looks at its screenshots and
+    // Shown checks steps without drawing: Screen, SaveScreen, PixelAt and Shown draw the frame
+    // first whenever passes ran undrawn since the last one drawn.
+    void SetDrawing(bool on) { m_bDrawing = on; }
+    bool IsDrawing() const { return m_bDrawing; }
     // Steps until the condition holds; fails after maxPasses, naming what was awaited and
     // the state the game is in.
     ::testing::AssertionResult RunUntil(const std::function<bool()>& condition, const std::string& what,
@@ -192,6 +201,10 @@ private:
     std::string m_strPlayer = "Player";
     TSceneFactoryOverride m_SceneFactory;
     std::unique_ptr<ScreenWatch> m_pWatch;
+    bool m_bDrawing = true;
+    mutable bool m_bFrameStale = false;   // passes ran undrawn since the screen was last drawn
+    // Draws the current frame when the screen is stale.
+    void DrawIfStale() const;
     // Draws the last frame again, whole, into a copy of the screen with m_pWatch watching.
     void WatchLastFrame() const;
 };

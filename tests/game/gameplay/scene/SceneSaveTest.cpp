@@ -22,6 +22,7 @@
 #include "tests/support/DemoSceneTest.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/GameHarnessWalk.h"
 #include "tests/support/XmlText.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +38,8 @@ namespace {
 
 using vftest::GameHarness;
 using vftest::Print;
+using vftest::WithoutFrameFractions;
 using vftest::ReadFile;
-
-// The text without the animations' fractional frames: a restored animation goes on from
-// the whole frame it was saved at, on the clock of the new session.
-std::string WithoutFrameFractions(std::string text) {
-    const std::string key = "m_fCurrentFrame=\"";
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-        const size_t end = text.find('"', at + key.size());
-        text.erase(at, end + 1 - at);
-    }
-    return text;
-}
 
 // The element a scene writes: its "HiddenObjectGame" alone, from a fresh parent.
 std::string ObjectsOf(THiddenObjectGame* scene) {
@@ -75,6 +66,7 @@ protected:
         while (TiXmlElement* old = app->GetSaveRoot()->FirstChildElement(name))
             app->GetSaveRoot()->RemoveChild(old);
     }
+    vftest::SceneWalk walk{game};
 };
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -398,7 +390,7 @@ TEST_F(SceneSaveTest, AForeignSkipKeyFromTheSaveLeavesSkipModeOff) {
 
 TEST_F(SceneSaveTest, TheDemoSceneToItsPuzzleAndBackKeepsEverything) {
     TDemoScene* scene = EnterDemo();
-    ASSERT_TRUE(game.RunUntil([&] { return !game.HasWidget("LOADING_picture"); }, "the demo scene", 10));
+    ASSERT_TRUE(walk.SceneUp(10));
     scene->FindInstance("i_key")->bFound = true;
     scene->FindPickable("i_lamp")->bVisible = false;
     scene->m_iCurState = 4;
@@ -432,7 +424,7 @@ TEST_F(SceneSaveTest, TheDemoSceneToItsPuzzleAndBackKeepsEverything) {
     EXPECT_EQ(game.Property("i_key", "Visible"), "0");
 
     // Into the puzzle again: its moves and skip meter go on; solved, it goes back by itself.
-    ASSERT_TRUE(game.RunUntil([&] { return !game.HasWidget("LOADING_picture"); }, "the demo scene", 10));
+    ASSERT_TRUE(walk.SceneUp(10));
     ASSERT_TRUE(game.Click("Target_Screen_90P1"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1, 300));
     EXPECT_EQ(puzzle->m_iMoves, 2);
@@ -488,17 +480,10 @@ TEST(SceneSaveRestartTest, AGameSavedMidFlightContinuesAfterARestartWithEqualEle
     // Saved mid-scene while the key flies; closing then skips its own save.
     app->SaveIfInScene();
     const int saves = game.SaveCount();
-    const std::string file = game.ProfileFile("Player.xml");
-    TiXmlDocument written;
-    written.Parse(ReadFile(file).c_str());
-    ASSERT_FALSE(written.Error()) << file;
-    auto elementOf = [](const TiXmlDocument& document, const char* name) {
-        return Print(document.RootElement() != nullptr ? document.RootElement()->FirstChildElement(name) : nullptr);
-    };
-    const std::string sceneBefore = elementOf(written, "Screen_90State");
-    const std::string cursorBefore = elementOf(written, "Cursor");
-    const std::string inventoryBefore = elementOf(written, "Inventory");
-    EXPECT_NE(sceneBefore.find("<Animation"), std::string::npos) << "the flight is in the save";
+    vftest::SceneWalk walk(game);
+    const std::vector<std::string> names = {"Screen_90State", "Cursor", "Inventory"};
+    const std::vector<std::string> before = walk.SavedElements(names);
+    EXPECT_NE(before[0].find("<Animation"), std::string::npos) << "the flight is in the save";
     game.RequestClose();
     EXPECT_EQ(game.SaveCount(), saves) << "no save while a flight runs";
 
@@ -511,11 +496,10 @@ TEST(SceneSaveRestartTest, AGameSavedMidFlightContinuesAfterARestartWithEqualEle
     EXPECT_EQ(game.Property("u_rope", "Visible"), "0");
     // Written again at once, the elements equal those before the quit.
     app->SaveIfInScene();
-    TiXmlDocument again;
-    again.Parse(ReadFile(file).c_str());
-    EXPECT_EQ(WithoutFrameFractions(elementOf(again, "Screen_90State")), WithoutFrameFractions(sceneBefore));
-    EXPECT_EQ(elementOf(again, "Cursor"), cursorBefore);
-    EXPECT_EQ(elementOf(again, "Inventory"), inventoryBefore);
+    const std::vector<std::string> again = walk.SavedElements(names);
+    EXPECT_EQ(WithoutFrameFractions(again[0]), WithoutFrameFractions(before[0]));
+    EXPECT_EQ(again[1], before[1]);
+    EXPECT_EQ(again[2], before[2]);
     ASSERT_TRUE(game.RunUntil([&] { return !scene->IsFlyOutRunning(); }, "the flight's end", 300));
     EXPECT_TRUE(scene->FindInstance("i_key")->bFound);
 }
@@ -549,9 +533,7 @@ protected:
         ASSERT_TRUE(game.RunUntilState(STATE_MAIN_MENU));
         app = game.App();
     }
-    ::testing::AssertionResult SceneRunning() {
-        return game.RunUntil([&] { return !IsGamePaused() && !game.HasWidget("LOADING_picture"); }, "the scene", 300);
-    }
+    ::testing::AssertionResult SceneRunning() { return walk.SceneUp(300); }
     // The centre of the list entry's slot; (0, 0) when the list has no such entry.
     std::pair<int, int> Slot(const std::string& displayName) const {
         int x = 0, y = 0;
@@ -559,6 +541,7 @@ protected:
         return {x, y};
     }
     GameHarness game;
+    vftest::SceneWalk walk{game};
     GameApp* app = nullptr;
 };
 
