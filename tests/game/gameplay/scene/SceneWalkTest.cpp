@@ -31,10 +31,11 @@ using ::testing::HasSubstr;
 // The demo scene that writes whether its coin was used but forgets to read it back.
 class TForgetfulDemoScene : public TDemoScene {
 protected:
-    void LoadSceneState(TiXmlElement* inner) override {
-        const bool used = m_bCoinUsed;
-        TDemoScene::LoadSceneState(inner);
-        m_bCoinUsed = used;
+    // Its attribute table reads the flag before this hook runs: the hook takes it back to
+    // what a fresh scene holds.
+    void LoadSceneState(TiXmlElement* inner, bool stateOnly) override {
+        TDemoScene::LoadSceneState(inner, stateOnly);
+        m_bCoinUsed = false;
     }
 };
 
