@@ -170,3 +170,10 @@ std::string ToLowerAscii(std::string text) {
             c = char(c - 'A' + 'a');
     return text;
 }
+
+std::string SubstituteCount(const std::string& pattern, int number) {
+    const size_t at = pattern.find("%d");
+    if (at == std::string::npos)
+        return pattern;
+    return pattern.substr(0, at) + std::to_string(number) + pattern.substr(at + 2);
+}

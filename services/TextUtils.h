@@ -32,6 +32,11 @@ bool WildcardMatch(const char* pattern, const char* text);
 // 0 when the texts are equal without regard to ASCII case, else 1 or -1.
 int CompareNoCase(const char* first, const char* second);
 
+// A translated pattern with its first "%d" replaced by the number. The pattern comes from a
+// workbook, so it is never handed to printf: any other '%' (a "%s", a "%n", a second "%d")
+// stays text, and the result has no length limit.
+std::string SubstituteCount(const std::string& pattern, int number);
+
 // Upper-cases ASCII a-z only.
 std::string ToUpperAscii(std::string text);
 // Lower-cases ASCII A-Z only.

@@ -33,11 +33,17 @@
 //                                  a close-up the frame and the margin under its border (16
 //                                  pixels big, 12 mini), zOrder 10, so that it fills the frame
 //                                  and takes the clicks there that no widget of it takes
-//   ROLE NAME X Y W H [z=N] [hidden] [clicks=0|1] [pic=P] [look OPTIONS...]
+//   ROLE NAME X Y W H [z=N] [hidden] [clicks=0|1] [prop=NAME:VALUE ...] [pic=P] [look OPTIONS...]
 //                                  a widget of the current layout, ROLE one of "pickable",
 //                                  "usable", "target", "exit", "task", "hidden" (a hidden
 //                                  object, "i_..."), "decoration" (takes no clicks unless
-//                                  clicks=1); hidden: Visible 0
+//                                  clicks=1); hidden: Visible 0; each prop= writes one more
+//                                  property of the widget, after its own ("PointerX" of a
+//                                  hint's aim: prop=PointerX:32), the value without spaces
+//   label NAME X Y W H [z=N] [hidden] [prop=NAME:VALUE ...]
+//                                  a text label of the current layout (the label font,
+//                                  centred, white, taking no clicks, no picture), its "Text"
+//                                  empty unless a prop= gives one; the scene writes it
 //   picture FILE W H OPTIONS...    a picture of the folder drawn as vf_picgen's options say,
 //                                  for widgets that share it (pic=P names it without its
 //                                  extension)
@@ -406,6 +412,8 @@ public:
             ReadJournal(line, words);
         else if (kind == "item")
             ReadItem(words);
+        else if (kind == "label")
+            ReadLabel(words);
         else
             ReadWidget(words);
     }
@@ -537,6 +545,8 @@ private:
                 widget->visible = false;
             else if (w == "clicks=0" || w == "clicks=1")
                 widget->inert = w == "clicks=0";
+            else if (w.compare(0, 5, "prop=") == 0)
+                widget->extra.push_back(ReadProperty(w));
             else
                 throw LineError{"unknown option '" + w + "'"};
         }
@@ -551,6 +561,56 @@ private:
         }
         AddPicture(folder, widget->name + ext, widget->w, widget->h, look.empty() ? roleLook : look);
         widget->image = folder + "\\" + widget->name;
+    }
+
+    // "prop=NAME:VALUE": one more property of a widget. The widget's own properties (its
+    // place, picture, order, visibility, clicks) come from their own words.
+    static std::pair<std::string, std::string> ReadProperty(const std::string& word) {
+        const size_t colon = word.find(':', 5);
+        if (colon == std::string::npos || colon == 5 || colon + 1 == word.size())
+            throw LineError{"expected 'prop=NAME:VALUE', not '" + word + "'"};
+        const std::string name = word.substr(5, colon - 5);
+        for (const char* own : {"Left", "Top", "Width", "Height", "Image", "zOrder", "Visible", "IgnoreMouseClicks"})
+            if (name == own)
+                throw LineError{"'" + name + "' is a widget's own property: not a prop="};
+        for (char c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+                throw LineError{"the property name '" + name + "' is not a name"};
+        return {name, word.substr(colon + 1)};
+    }
+
+    // "label NAME X Y W H [z=N] [hidden] [prop=NAME:VALUE ...]": a text label without a picture.
+    void ReadLabel(const std::vector<std::string>& words) {
+        if (words.size() < 6)
+            throw LineError{"expected 'label NAME X Y W H [z=N] [hidden] [prop=NAME:VALUE ...]'"};
+        Layout& layout = Current();
+        Widget widget;
+        widget.cls = "TextLabel";
+        widget.name = words[1];
+        ClaimName(widget.name);
+        widget.x = ParseInt(words[2], "left");
+        widget.y = ParseInt(words[3], "top");
+        widget.w = ParseInt(words[4], "width");
+        widget.h = ParseInt(words[5], "height");
+        if (widget.w <= 0 || widget.h <= 0 || widget.w > 4096 || widget.h > 4096)
+            throw LineError{"the size of '" + widget.name + "' must be 1..4096"};
+        widget.inert = true;
+        widget.extra = {{"FontName", "fonts\\label.txt"}, {"Justification", "0"}, {"VJustification", "0"},
+                        {"Color", "0xffffffff"}};
+        for (size_t i = 6; i < words.size(); ++i) {
+            const std::string& w = words[i];
+            if (w.compare(0, 2, "z=") == 0)
+                widget.z = ParseInt(w.substr(2), "zOrder");
+            else if (w == "hidden")
+                widget.visible = false;
+            else if (w.compare(0, 5, "prop=") == 0)
+                widget.extra.push_back(ReadProperty(w));
+            else
+                throw LineError{"unknown option '" + w + "'"};
+        }
+        if (layout.closeUp && widget.z < 0)
+            widget.z = layout.nextZ++;
+        layout.widgets.push_back(widget);
     }
 
     void ReadBackdrop(const std::vector<std::string>& words) {

@@ -259,6 +259,10 @@ TEST_F(SceneGeneratorTest, ABadLineIsRefusedWithItsFileAndLine) {
         {"a cut-scene folder without its number", "cutscene screen\\Intro", "is named \"Trailer_\" + its number"},
         {"a journal page of no task", "journal letter Hello.", "expected 'journal task_NAME TEXT...'"},
         {"an item of no inventory name", "item lamp", "expected 'item inventory_NAME [look OPTIONS...]'"},
+        {"a property without its value", "target t_x 10 10 20 20 prop=PointerX", "expected 'prop=NAME:VALUE'"},
+        {"a property of the widget's own", "target t_x 10 10 20 20 prop=Left:4", "'Left' is a widget's own property"},
+        {"a label without its size", "label Text_x 10 10 20", "expected 'label NAME X Y W H"},
+        {"a label with a picture", "label Text_x 10 10 20 20 pic=cup", "unknown option 'pic=cup'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +273,44 @@ TEST_F(SceneGeneratorTest, ABadLineIsRefusedWithItsFileAndLine) {
         EXPECT_NE(output.find(c.reason), std::string::npos) << output;
         EXPECT_FALSE(std::filesystem::exists(game.File("screen/Screen_72/layout.xml")));
     }
+}
+
+// A widget's further properties (a hint's aim inside a target) and a text label the scene
+// writes: each property after the widget's own, in the manifest's order; the label with no
+// picture asked for.
+TEST_F(SceneGeneratorTest, PropertiesAndLabelsAreWrittenAsTheManifestGivesThem) {
+    ASSERT_TRUE(Generate("layout screen\\Screen_74\\layout.xml\n"
+                         "target Target_hole 100 200 60 40 prop=PointerX:32 prop=PointerY:-5.5\n"
+                         "label  Text_count 400 20 80 40 z=4 prop=Text:6\n"
+                         "label  Text_note 400 80 80 40 hidden\n",
+                         "Screen_74.txt"))
+        << output;
+    const std::string main = Game("screen/Screen_74/layout.xml");
+    EXPECT_NE(main.find("name=\"Target_hole\">\n    <Image value=\"screen\\Screen_74\\Target_hole\" />\n"
+                        "    <Left value=\"100\" />\n    <Top value=\"200\" />\n    <Width value=\"60\" />\n"
+                        "    <Height value=\"40\" />\n    <PointerX value=\"32\" />\n"
+                        "    <PointerY value=\"-5.5\" />\n  </Widget>"),
+              std::string::npos)
+        << main;
+    EXPECT_NE(main.find("<Widget class=\"TextLabel\" name=\"Text_count\">\n    <Left value=\"400\" />\n"
+                        "    <Top value=\"20\" />\n    <Width value=\"80\" />\n    <Height value=\"40\" />\n"
+                        "    <zOrder value=\"4\" />\n    <IgnoreMouseClicks value=\"1\" />\n"
+                        "    <FontName value=\"fonts\\label.txt\" />\n    <Justification value=\"0\" />\n"
+                        "    <VJustification value=\"0\" />\n    <Color value=\"0xffffffff\" />\n"
+                        "    <Text value=\"6\" />\n  </Widget>"),
+              std::string::npos)
+        << main;
+    const size_t note = main.find("name=\"Text_note\"");
+    ASSERT_NE(note, std::string::npos);
+    const std::string noteXml = main.substr(note, main.find("</Widget>", note) - note);
+    EXPECT_NE(noteXml.find("<Visible value=\"0\" />"), std::string::npos) << noteXml;
+    EXPECT_EQ(noteXml.find("Image"), std::string::npos) << noteXml;
+    std::string pictures;
+    std::istringstream lines(Slurp(work.File("out/pictures.list")));
+    for (std::string line; std::getline(lines, line);)
+        pictures += Slurp(line.substr(0, line.find('\t')));
+    EXPECT_NE(pictures.find("Target_hole.png"), std::string::npos) << pictures;
+    EXPECT_EQ(pictures.find("Text_"), std::string::npos) << "a label asks for no picture";
 }
 
 TEST_F(SceneGeneratorTest, AWidgetOutsideItsCloseUpsFrameIsRefused) {

@@ -8,6 +8,27 @@
 
 namespace {
 
+TEST(SubstituteCount, ReplacesOnlyTheFirstCountAndKeepsEveryOtherDirectiveAsText) {
+    const std::string longText(300, 'a');
+    const struct {
+        const char* name;
+        std::string pattern;
+        int number;
+        std::string out;
+    } cases[] = {
+        {"one count", "I need to find %d crocodiles", 6, "I need to find 6 crocodiles"},
+        {"other directives stay text", "%s %n %d", 4, "%s %n 4"},
+        {"only the first count", "%d of %d", 2, "2 of %d"},
+        {"no count", "100% done", 3, "100% done"},
+        {"a lone percent at the end", "left %d %", 1, "left 1 %"},
+        {"negative and large numbers", "%d|%d", -12, "-12|%d"},
+        {"no length limit", longText + " %d " + longText, 5, longText + " 5 " + longText},
+        {"empty", "", 9, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SubstituteCount(c.pattern, c.number), c.out) << c.name;
+}
+
 TEST(CollapseSpaces, TidiesBlanks) {
     const struct {
         const char* name;

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "services/CodePages.h"
 #include "services/LocTable.h"
+#include "services/TextUtils.h"
 
 #include <tinyxml.h>
 
@@ -35,15 +36,6 @@ void SetVerbatimText(kvWidget* widget, const std::string& text) {
 void FitToWidth(kvWidget* widget) {
     if (kvTextLabel* label = dynamic_cast<kvTextLabel*>(widget))
         label->FitTextToWidth(1.0f);
-}
-
-// The translated central-text pattern with its first "%d" replaced by the number. The
-// pattern comes from a workbook, so it is never handed to printf: any other '%' stays text.
-std::string SubstituteCount(const std::string& pattern, int number) {
-    const size_t at = pattern.find("%d");
-    if (at == std::string::npos)
-        return pattern;
-    return pattern.substr(0, at) + std::to_string(number) + pattern.substr(at + 2);
 }
 
 // The appear fade's end callback: the fade needs nothing done when it ends.

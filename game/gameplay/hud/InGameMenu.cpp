@@ -116,8 +116,9 @@ void TInGameMenu::UpdateFrame() {
     if (gKvManager == nullptr || IsEditorMode())
         return;
     SetWidgetVisible("GAMEMENU_alist", false);
-    // Flag 0: the label looks the text up in its own sheet.
-    SetWidgetText("GameMenuAction", "Text", m_strFinalAction, 0);
+    // The scenes hand over their action text translated already (and with its number in it):
+    // the label shows it as it is, never looking it up a second time.
+    SetWidgetText("GameMenuAction", "Text", m_strFinalAction, 1);
 
     static const char* const kBackdrops[] = {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow",
                                              "GAMEMENU_RArrow", "GAMEMENU_coulisse_clear"};

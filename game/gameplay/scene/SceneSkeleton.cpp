@@ -105,6 +105,7 @@ TInGameMenu& TSceneSkeleton::InGameMenu() const { return m_pApp->m_InGameMenu; }
 TSoundEffectTable& TSceneSkeleton::Sounds() const { return m_pApp->m_SoundEffects; }
 int TSceneSkeleton::PreviousState() const { return m_pApp->m_iPreviousState; }
 void TSceneSkeleton::AddJournalTask(const std::string& task) const { AddFoundTask(task); }
+void TSceneSkeleton::PlayMusic(int track) const { PlayMusicTrack(m_pApp->m_pMusicTracks, track); }
 TiXmlElement* TSceneSkeleton::SaveRoot() const { return m_pApp->GetSaveRoot(); }
 
 void TSceneSkeleton::BindHud() {
