@@ -233,6 +233,29 @@ TEST_F(Screen01P1Test, TheSixthFindSolvesItAndTwoSecondsOfGameClockLaterItIsBack
     EXPECT_FALSE(FindScene<TScreen_01P1>(game.App())->HasPendingWork(nullptr));
 }
 
+// Left by "Target_Back" in the two seconds after the sixth find, the puzzle drops its way back:
+// entered again, it stays up, solved, with only "Target_Back" to leave by.
+TEST_F(Screen01P1Test, LeftBeforeItsLeaveTimeItDoesNotThrowThePlayerOutOnTheNextEntry) {
+    ASSERT_TRUE(Start());
+    for (int n : {1, 2, 4, 5, 6, 7})
+        ASSERT_TRUE(game.Click(Place(n)));
+    ASSERT_EQ(Scene().m_iCurState, TScreen_01P1::STATE_SOLVED);
+    ASSERT_TRUE(game.Click("Target_Back"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 300));
+    ASSERT_TRUE(walk.SceneUp());
+    game.App()->SetState(STATE_SCREEN_01P1);
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1, 300));
+    ASSERT_TRUE(walk.SceneUp());
+    game.Step(500);
+    EXPECT_EQ(game.State(), STATE_SCREEN_01P1);
+    EXPECT_EQ(Found(), std::vector<int>({1, 2, 4, 5, 6, 7}));
+    EXPECT_EQ(game.Property("Text_numbers", "Text"), "");
+    EXPECT_EQ(game.App()->m_InGameMenu.GetFinalAction(), "");
+    EXPECT_TRUE(IsTarget("Target_Back"));
+    EXPECT_FALSE(IsTarget("Target_Blocker"));
+    EXPECT_FALSE(IsTarget(Place(8)));
+}
+
 // The hint table: the crocodiles found and the counted misses: the place the hint flies to,
 // "Left" + "PointerX" and "Top" + "PointerY" cut to whole pixels.
 TEST_F(Screen01P1Test, TheHintOrder) {
