@@ -608,8 +608,14 @@ private:
             else
                 throw LineError{"unknown option '" + w + "'"};
         }
-        if (layout.closeUp && widget.z < 0)
-            widget.z = layout.nextZ++;
+        if (layout.closeUp) {
+            const Frame& f = layout.frame;
+            if (widget.x < f.x || widget.y < f.y || widget.x + widget.w > f.x + f.w || widget.y + widget.h > f.y + f.h)
+                throw LineError{"'" + widget.name + "' leaves its frame (" + std::to_string(f.x) + ", " +
+                                std::to_string(f.y) + ", " + std::to_string(f.w) + ", " + std::to_string(f.h) + ")"};
+            if (widget.z < 0)
+                widget.z = layout.nextZ++;
+        }
         layout.widgets.push_back(widget);
     }
 

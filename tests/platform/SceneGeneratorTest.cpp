@@ -319,6 +319,11 @@ TEST_F(SceneGeneratorTest, AWidgetOutsideItsCloseUpsFrameIsRefused) {
                           "Screen_73.txt"));
     EXPECT_NE(output.find("Screen_73.txt:3: 'z1_key' leaves its frame (315, 134, 398, 400)"), std::string::npos)
         << output;
+    EXPECT_FALSE(Generate("layout screen\\Screen_73\\layout.xml\ncloseup mini screen\\Screen_73\\zoom_1\\layout.xml\n"
+                          "label z1_count 700 200 40 40\n",
+                          "Screen_73.txt"));
+    EXPECT_NE(output.find("Screen_73.txt:3: 'z1_count' leaves its frame (315, 134, 398, 400)"), std::string::npos)
+        << output;
 }
 
 // The copy of the content at every build would overwrite a generated file of a committed path:
