@@ -18,7 +18,8 @@
 // game compares its paths upper-cased: "screen\journal\x" lands in "screen/Journal/x".
 //
 // Lines (comments after '#' and blank lines skipped; paths are game paths with backslashes;
-// colours AARRGGBB in hex; a bad line is refused as "MANIFEST:LINE: reason"):
+// colours AARRGGBB in hex; a TEXT in double quotes keeps the spaces at its ends; a bad line is
+// refused as "MANIFEST:LINE: reason"):
 //
 //   pictures FOLDER                the picture folder of the widgets below (default: the
 //                                  folder of the first layout)
@@ -55,14 +56,33 @@
 //   gate WIDGET PATH FRAMES        WIDGET's revealing animation: inert and unseen
 //                                  ("IgnoreMouseClicks" 1, "Color" alpha 0) at frame 0, free
 //                                  and seen at FRAMES
-//   cutscene FOLDER                a cut-scene folder ("screen\Trailer_05_1"): layout.xml with
-//                                  its backdrop, "PhraseWindow", "TrailerContinue" and the skip
-//                                  button running "TrailerSkipBtn" + its number, fadeout.xml;
-//                                  a "text" only when phrase lines follow
-//   phrase NAME VOICE TEXT...      a phrase of the cut-scene above: its picture, its balloon
-//                                  "Phrase" + NAME, its looping NAME.xml and its block of the
-//                                  "text" (VOICE "-": none)
-//   journal TASK TEXT...           the journal page "screen\Journal\" + TASK without "task_"
+//   cutscene FOLDER [number=N] [z=B,P,T,K] [skip=X,Y] [without=PART,...]
+//                                  a cut-scene folder ("screen\Trailer_05_1"): layout.xml with
+//                                  its backdrop "T" + its number + "_backdrop", "PhraseWindow",
+//                                  "TrailerContinue" and the skip button "T" + its number +
+//                                  "_skip" running "TrailerSkipBtn" + its number, fadeout.xml;
+//                                  a "text" only when phrase lines follow. Its number is the
+//                                  digits after "Trailer_" unless number= says it; z= gives the
+//                                  zOrders of the backdrop (0: none written), the phrases'
+//                                  pictures, the texts (balloons and window) and the buttons
+//                                  (default 0,2,3,4), raised above a scene it plays over; skip=
+//                                  places the skip button (default 864,700); without= leaves out
+//                                  its "backdrop", "continue", "window" or "fadeout" (a cut-scene
+//                                  without a fade-out ends without one). The widget, picture and
+//                                  animation lines below it, up to the next layout, closeup,
+//                                  cutscene, pictures or journal line, belong to it: its widgets
+//                                  lie above its backdrop in its layout (no frame), its pictures
+//                                  are drawn into its folder
+//   phrase NAME VOICE [at=X,Y[,W,H]] TEXT...
+//                                  a phrase of the cut-scene above: its picture (at X,Y, 320 x
+//                                  240 unless W,H say, else placed by its order), its balloon
+//                                  "Phrase" + NAME, its looping NAME.xml (an animation line of
+//                                  that path tunes it) and its block of the "text" (VOICE "-":
+//                                  none)
+//   journal TASK TEXT...           the journal page "screen\Journal\" + TASK without "task_";
+//                                  TASK + "_p1" or "_p2" below it adds a part to that page: its
+//                                  label "journal_" + the part's name and its note picture
+//                                  ("_picture"), hidden by the journal until the part is found
 //   item NAME [look OPTIONS...]    an inventory item the scene brings, its picture
 //                                  "screen\inventory\" + NAME without "inventory_"
 //
@@ -316,12 +336,33 @@ struct Animation {
 
 struct Phrase {
     std::string name, voice, text;
+    int x = -1, y = -1, w = 320, h = 240;   // x -1: placed by its slot
+};
+
+// The zOrders of a cut-scene's parts: the backdrop (0: none written), the phrases' pictures,
+// the texts (balloons and the phrase window), the buttons (continue and skip).
+struct CutSceneLevels {
+    int backdrop = 0, pictures = 2, texts = 3, buttons = 4;
 };
 
 struct CutScene {
     std::string folder;
     int number = 0;
     std::vector<Phrase> phrases;
+    std::vector<Widget> widgets;   // the widget lines below it, above its backdrop
+    CutSceneLevels z;
+    int skipX = 864, skipY = 700;
+    bool backdrop = true, continueMark = true, window = true, fadeOut = true;
+    int line = 0;
+};
+
+struct JournalPart {
+    std::string task, text;        // "task_demo_map_p1"
+};
+
+struct JournalTask {
+    std::string task, text;
+    std::vector<JournalPart> parts;
     int line = 0;
 };
 
@@ -336,7 +377,7 @@ struct Scene {
     std::vector<PictureFolder> folders;
     std::vector<Animation> animations;
     std::vector<CutScene> cutScenes;
-    std::vector<std::pair<std::string, int>> journalTasks;
+    std::vector<JournalTask> journalTasks;
     std::vector<Widget> items;
     std::map<std::string, int> names;   // every widget name made, with its line
 };
@@ -423,8 +464,9 @@ public:
     std::vector<std::pair<int, std::string>> UndrawnPictures() const {
         std::vector<std::pair<int, std::string>> undrawn;
         for (const auto& use : m_SharedUses)
-            if (m_Declared.count(use.first) == 0)
-                undrawn.push_back({use.second, "pic=" + use.first + " names no picture line"});
+            if (m_Declared.count(Upper(use.first)) == 0)
+                undrawn.push_back({use.second, "pic=" + use.first.substr(use.first.rfind('\\') + 1) +
+                                                   " names no picture line"});
         return undrawn;
     }
 
@@ -445,6 +487,17 @@ private:
         return rest;
     }
 
+    // A line's text: the rest of the line, or what stands between its double quotes, spaces
+    // at either end included.
+    static std::string TextAfter(const std::string& line, size_t words) {
+        const std::string rest = RestAfter(line, words);
+        if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+            return rest.substr(1, rest.size() - 2);
+        if (!rest.empty() && rest.front() == '"')
+            throw LineError{"a quoted text ends in a double quote"};
+        return rest;
+    }
+
     void ClaimName(const std::string& name) {
         CheckName(name);
         const auto it = m_pScene->names.find(name);
@@ -461,8 +514,11 @@ private:
         return m_pScene->folders.back();
     }
 
-    // The scene's picture folder; the first layout's when no "pictures" line came first.
+    // The picture folder of the line: its cut-scene's folder inside a cut-scene, else the
+    // scene's, the first layout's when no "pictures" line came first.
     const std::string& PictureFolderPath() {
+        if (m_pCutScene != nullptr)
+            return m_pCutScene->folder;
         if (m_pScene->pictureFolder.empty())
             throw LineError{"no picture folder: a 'pictures' or 'layout' line comes first"};
         return m_pScene->pictureFolder;
@@ -474,8 +530,7 @@ private:
             if (Upper(p.file) == Upper(file))
                 throw LineError{"the picture " + file + " of " + folder + " is drawn twice"};
         f.pictures.push_back({file, options, w, h});
-        if (folder == m_pScene->pictureFolder)
-            m_Declared.insert(file.substr(0, file.rfind('.')));
+        m_Declared.insert(Upper(folder + "\\" + file.substr(0, file.rfind('.'))));
     }
 
     Layout& Current() {
@@ -485,6 +540,7 @@ private:
     }
 
     void ReadPictures(const std::vector<std::string>& words) {
+        m_pCutScene = nullptr;
         if (words.size() != 2)
             throw LineError{"expected 'pictures FOLDER'"};
         CheckGamePath(words[1]);
@@ -492,6 +548,7 @@ private:
     }
 
     void ReadLayout(const std::vector<std::string>& words) {
+        m_pCutScene = nullptr;
         Layout layout;
         layout.line = m_iLine;
         if (words[0] == "layout") {
@@ -555,7 +612,7 @@ private:
         const std::string& folder = PictureFolderPath();
         if (!pic.empty()) {
             CheckName(pic);
-            m_SharedUses.push_back({pic, m_iLine});
+            m_SharedUses.push_back({folder + "\\" + pic, m_iLine});
             widget->image = folder + "\\" + pic;
             return;
         }
@@ -620,6 +677,8 @@ private:
     }
 
     void ReadBackdrop(const std::vector<std::string>& words) {
+        if (m_pCutScene != nullptr)
+            throw LineError{"a cut-scene makes its own backdrop (leave it out by without=backdrop)"};
         Layout& layout = Current();
         if (words.size() < 2)
             throw LineError{"expected 'backdrop NAME [pic=P] [look OPTIONS...]'"};
@@ -660,7 +719,7 @@ private:
             throw LineError{"unknown line '" + words[0] + "'"};
         if (words.size() < 6)
             throw LineError{"expected '" + words[0] + " NAME X Y W H [options]'"};
-        Layout& layout = Current();
+        Layout* layout = m_pCutScene != nullptr ? nullptr : &Current();
         Widget widget;
         widget.name = words[1];
         ClaimName(widget.name);
@@ -672,15 +731,19 @@ private:
             throw LineError{"the size of '" + widget.name + "' must be 1..4096"};
         widget.inert = role->role == Role::Decoration;
         ReadOptions(words, 6, &widget, ".png", role->look);
-        if (layout.closeUp) {
-            const Frame& f = layout.frame;
+        if (layout == nullptr) {
+            m_pCutScene->widgets.push_back(widget);
+            return;
+        }
+        if (layout->closeUp) {
+            const Frame& f = layout->frame;
             if (widget.x < f.x || widget.y < f.y || widget.x + widget.w > f.x + f.w || widget.y + widget.h > f.y + f.h)
                 throw LineError{"'" + widget.name + "' leaves its frame (" + std::to_string(f.x) + ", " +
                                 std::to_string(f.y) + ", " + std::to_string(f.w) + ", " + std::to_string(f.h) + ")"};
             if (widget.z < 0)
-                widget.z = layout.nextZ++;
+                widget.z = layout->nextZ++;
         }
-        layout.widgets.push_back(widget);
+        layout->widgets.push_back(widget);
     }
 
     void ReadPicture(const std::vector<std::string>& words) {
@@ -774,9 +837,29 @@ private:
         m_GatedWidgets.push_back(words[1]);
     }
 
+    // "A,B,..." as integers, exactly `count` of them; else refused naming what they are and
+    // their form.
+    static std::vector<int> Numbers(const std::string& text, size_t count, const char* what, const char* form) {
+        std::vector<int> numbers;
+        std::istringstream in(text);
+        for (std::string n; std::getline(in, n, ',');) {
+            char* end = nullptr;
+            const long v = std::strtol(n.c_str(), &end, 10);
+            if (n.empty() || *end != '\0' || v < -100000 || v > 100000)
+                numbers.clear();
+            else
+                numbers.push_back(int(v));
+            if (numbers.empty())
+                break;
+        }
+        if (numbers.size() != count)
+            throw LineError{std::string("bad ") + what + " '" + text + "' (" + form + ")"};
+        return numbers;
+    }
+
     void ReadCutScene(const std::vector<std::string>& words) {
-        if (words.size() != 2)
-            throw LineError{"expected 'cutscene FOLDER'"};
+        if (words.size() < 2)
+            throw LineError{"expected 'cutscene FOLDER [number=N] [z=B,P,T,K] [skip=X,Y] [without=PART,...]'"};
         CheckGamePath(words[1]);
         const std::vector<std::string> parts = PathParts(words[1]);
         const std::string& last = parts.back();
@@ -789,34 +872,100 @@ private:
         c.folder = words[1];
         c.number = std::atoi(last.c_str() + 8);
         c.line = m_iLine;
+        for (size_t i = 2; i < words.size(); ++i) {
+            const std::string& w = words[i];
+            if (w.compare(0, 7, "number=") == 0) {
+                c.number = ParseInt(w.substr(7), "cut-scene number");
+                if (c.number < 0)
+                    throw LineError{"a cut-scene's number is 0 or more"};
+            } else if (w.compare(0, 2, "z=") == 0) {
+                const std::vector<int> z = Numbers(w.substr(2), 4, "zOrders", "z=BACKDROP,PICTURES,TEXTS,BUTTONS");
+                c.z = {z[0], z[1], z[2], z[3]};
+            } else if (w.compare(0, 5, "skip=") == 0) {
+                const std::vector<int> at = Numbers(w.substr(5), 2, "skip button place", "skip=X,Y");
+                c.skipX = at[0];
+                c.skipY = at[1];
+            } else if (w.compare(0, 8, "without=") == 0) {
+                std::istringstream left(w.substr(8));
+                for (std::string part; std::getline(left, part, ',');) {
+                    if (part == "backdrop")
+                        c.backdrop = false;
+                    else if (part == "continue")
+                        c.continueMark = false;
+                    else if (part == "window")
+                        c.window = false;
+                    else if (part == "fadeout")
+                        c.fadeOut = false;
+                    else
+                        throw LineError{"a cut-scene has no part '" + part + "' (backdrop, continue, window, fadeout)"};
+                }
+            } else {
+                throw LineError{"unknown option '" + w + "'"};
+            }
+        }
         m_pScene->cutScenes.push_back(c);
+        m_pCutScene = &m_pScene->cutScenes.back();
     }
 
     void ReadPhrase(const std::string& line, const std::vector<std::string>& words) {
-        if (m_pScene->cutScenes.empty())
+        if (m_pCutScene == nullptr)
             throw LineError{"a phrase belongs to a 'cutscene' line above it"};
         if (words.size() < 4)
-            throw LineError{"expected 'phrase NAME VOICE TEXT...'"};
-        CutScene& c = m_pScene->cutScenes.back();
+            throw LineError{"expected 'phrase NAME VOICE [at=X,Y[,W,H]] TEXT...'"};
+        CutScene& c = *m_pCutScene;
         CheckName(words[1]);
         if (words[2].find_first_of("\\/:") != std::string::npos || words[2].find("..") != std::string::npos)
             throw LineError{"a phrase's voice is a file name of its language's voice folder ('" + words[2] + "')"};
         for (const Phrase& p : c.phrases)
             if (p.name == words[1])
                 throw LineError{"the phrase '" + words[1] + "' is named twice"};
-        c.phrases.push_back({words[1], words[2] == "-" ? std::string() : words[2], RestAfter(line, 3)});
+        Phrase phrase{words[1], words[2] == "-" ? std::string() : words[2], ""};
+        size_t textAt = 3;
+        if (words[3].compare(0, 3, "at=") == 0) {
+            const std::string at = words[3].substr(3);
+            const std::vector<int> place = Numbers(at, std::count(at.begin(), at.end(), ',') == 1 ? 2 : 4,
+                                                   "phrase place", "at=X,Y or at=X,Y,W,H");
+            phrase.x = place[0];
+            phrase.y = place[1];
+            if (place.size() == 4) {
+                phrase.w = place[2];
+                phrase.h = place[3];
+            }
+            if (phrase.w <= 0 || phrase.h <= 0 || phrase.w > 4096 || phrase.h > 4096)
+                throw LineError{"the size of '" + phrase.name + "' must be 1..4096"};
+            ++textAt;
+        }
+        phrase.text = TextAfter(line, textAt);
+        if (phrase.text.empty())
+            throw LineError{"the phrase '" + phrase.name + "' has no text"};
+        c.phrases.push_back(phrase);
     }
 
+    // A page's part, "task_NAME_p1" or "_p2", joins the page "task_NAME" made above it.
     void ReadJournal(const std::string& line, const std::vector<std::string>& words) {
+        m_pCutScene = nullptr;
         if (words.size() < 3 || words[1].compare(0, 5, "task_") != 0 || words[1].size() < 6)
             throw LineError{"expected 'journal task_NAME TEXT...'"};
         CheckName(words[1]);
-        for (const auto& t : m_pScene->journalTasks)
-            if (Upper(t.first) == Upper(words[1]))
-                throw LineError{"the journal page of " + words[1] + " is already made on line " +
-                                std::to_string(t.second)};
-        m_pScene->journalTasks.push_back({words[1], m_iLine});
-        m_JournalTexts[words[1]] = RestAfter(line, 2);
+        const std::string& task = words[1];
+        const std::string text = TextAfter(line, 2);
+        const size_t n = task.size();
+        if (n > 8 && task.compare(n - 3, 2, "_p") == 0 && (task[n - 1] == '1' || task[n - 1] == '2')) {
+            const std::string page = task.substr(0, n - 3);
+            for (JournalTask& t : m_pScene->journalTasks)
+                if (t.task == page) {
+                    for (const JournalPart& p : t.parts)
+                        if (p.task == task)
+                            throw LineError{"the journal part " + task + " is already made"};
+                    t.parts.push_back({task, text});
+                    return;
+                }
+            throw LineError{"the journal part " + task + " needs its page " + page + " above it"};
+        }
+        for (const JournalTask& t : m_pScene->journalTasks)
+            if (Upper(t.task) == Upper(task))
+                throw LineError{"the journal page of " + task + " is already made on line " + std::to_string(t.line)};
+        m_pScene->journalTasks.push_back({task, text, {}, m_iLine});
     }
 
     void ReadItem(const std::vector<std::string>& words) {
@@ -851,13 +1000,13 @@ private:
     }
 
 public:
-    std::map<std::string, std::string> m_JournalTexts;
     std::vector<std::string> m_GatedWidgets;
 
 private:
     Scene* m_pScene;
+    CutScene* m_pCutScene = nullptr;   // the cut-scene the lines below its 'cutscene' line fill
     int m_iLine = 0;
-    std::vector<std::pair<std::string, int>> m_SharedUses;   // pic= names with their lines
+    std::vector<std::pair<std::string, int>> m_SharedUses;   // pic= pictures (FOLDER\\NAME) with their lines
     std::set<std::string> m_Declared;
 };
 
@@ -1031,14 +1180,24 @@ Widget PictureWidget(const std::string& name, const std::string& image, int x, i
     return p;
 }
 
-// The journal page of a task: the demo's page widgets, the pictures of screen\Journal.
-std::vector<Widget> JournalPage(const std::string& task, const std::string& text) {
-    const std::string page = task.substr(5);
+// The journal page of a task: the page, its title and text, a label and a note picture per
+// part ("journal_" + the page + "_p1"), which the journal hides until the part is found, the
+// arrows, the page number and the close button, the pictures of screen\Journal.
+std::vector<Widget> JournalPage(const JournalTask& task) {
+    const std::string page = task.task.substr(5);
     const std::string ink = "0xff402010";
     std::vector<Widget> w;
     w.push_back(PictureWidget("journal_page", "screen\\Journal\\page", 262, 84, 500, 560, 20));
     w.push_back(Label("journal_title", 292, 110, 440, 50, 21, "fonts\\title.txt", "Journal", ink));
-    w.push_back(Label("journal_text_" + page, 292, 180, 440, 380, 21, "fonts\\label.txt", text, ink));
+    w.push_back(Label("journal_text_" + page, 292, 180, 440, task.parts.empty() ? 380 : 60, 21, "fonts\\label.txt",
+                      task.text, ink));
+    int top = 260;
+    for (const JournalPart& part : task.parts) {
+        const std::string name = "journal_" + part.task.substr(5);
+        w.push_back(Label(name, 292, top, 440, 60, 21, "fonts\\label.txt", part.text, ink));
+        w.push_back(PictureWidget(name + "_picture", "screen\\Journal\\note", 472, top + 60, 80, 60, 21));
+        top += 140;
+    }
     Widget left = PictureWidget("journal_left", "screen\\Journal\\arrow_left", 282, 584, 60, 44, 21);
     left.extra.push_back({"OnClickCallback", "JOURNAL_LEFT"});
     w.push_back(left);
@@ -1114,46 +1273,69 @@ int Generate(const std::string& manifest, const std::string& gameFolder, const s
                          l.line);
         for (const Animation& a : scene.animations)
             writer.Write(writer.Claim(a.path, a.line), AnimationXml(note, a), a.line);
-        for (const auto& t : scene.journalTasks) {
-            const std::string path = "screen\\Journal\\" + t.first.substr(5) + "\\layout.xml";
-            writer.Write(writer.Claim(path, t.second), LayoutXml(note, "", JournalPage(t.first, reader.m_JournalTexts[t.first])),
-                         t.second);
+        for (const JournalTask& t : scene.journalTasks) {
+            const std::string path = "screen\\Journal\\" + t.task.substr(5) + "\\layout.xml";
+            writer.Write(writer.Claim(path, t.line), LayoutXml(note, "", JournalPage(t)), t.line);
         }
         for (const CutScene& c : scene.cutScenes) {
             const std::string id = "T" + std::to_string(c.number);
+            const int backdropZ = c.z.backdrop != 0 ? c.z.backdrop : -1;
             std::vector<Widget> widgets;
-            widgets.push_back(PictureWidget(id + "_backdrop", c.folder + "\\backdrop", 0, 0, 1024, 768, -1));
-            PictureFolder pictures{c.folder, {}, c.line};
-            pictures.pictures.push_back({"backdrop.jpg", "fill=ff202838 rect=0,520,1024,248:ff303848 name=24,40:a0e0e8ff", 1024, 768});
+            // Its pictures join those its own lines draw into the folder.
+            PictureFolder* pictures = nullptr;
+            for (PictureFolder& f : scene.folders)
+                if (Upper(f.folder) == Upper(c.folder))
+                    pictures = &f;
+            if (pictures == nullptr) {
+                scene.folders.push_back({c.folder, {}, c.line});
+                pictures = &scene.folders.back();
+            }
+            if (c.backdrop) {
+                widgets.push_back(PictureWidget(id + "_backdrop", c.folder + "\\backdrop", 0, 0, 1024, 768, backdropZ));
+                pictures->pictures.push_back(
+                    {"backdrop.jpg", "fill=ff202838 rect=0,520,1024,248:ff303848 name=24,40:a0e0e8ff", 1024, 768});
+            }
+            for (const Widget& w : c.widgets)
+                widgets.push_back(w);
             int slot = 0;
             std::ostringstream text;
             for (const Phrase& p : c.phrases) {
-                const int x = 120 + (slot % 2) * 464, y = 120 + (slot / 2 % 2) * 40;
-                widgets.push_back(PictureWidget(p.name, c.folder + "\\" + p.name, x, y, 320, 240, 2));
-                widgets.push_back(Label("Phrase" + p.name, x, y + 260, 320, 60, 3, "fonts\\caption.txt", "", ""));
-                pictures.pictures.push_back({p.name + ".png", kPhraseLook, 320, 240});
+                const int x = p.x >= 0 ? p.x : 120 + (slot % 2) * 464;
+                const int y = p.x >= 0 ? p.y : 120 + (slot / 2 % 2) * 40;
+                widgets.push_back(PictureWidget(p.name, c.folder + "\\" + p.name, x, y, p.w, p.h, c.z.pictures));
+                widgets.push_back(Label("Phrase" + p.name, x, y + 260, 320, 60, c.z.texts, "fonts\\caption.txt", "", ""));
+                pictures->pictures.push_back({p.name + ".png", kPhraseLook, p.w, p.h});
+                // Its loop while it is current, unless an animation line tunes it.
                 Animation loop;
                 loop.path = c.folder + "\\" + p.name + ".xml";
                 loop.frames = 80;
                 loop.tracks.push_back({p.name + "|Color", 2, {{0, "0xffffffff", false}, {40, "0xffa0a0a0", false}, {80, "0xffffffff", false}}});
-                writer.Write(writer.Claim(loop.path, c.line), AnimationXml(note, loop), c.line);
+                const bool tuned = std::any_of(scene.animations.begin(), scene.animations.end(),
+                                               [&](const Animation& a) { return Upper(a.path) == Upper(loop.path); });
+                if (!tuned)
+                    writer.Write(writer.Claim(loop.path, c.line), AnimationXml(note, loop), c.line);
                 text << (slot ? "\n" : "") << p.name << "\n" << p.text << "\n" << p.voice << "\n";
                 ++slot;
             }
-            widgets.push_back(Label("PhraseWindow", 112, 560, 800, 120, 3, "fonts\\caption.txt", "", ""));
-            widgets.push_back(PictureWidget("TrailerContinue", c.folder + "\\continue", 880, 640, 32, 32, 4));
-            Widget skip = PictureWidget(id + "_skip", c.folder + "\\skip", 864, 700, 140, 48, 4);
+            if (c.window)
+                widgets.push_back(Label("PhraseWindow", 112, 560, 800, 120, c.z.texts, "fonts\\caption.txt", "", ""));
+            if (c.continueMark) {
+                widgets.push_back(PictureWidget("TrailerContinue", c.folder + "\\continue", 880, 640, 32, 32, c.z.buttons));
+                pictures->pictures.push_back({"continue.png", "circle=16,16,12:ffffffff", 32, 32});
+            }
+            Widget skip = PictureWidget(id + "_skip", c.folder + "\\skip", c.skipX, c.skipY, 140, 48, c.z.buttons);
             skip.extra.push_back({"OnClickCallback", "TrailerSkipBtn" + std::to_string(c.number)});
             widgets.push_back(skip);
-            pictures.pictures.push_back({"continue.png", "circle=16,16,12:ffffffff", 32, 32});
-            pictures.pictures.push_back({"skip.png", "fill=ff404040 border=2:ffc0c0c0 name=ffffffff", 140, 48});
-            scene.folders.push_back(pictures);
+            pictures->pictures.push_back({"skip.png", "fill=ff404040 border=2:ffc0c0c0 name=ffffffff", 140, 48});
             writer.Write(writer.Claim(c.folder + "\\layout.xml", c.line), LayoutXml(note, "", widgets), c.line);
-            Animation fade;
-            fade.path = c.folder + "\\fadeout.xml";
-            fade.frames = 15;
-            fade.tracks.push_back({id + "_backdrop|Color", 2, {{0, "0xffffffff", false}, {15, "0x00ffffff", false}}});
-            writer.Write(writer.Claim(fade.path, c.line), AnimationXml(note, fade), c.line);
+            if (c.fadeOut) {
+                Animation fade;
+                fade.path = c.folder + "\\fadeout.xml";
+                fade.frames = 15;
+                const std::string faded = c.backdrop ? id + "_backdrop" : (widgets.empty() ? skip.name : widgets.front().name);
+                fade.tracks.push_back({faded + "|Color", 2, {{0, "0xffffffff", false}, {15, "0x00ffffff", false}}});
+                writer.Write(writer.Claim(fade.path, c.line), AnimationXml(note, fade), c.line);
+            }
             if (!c.phrases.empty())
                 writer.Write(writer.Claim(c.folder + "\\text", c.line), text.str(), c.line);
         }
@@ -1174,9 +1356,12 @@ int Generate(const std::string& manifest, const std::string& gameFolder, const s
         WriteIfChanged(workFolder + "/inventory.xml", LayoutXml(note, "", scene.items));
         // Every text the generated files show, for the glyph scan of vf_fontgen.
         std::vector<Widget> texts;
-        for (const auto& t : scene.journalTasks)
-            texts.push_back(Label("text" + std::to_string(texts.size()), 0, 0, 1, 1, -1, "fonts\\label.txt",
-                                  reader.m_JournalTexts[t.first], ""));
+        for (const JournalTask& t : scene.journalTasks) {
+            texts.push_back(Label("text" + std::to_string(texts.size()), 0, 0, 1, 1, -1, "fonts\\label.txt", t.text, ""));
+            for (const JournalPart& part : t.parts)
+                texts.push_back(
+                    Label("text" + std::to_string(texts.size()), 0, 0, 1, 1, -1, "fonts\\label.txt", part.text, ""));
+        }
         for (const CutScene& c : scene.cutScenes)
             for (const Phrase& p : c.phrases)
                 texts.push_back(Label("text" + std::to_string(texts.size()), 0, 0, 1, 1, -1, "fonts\\label.txt",

@@ -72,9 +72,10 @@ TGoToMember GoToMemberOfState(int state) {
     return nullptr;
 }
 
-TSceneDescription StandInDescription(const TSceneTableRow& row) {
+TSceneDescription StandInDescription(const TSceneTableRow& row, std::vector<TSavedAttribute> keptFlags) {
     TSceneDescription description = DescribeSceneRow(row);
     description.layout = TSceneStandIn::LAYOUT;
+    description.attributes = std::move(keptFlags);
     return description;
 }
 
@@ -82,8 +83,8 @@ TSceneDescription StandInDescription(const TSceneTableRow& row) {
 
 TStandInHandOver FindStandInHandOver(int state) { return HandOverOfState(state); }
 
-TSceneStandIn::TSceneStandIn(const TSceneTableRow& row)
-    : TSceneSkeleton(StandInDescription(row)), m_HandOver(FindStandInHandOver(row.state)),
+TSceneStandIn::TSceneStandIn(const TSceneTableRow& row, std::vector<TSavedAttribute> keptFlags)
+    : TSceneSkeleton(StandInDescription(row, std::move(keptFlags))), m_HandOver(FindStandInHandOver(row.state)),
       m_strClassName(row.className) {}
 
 // ---- Entering and the objects ----------------------------------------------------------
@@ -180,34 +181,24 @@ void TSceneStandIn::ListContent(TSceneContentRefs* refs) const {
 
 // ---- The saved state -------------------------------------------------------------------
 
-void TSceneStandIn::KeepFlag(const char* attribute, bool* member) { m_KeptFlags.push_back({attribute, member}); }
+const TSavedAttribute* TSceneStandIn::FindKeptFlag(const std::string& attribute) const {
+    for (const TSavedAttribute& row : m_Description.attributes)
+        if (row.flag != nullptr && row.name == attribute)
+            return &row;
+    return nullptr;
+}
 
 bool TSceneStandIn::SetKeptFlag(const std::string& attribute, bool value) {
-    for (TKeptFlag& flag : m_KeptFlags)
-        if (flag.attribute == attribute) {
-            *flag.member = value;
-            return true;
-        }
-    return false;
+    const TSavedAttribute* row = FindKeptFlag(attribute);
+    if (row == nullptr)
+        return false;
+    this->*row->flag = value;
+    return true;
 }
 
 bool TSceneStandIn::GetKeptFlag(const std::string& attribute) const {
-    for (const TKeptFlag& flag : m_KeptFlags)
-        if (flag.attribute == attribute)
-            return *flag.member;
-    return false;
-}
-
-void TSceneStandIn::SaveSceneState(TiXmlElement* inner) {
-    for (const TKeptFlag& flag : m_KeptFlags)
-        inner->SetAttribute(flag.attribute.c_str(), *flag.member ? 1 : 0);
-}
-
-void TSceneStandIn::LoadSceneState(TiXmlElement* inner, bool stateOnly) {
-    (void)stateOnly;
-    for (const TKeptFlag& flag : m_KeptFlags)
-        if (XmlHasAttribute(inner, flag.attribute.c_str()))
-            XmlGetBoolAttribute(inner, flag.attribute.c_str(), flag.member);
+    const TSavedAttribute* row = FindKeptFlag(attribute);
+    return row != nullptr && this->*row->flag;
 }
 
 void TSceneStandIn::SaveProgress() {
@@ -224,7 +215,7 @@ void TSceneStandIn::SaveProgress() {
     inner.SetAttribute("version", 1);
     if (m_Description.kind == SCENE_KIND_PUZZLE)
         inner.SetAttribute("m_fSkipPassedTime", int(m_fSkipPassedTime));
-    SaveSceneState(&inner);
+    SaveAttributeTable(&inner);
     SaveObjects(&inner);
     if (outer->FirstChild() != nullptr)
         outer->InsertBeforeChild(outer->FirstChild(), inner);

@@ -9,7 +9,9 @@
 //
 // A stand-in keeps the members other scenes read of its scene: the class of that scene
 // (game/scenes/Screen_NN.h) derives from TSceneStandIn, carries only those members and keeps
-// each saved flag with KeepFlag, under the real scene's attribute name, so a restart keeps it.
+// each saved flag as a row of the kit's attribute table, handed to TSceneStandIn's constructor
+// (SavedAttribute("m_bKiteTaken", &TScreen_05::m_bKiteTaken)) under the real scene's attribute
+// name, so a restart keeps it.
 // Its pending work is none: it appends its LocationId to the walk and answers false.
 
 #include "game/gameplay/scene/SceneSkeleton.h"
@@ -63,7 +65,9 @@ public:
     static constexpr const char* NAME_LABEL = "StandIn_Name";
     static constexpr const char* EXIT = "StandIn_Exit";
 
-    explicit TSceneStandIn(const TSceneTableRow& row);
+    // keptFlags: the flags the real scene saves and other scenes read, rows of the attribute
+    // table (written as the integer 0 or 1 in their order, read back in every load).
+    explicit TSceneStandIn(const TSceneTableRow& row, std::vector<TSavedAttribute> keptFlags = {});
 
     // Notes the state the player came from, then enters as every scene does.
     void EnterScreen() override;
@@ -101,27 +105,18 @@ public:
     int m_iLastDownX = 0, m_iLastDownY = 0, m_iLastUpX = 0, m_iLastUpY = 0, m_iLastMoveX = 0, m_iLastMoveY = 0;
 
 protected:
-    // A flag the real scene saves and another scene reads: written as the integer 0 or 1
-    // under its attribute name, in the order kept, and read back in every load.
-    void KeepFlag(const char* attribute, bool* member);
-
     void RegisterSceneObjects() override;
-    void SaveSceneState(TiXmlElement* inner) override;
-    void LoadSceneState(TiXmlElement* inner, bool stateOnly) override;
     // The class name on its label.
     void UpdateSceneWidgets() override;
 
 private:
-    struct TKeptFlag {
-        std::string attribute;
-        bool* member;
-    };
+    // The kept flag's row of the attribute table, or null.
+    const TSavedAttribute* FindKeptFlag(const std::string& attribute) const;
     // The hand-over's steps, then the way out.
     void LeaveByExit();
     void GoToExitState(void* arg);
 
     std::string m_strClassName;
-    std::vector<TKeptFlag> m_KeptFlags;
     int m_iCameFromState = 0;   // the scene state the player entered from this run, 0 unknown
     int m_iLeavingTo = 0;       // the state a started exit leads to
 };

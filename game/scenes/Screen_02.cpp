@@ -3,6 +3,5 @@
 
 #include "game/scenes/Screen_02.h"
 
-TScreen_02::TScreen_02(const TSceneTableRow& row) : TSceneStandIn(row) {
-    KeepFlag("m_bScissorsUsed", &m_bScissorsUsed);
-}
+TScreen_02::TScreen_02(const TSceneTableRow& row)
+    : TSceneStandIn(row, {SavedAttribute("m_bScissorsUsed", &TScreen_02::m_bScissorsUsed)}) {}

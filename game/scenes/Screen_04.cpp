@@ -3,6 +3,5 @@
 
 #include "game/scenes/Screen_04.h"
 
-TScreen_04::TScreen_04(const TSceneTableRow& row) : TSceneStandIn(row) {
-    KeepFlag("m_bKiteClicked", &m_bKiteClicked);
-}
+TScreen_04::TScreen_04(const TSceneTableRow& row)
+    : TSceneStandIn(row, {SavedAttribute("m_bKiteClicked", &TScreen_04::m_bKiteClicked)}) {}

@@ -3,6 +3,5 @@
 
 #include "game/scenes/Screen_05.h"
 
-TScreen_05::TScreen_05(const TSceneTableRow& row) : TSceneStandIn(row) {
-    KeepFlag("m_bKiteTaken", &m_bKiteTaken);
-}
+TScreen_05::TScreen_05(const TSceneTableRow& row)
+    : TSceneStandIn(row, {SavedAttribute("m_bKiteTaken", &TScreen_05::m_bKiteTaken)}) {}

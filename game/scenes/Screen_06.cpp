@@ -3,6 +3,5 @@
 
 #include "game/scenes/Screen_06.h"
 
-TScreen_06::TScreen_06(const TSceneTableRow& row) : TSceneStandIn(row) {
-    KeepFlag("m_bScissorsUsed", &m_bScissorsUsed);
-}
+TScreen_06::TScreen_06(const TSceneTableRow& row)
+    : TSceneStandIn(row, {SavedAttribute("m_bScissorsUsed", &TScreen_06::m_bScissorsUsed)}) {}

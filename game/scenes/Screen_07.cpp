@@ -3,6 +3,5 @@
 
 #include "game/scenes/Screen_07.h"
 
-TScreen_07::TScreen_07(const TSceneTableRow& row) : TSceneStandIn(row) {
-    KeepFlag("m_bTrailer1Played", &m_bTrailer1Played);
-}
+TScreen_07::TScreen_07(const TSceneTableRow& row)
+    : TSceneStandIn(row, {SavedAttribute("m_bTrailer1Played", &TScreen_07::m_bTrailer1Played)}) {}

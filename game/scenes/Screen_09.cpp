@@ -3,6 +3,5 @@
 
 #include "game/scenes/Screen_09.h"
 
-TScreen_09::TScreen_09(const TSceneTableRow& row) : TSceneStandIn(row) {
-    KeepFlag("m_bWheepStopped", &m_bWheepStopped);
-}
+TScreen_09::TScreen_09(const TSceneTableRow& row)
+    : TSceneStandIn(row, {SavedAttribute("m_bWheepStopped", &TScreen_09::m_bWheepStopped)}) {}

@@ -3,6 +3,5 @@
 
 #include "game/scenes/Screen_14.h"
 
-TScreen_14::TScreen_14(const TSceneTableRow& row) : TSceneStandIn(row) {
-    KeepFlag("m_bCircusPuzzlePartTaken", &m_bCircusPuzzlePartTaken);
-}
+TScreen_14::TScreen_14(const TSceneTableRow& row)
+    : TSceneStandIn(row, {SavedAttribute("m_bCircusPuzzlePartTaken", &TScreen_14::m_bCircusPuzzlePartTaken)}) {}

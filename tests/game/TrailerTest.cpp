@@ -249,7 +249,7 @@ std::string GameFileBytes(const std::string& rel) {
 TEST(TrailerMusic, AFileWithoutItsSoundHeaderIsMissingAndSaidSoOnce) {
     // The demo cut-scene in a game folder of its own, its music a bare Ogg stream.
     vftest::TempFolder folder;
-    for (const char* file : {"layout.xml", "text", "fadeout.xml", "pictures.txt"})
+    for (const char* file : {"layout.xml", "text", "fadeout.xml"})
         folder.Write(std::string("screen/Trailer_90_1/") + file, GameFileBytes(std::string("screen/Trailer_90_1/") + file));
     folder.Write("sounds/trailer/Trailer_90_1.ogg", GameFileBytes("sounds/trailer/Trailer_90_1.ogg").substr(44));
     vftest::GameHarness game;

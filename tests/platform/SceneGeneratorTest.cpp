@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -238,6 +239,116 @@ TEST_F(SceneGeneratorTest, TwoSpellingsOfAFolderAreOneFolderOnDisk) {
     EXPECT_TRUE(std::filesystem::exists(game.File("screen/Screen_70/other.xml")));
 }
 
+// The element of the widget NAME in a layout file, "" when it has none.
+std::string WidgetElement(const std::string& layout, const std::string& name) {
+    const size_t at = layout.find("name=\"" + name + "\"");
+    if (at == std::string::npos)
+        return "";
+    return layout.substr(at, layout.find("</Widget>", at) - at);
+}
+
+// A cut-scene shaped by its options: its number, the zOrders that lift it over a scene, the skip
+// button's place, the parts it goes without, a widget and a picture of its own, a phrase's loop
+// tuned by an animation line, placed phrases, a text whose spaces at its end are kept.
+TEST_F(SceneGeneratorTest, ACutScenesOptionsAndLinesShapeItsFolder) {
+    ASSERT_TRUE(Generate("cutscene screen\\Trailer_70_1 number=1701 z=200,202,203,204 skip=864,560\n"
+                         "phrase t70_gate t70_gate.ogg at=120,160 \"The gate has been open since dawn.   \"\n"
+                         "phrase t70_wide - at=0,0,1024,768 Someone left the lamp burning.\n"
+                         "animation screen\\Trailer_70_1\\t70_gate.xml 20 loop t70_gate|Color=0:0xffffffff,10:0xffc0b090,20:0xffffffff\n"
+                         "cutscene screen\\Trailer_70_2 number=1702 z=210,211,212,212 without=continue,window,fadeout\n"
+                         "decoration T1702_ship 352 200 320 240 z=211 clicks=1 pic=ship\n"
+                         "picture ship.png 320 240 fill=ff304050 name=a0000000\n"
+                         "animation screen\\Trailer_70_2\\start.xml 60 T1702_ship|Color=0:0x00ffffff,60:0xffffffff\n"
+                         "cutscene screen\\Trailer_70_3 without=backdrop,fadeout\n"
+                         "phrase t70_only - One line.\n"))
+        << output;
+
+    const std::string first = Game("screen/Trailer_70_1/layout.xml");
+    EXPECT_NE(WidgetElement(first, "T1701_backdrop").find("<zOrder value=\"200\" />"), std::string::npos) << first;
+    EXPECT_NE(WidgetElement(first, "t70_gate").find("<Left value=\"120\" />\n    <Top value=\"160\" />\n"
+                                                    "    <Width value=\"320\" />\n    <Height value=\"240\" />\n"
+                                                    "    <zOrder value=\"202\" />"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(WidgetElement(first, "Phraset70_gate").find("<Top value=\"420\" />"), std::string::npos) << first;
+    EXPECT_NE(WidgetElement(first, "Phraset70_gate").find("<zOrder value=\"203\" />"), std::string::npos) << first;
+    EXPECT_NE(WidgetElement(first, "t70_wide").find("<Width value=\"1024\" />\n    <Height value=\"768\" />"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(WidgetElement(first, "PhraseWindow").find("<zOrder value=\"203\" />"), std::string::npos) << first;
+    EXPECT_NE(WidgetElement(first, "TrailerContinue").find("<zOrder value=\"204\" />"), std::string::npos) << first;
+    const std::string skip = WidgetElement(first, "T1701_skip");
+    EXPECT_NE(skip.find("<Left value=\"864\" />\n    <Top value=\"560\" />"), std::string::npos) << skip;
+    EXPECT_NE(skip.find("<zOrder value=\"204\" />"), std::string::npos) << skip;
+    EXPECT_NE(skip.find("<OnClickCallback value=\"TrailerSkipBtn1701\" />"), std::string::npos) << skip;
+    EXPECT_EQ(Game("screen/Trailer_70_1/text"), "t70_gate\nThe gate has been open since dawn.   \nt70_gate.ogg\n\n"
+                                                "t70_wide\nSomeone left the lamp burning.\n\n");
+    const std::string tuned = Game("screen/Trailer_70_1/t70_gate.xml");
+    EXPECT_NE(tuned.find("<Key frame=\"10\" value=\"0xffc0b090\""), std::string::npos) << "the tuned loop\n" << tuned;
+    EXPECT_NE(tuned.find("<TotalRange start=\"0\" end=\"20\" />"), std::string::npos) << tuned;
+    EXPECT_NE(Game("screen/Trailer_70_1/t70_wide.xml").find("end=\"80\""), std::string::npos) << "the shared loop";
+    EXPECT_NE(Game("screen/Trailer_70_1/fadeout.xml").find("T1701_backdrop|Color"), std::string::npos);
+
+    // Without a window, a continue mark or a fade-out; its own widget over its backdrop.
+    const std::string second = Game("screen/Trailer_70_2/layout.xml");
+    EXPECT_NE(WidgetElement(second, "T1702_backdrop").find("<zOrder value=\"210\" />"), std::string::npos) << second;
+    const std::string ship = WidgetElement(second, "T1702_ship");
+    EXPECT_NE(ship.find("<Image value=\"screen\\Trailer_70_2\\ship\" />"), std::string::npos) << ship;
+    EXPECT_NE(ship.find("<zOrder value=\"211\" />"), std::string::npos) << ship;
+    EXPECT_EQ(ship.find("IgnoreMouseClicks"), std::string::npos) << "clicks=1: a click on it goes on";
+    EXPECT_LT(second.find("T1702_backdrop"), second.find("T1702_ship"));
+    EXPECT_NE(WidgetElement(second, "T1702_skip").find("<zOrder value=\"212\" />"), std::string::npos) << second;
+    for (const char* name : {"PhraseWindow", "TrailerContinue"})
+        EXPECT_EQ(WidgetElement(second, name), "") << name;
+    EXPECT_FALSE(std::filesystem::exists(game.File("screen/Trailer_70_2/fadeout.xml")));
+    EXPECT_FALSE(std::filesystem::exists(game.File("screen/Trailer_70_2/text")));
+    EXPECT_NE(Game("screen/Trailer_70_2/start.xml").find("T1702_ship|Color"), std::string::npos);
+
+    // Without a backdrop: its number from its folder, the default zOrders, none on nothing.
+    const std::string third = Game("screen/Trailer_70_3/layout.xml");
+    EXPECT_EQ(WidgetElement(third, "T70_backdrop"), "") << third;
+    EXPECT_NE(WidgetElement(third, "t70_only").find("<zOrder value=\"2\" />"), std::string::npos) << third;
+    EXPECT_NE(WidgetElement(third, "T70_skip").find("<Top value=\"700\" />"), std::string::npos) << third;
+    EXPECT_FALSE(std::filesystem::exists(game.File("screen/Trailer_70_3/fadeout.xml")));
+
+    // Each folder's pictures in one manifest: the cut-scene's own with those its lines draw.
+    std::istringstream lines(Slurp(work.File("out/pictures.list")));
+    std::string secondPictures;
+    int folders = 0;
+    for (std::string line; std::getline(lines, line); ++folders)
+        if (line.substr(line.find('\t') + 1) == "screen/Trailer_70_2")
+            secondPictures += Slurp(line.substr(0, line.find('\t')));
+    EXPECT_EQ(folders, 3);
+    for (const char* picture : {"ship.png 320 240", "backdrop.jpg 1024 768", "skip.png 140 48"})
+        EXPECT_NE(secondPictures.find(picture), std::string::npos) << picture << " in\n" << secondPictures;
+    EXPECT_EQ(secondPictures.find("continue.png"), std::string::npos) << secondPictures;
+}
+
+// A page's parts ("_p1", "_p2") are labels with their note pictures on the page itself.
+TEST_F(SceneGeneratorTest, AJournalPagesPartsStandOnItsPage) {
+    ASSERT_TRUE(Generate("journal task_s70_map A map torn in two.\n"
+                         "journal task_s70_map_p1 The left half.\n"
+                         "journal task_s70_map_p2 \"  The right half.\"\n"))
+        << output;
+    EXPECT_FALSE(std::filesystem::exists(game.File("screen/Journal/s70_map_p1"))) << "a part has no page";
+    const std::string page = Game("screen/Journal/s70_map/layout.xml");
+    EXPECT_NE(WidgetElement(page, "journal_text_s70_map").find("<Text value=\"A map torn in two.\" />"),
+              std::string::npos)
+        << page;
+    const std::string p1 = WidgetElement(page, "journal_s70_map_p1");
+    EXPECT_NE(p1.find("<Top value=\"260\" />"), std::string::npos) << p1;
+    EXPECT_NE(p1.find("<Text value=\"The left half.\" />"), std::string::npos) << p1;
+    EXPECT_NE(WidgetElement(page, "journal_s70_map_p1_picture").find("<Image value=\"screen\\Journal\\note\" />"),
+              std::string::npos)
+        << page;
+    const std::string p2 = WidgetElement(page, "journal_s70_map_p2");
+    EXPECT_NE(p2.find("<Top value=\"400\" />"), std::string::npos) << p2;
+    EXPECT_NE(p2.find("<Text value=\"  The right half.\" />"), std::string::npos) << p2;
+    EXPECT_NE(WidgetElement(page, "journal_s70_map_p2_picture").find("<Top value=\"460\" />"), std::string::npos)
+        << page;
+    EXPECT_NE(Slurp(work.File("out/texts.xml")).find("The left half."), std::string::npos) << "its glyphs are made";
+}
+
 // Each bad line is refused as MANIFEST:LINE: reason, and nothing is written.
 TEST_F(SceneGeneratorTest, ABadLineIsRefusedWithItsFileAndLine) {
     struct Case {
@@ -263,13 +374,20 @@ TEST_F(SceneGeneratorTest, ABadLineIsRefusedWithItsFileAndLine) {
         {"a property of the widget's own", "target t_x 10 10 20 20 prop=Left:4", "'Left' is a widget's own property"},
         {"a label without its size", "label Text_x 10 10 20", "expected 'label NAME X Y W H"},
         {"a label with a picture", "label Text_x 10 10 20 20 pic=cup", "unknown option 'pic=cup'"},
+        {"a cut-scene part that is none", "cutscene screen\\Trailer_72_1 without=music", "has no part 'music'"},
+        {"a cut-scene's zOrders short of one", "cutscene screen\\Trailer_72_1 z=1,2,3", "bad zOrders '1,2,3'"},
+        {"a backdrop line in a cut-scene", "cutscene screen\\Trailer_72_1\nbackdrop b", "makes its own backdrop"},
+        {"a quoted text left open", "cutscene screen\\Trailer_72_1\nphrase p - \"Hello.", "ends in a double quote"},
+        {"a journal part before its page", "journal task_s72_map_p1 The left half.", "needs its page task_s72_map"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string manifest = std::string("layout screen\\Screen_72\\layout.xml\npickable i_lamp 1 1 8 8\n\n") +
                                      c.line + "\n";
         EXPECT_FALSE(Generate(manifest, "Screen_72.txt"));
-        EXPECT_NE(output.find(work.File("Screen_72.txt") + ":4: "), std::string::npos) << output;
+        // The refused line is the case's last.
+        const std::string at = ":" + std::to_string(4 + std::count(c.line, c.line + std::strlen(c.line), '\n')) + ": ";
+        EXPECT_NE(output.find(work.File("Screen_72.txt") + at), std::string::npos) << output;
         EXPECT_NE(output.find(c.reason), std::string::npos) << output;
         EXPECT_FALSE(std::filesystem::exists(game.File("screen/Screen_72/layout.xml")));
     }

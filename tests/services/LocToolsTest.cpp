@@ -478,9 +478,10 @@ TEST_F(LocExportTest, TheUnwrittenMenuSheetsOwnTextsAreListed) {
 }
 
 // The game's own sources and content hold every text of the committed workbook, each in the
-// sheet it is filed under: a text written in a form the export cannot see fails here.
+// sheet it is filed under: a text written in a form the export cannot see fails here. The
+// content is the built game folder's, where the scene manifests' pages and cut-scenes lie.
 TEST_F(LocExportTest, TheProjectsOwnTreeHoldsEveryRowOfTheCommittedWorkbook) {
-    const std::string content = std::string(VF_SOURCE_DIR) + "/content";
+    const std::string content = VF_GAME_DIR;
     LocTable committed;
     ASSERT_TRUE(BuildFileTable(content));
     ASSERT_EQ(ReadLocWorkbookInto("loc.xml", 2, &committed), LocWorkbookRead::Complete);
@@ -501,9 +502,10 @@ TEST_F(LocExportTest, TheProjectsOwnTreeHoldsEveryRowOfTheCommittedWorkbook) {
 // Every text the game shows reaches a sheet the workbook holds: each text of the project's
 // sources and layouts has its row in the committed workbook, and a text of the HUD layout,
 // whose sheet is never written, stands in another sheet. A text added without a new export,
-// or a HUD caption nothing else holds, fails here.
+// or a HUD caption nothing else holds, fails here (the content of the built game folder, the
+// generated included).
 TEST_F(LocExportTest, EveryTextOfTheProjectHasItsRowInTheCommittedWorkbook) {
-    const std::string content = std::string(VF_SOURCE_DIR) + "/content";
+    const std::string content = VF_GAME_DIR;
     LocTable committed;
     ASSERT_TRUE(BuildFileTable(content));
     ASSERT_EQ(ReadLocWorkbookInto("loc.xml", 2, &committed), LocWorkbookRead::Complete);

@@ -282,6 +282,10 @@ protected:
     // scene class adds in its constructor (m_SceneKeys.Add(key, this, &TScreen_NN::OnKey)).
     kvKeyOwner m_SceneKeys;
 
+    // The attribute table written into an inner element, for a scene that writes its own
+    // element while another scene is current (a stand-in's hand-over).
+    void SaveAttributeTable(TiXmlElement* inner);
+
 private:
     void OnFadeInEnd(void* arg);
     void OnSkipKey(void* arg) { (void)arg; OnSkip(); }
@@ -293,7 +297,6 @@ private:
     void BindHud();
 
     // The tables' share of saving, loading, entering and listing (SceneTables.cpp).
-    void SaveAttributeTable(TiXmlElement* inner);
     void LoadAttributeTable(TiXmlElement* inner);
     void SaveAnimationTable(TiXmlElement* inner);
     void LoadAnimationTable(TiXmlElement* inner);
