@@ -1234,28 +1234,10 @@ int Generate(const std::string& manifest, const std::string& gameFolder, const s
              const char* stamp, const CommittedContent* committed) {
     Scene scene;
     SceneReader reader(&scene);
-    int number = 0;
-    std::ifstream in(manifest);
-    if (!in) {
-        std::fprintf(stderr, "vf_scenegen: cannot read %s\n", manifest.c_str());
+    int failed = vftool::ForEachManifestLine("vf_scenegen", manifest.c_str(),
+                                             [&](const std::string& line, int number) { reader.Read(line, number); });
+    if (failed < 0)
         return 1;
-    }
-    std::string line;
-    int failed = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        try {
-            reader.Read(line, number);
-        } catch (const LineError& e) {
-            std::fprintf(stderr, "%s:%d: %s\n", manifest.c_str(), number, e.text.c_str());
-            ++failed;
-        }
-    }
     for (const auto& undrawn : reader.UndrawnPictures()) {
         std::fprintf(stderr, "%s:%d: %s\n", manifest.c_str(), undrawn.first, undrawn.second.c_str());
         ++failed;
