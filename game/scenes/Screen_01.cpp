@@ -436,9 +436,10 @@ void TScreen_01::UpdateSceneWidgets() {
     SetWidgetVisible("Particle_use_fish", hints && !m_bFishUsed);
     for (int n = 1; n <= 5; ++n)
         SetWidgetVisible(kTwigPrefix + std::to_string(n), !TwigFlag(n) && IsZoomOpen(0));
-    SetWidgetVisible("panicle2", !m_bPanicleTaken);
-    SetWidgetVisible("stone", !m_bStoneTaken);
-    SetWidgetVisible("fish", !m_bFishTaken);
+    // The close-ups' pictures show only in their open close-up.
+    SetWidgetVisible("panicle2", !m_bPanicleTaken && IsZoomOpen(0));
+    SetWidgetVisible("stone", !m_bStoneTaken && IsZoomOpen(0));
+    SetWidgetVisible("fish", !m_bFishTaken && IsZoomOpen(1));
     SetWidgetVisible("Target_Screen_01_p1", !CrocodilesFound());
     // Opening a close-up shows its whole layout: the pickables not added yet stay unseen.
     if (!AllTwigsSet())

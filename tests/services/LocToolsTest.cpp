@@ -478,9 +478,11 @@ TEST_F(LocExportTest, TheUnwrittenMenuSheetsOwnTextsAreListed) {
 }
 
 // The game's own sources and content hold every text of the committed workbook, each in the
-// sheet it is filed under: a text written in a form the export cannot see fails here.
+// sheet it is filed under: a text written in a form the export cannot see fails here. The
+// content is the built game folder's: the committed files and what the scene manifests
+// generate (a journal page's text lives only there), as the export sees them.
 TEST_F(LocExportTest, TheProjectsOwnTreeHoldsEveryRowOfTheCommittedWorkbook) {
-    const std::string content = std::string(VF_SOURCE_DIR) + "/content";
+    const std::string content = VF_GAME_DIR;
     LocTable committed;
     ASSERT_TRUE(BuildFileTable(content));
     ASSERT_EQ(ReadLocWorkbookInto("loc.xml", 2, &committed), LocWorkbookRead::Complete);
