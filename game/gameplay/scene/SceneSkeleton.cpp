@@ -103,6 +103,8 @@ TTutorialWindow& TSceneSkeleton::Tutorial() const { return m_pApp->m_TutorialWin
 THOFoundWindow& TSceneSkeleton::FoundWindow() const { return m_pApp->m_HOFoundWindow; }
 TInGameMenu& TSceneSkeleton::InGameMenu() const { return m_pApp->m_InGameMenu; }
 TSoundEffectTable& TSceneSkeleton::Sounds() const { return m_pApp->m_SoundEffects; }
+TDlgYN& TSceneSkeleton::YesNoBox() const { return m_pApp->m_DlgYN; }
+int TSceneSkeleton::Difficulty() const { return GetDifficulty(); }
 int TSceneSkeleton::PreviousState() const { return m_pApp->m_iPreviousState; }
 void TSceneSkeleton::AddJournalTask(const std::string& task) const { AddFoundTask(task); }
 void TSceneSkeleton::PlayMusic(int track) const { PlayMusicTrack(m_pApp->m_pMusicTracks, track); }
@@ -201,11 +203,8 @@ void TSceneSkeleton::EnterScreen() {
     // scene's index alone may name a step the window has closed since. A first visit opens
     // the scene's current step.
     TTutorialWindow& tutorial = Tutorial();
-    if (m_iTutorialStep >= 0 && size_t(m_iTutorialStep) < m_TutorialSteps.size() && tutorial.IsEnabled() &&
-        (tutorial.m_bTutorialVisible || firstVisit)) {
-        const std::pair<std::string, std::string>& step = m_TutorialSteps[size_t(m_iTutorialStep)];
-        tutorial.Show(step.second, step.first, nullptr);
-    }
+    if (!m_TutorialSteps.empty() && tutorial.IsEnabled() && (tutorial.m_bTutorialVisible || firstVisit))
+        ShowTutorialStep();
 
     if (m_Description.musicTrack != 0)
         PlayMusicTrack(m_pApp->m_pMusicTracks, m_Description.musicTrack);

@@ -18,6 +18,7 @@
 #include <vector>
 
 class GameApp;
+class TDlgYN;
 class TEffectsManager;
 class TGameCursor;
 class THOFoundWindow;
@@ -172,6 +173,10 @@ protected:
     THOFoundWindow& FoundWindow() const;
     TInGameMenu& InGameMenu() const;
     TSoundEffectTable& Sounds() const;
+    // The application's yes/no box (game/MessageBoxes.h), for a scene's own questions.
+    TDlgYN& YesNoBox() const;
+    // The difficulty of the game being played (1 to 3).
+    int Difficulty() const;
     // The state the player was in before this one (STATE_NONE at the start and after a load).
     int PreviousState() const;
     // A journal task found (its page shows in the journal from now on).
@@ -225,6 +230,10 @@ protected:
                          const std::string& useAnimation);
     // The row of the click table that the name matches, run; false when none matches.
     bool DispatchClick(const std::string& name);
+    // The tutorial window takes the scene's current step (m_iTutorialStep): a step with an
+    // anchor is shown beside it while tutorials are on; a step without one, or an index past
+    // either end, closes a window that shows a step.
+    void ShowTutorialStep();
 
     // ---- Shared implementations -------------------------------------------------------
     // ApplyObjectState, then the scene's widget updates.

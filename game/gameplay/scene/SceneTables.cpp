@@ -93,6 +93,27 @@ TSceneAnimation GateAnimation(const char* path) {
     return row;
 }
 
+TSceneAnimation SavedAnimation(const char* path) {
+    TSceneAnimation row;
+    row.path = path;
+    row.saved = true;
+    return row;
+}
+
+TSceneAnimation OnceAnimation(const char* path) {
+    TSceneAnimation row;
+    row.path = path;
+    return row;
+}
+
+TSceneAnimation SavedLoopAnimation(const char* path) {
+    TSceneAnimation row;
+    row.path = path;
+    row.loop = true;
+    row.saved = true;
+    return row;
+}
+
 TSceneAnimation LoopAnimation(const char* path) {
     TSceneAnimation row;
     row.path = path;
@@ -293,6 +314,23 @@ bool TSceneSkeleton::UseItemOnTarget(const std::string& target, const std::strin
     RemoveTargetObject(target);
     RefreshScene();
     return true;
+}
+
+// ---- Tutorial steps ------------------------------------------------------------------------
+
+void TSceneSkeleton::ShowTutorialStep() {
+    TTutorialWindow& tutorial = Tutorial();
+    const int i = m_iTutorialStep;
+    const bool inRange = i >= 0 && size_t(i) < m_TutorialSteps.size();
+    const bool anchored = inRange && !m_TutorialSteps[size_t(i)].first.empty();
+    if (anchored && tutorial.IsEnabled()) {
+        const std::pair<std::string, std::string>& step = m_TutorialSteps[size_t(i)];
+        tutorial.Show(step.second, step.first, nullptr);
+    }
+    // A window with no step on screen has nothing to close: its close would run the
+    // disappearing animation and the bar's slide once more.
+    if (!anchored && tutorial.m_bTutorialVisible)
+        tutorial.Close();
 }
 
 // ---- Content -------------------------------------------------------------------------------

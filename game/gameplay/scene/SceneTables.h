@@ -102,11 +102,18 @@ TSceneAnimation UseAnimation(const char* path, void (TScene::*endMember)(void*))
     row.endMember = static_cast<TSceneEndMember>(endMember);
     return row;
 }
+// An animation played once and saved, with no end member: a load shows it where it stood.
+TSceneAnimation SavedAnimation(const char* path);
+// An animation played once and not saved: a reaction that starts again from nothing.
+TSceneAnimation OnceAnimation(const char* path);
 // A gate: its track keeps a widget inert and unseen at frame 0 ("IgnoreMouseClicks" 1,
 // "Color" alpha 0) and frees it at its last; saved, and shown at frame 0 until it has played.
 TSceneAnimation GateAnimation(const char* path);
 // A loop started on entry (not saved: it starts again on every entry).
 TSceneAnimation LoopAnimation(const char* path);
+// A loop saved with the scene: the load resumes it where it stood, or leaves it stopped once
+// the scene has stopped it; the scene starts it (PlaySceneAnimation) while it should run.
+TSceneAnimation SavedLoopAnimation(const char* path);
 // An animation that shows a state: after a full load it stands at its end while the flag is set.
 template <class TScene>
 TSceneAnimation StateAnimation(const char* path, bool TScene::*endWhen) {
