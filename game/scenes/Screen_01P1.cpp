@@ -70,13 +70,6 @@ const char* const kUpPlayedNames[16] = {
 
 std::string PlaceName(int n) { return kHidingPlace + std::to_string(n); }
 
-// An animation played once, with no end member and not saved (a load re-poses what it shows).
-TSceneAnimation OnceAnimation(const char* path) {
-    TSceneAnimation row;
-    row.path = path;
-    return row;
-}
-
 } // namespace
 
 // ---- The scene on its row ------------------------------------------------------------------

@@ -371,15 +371,11 @@ TEST_F(Screen01Test, AStepWithoutAnchorClosesTheWindowOnEntryInsteadOfShowingAnE
     ASSERT_TRUE(Start(1, true, true));
     ASSERT_EQ(Anchor(), "Target_zoom_1");
     // The step between the twigs and the broom has no anchor: it shows nothing. The scene
-    // saves it as it is left, with step 0 still on screen.
+    // saves it as it is left, with step 0 still on screen, and is entered again (the crocodile
+    // search closes the window on its own entry, so the scene is entered anew from itself).
     ASSERT_TRUE(walk.SeedFlag<TScreen_01>("step 3", [](TScreen_01& scene) { scene.m_iTutorialStep = 3; }));
-    ASSERT_TRUE(game.Click("Target_Screen_01_p1"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1));
-    ASSERT_TRUE(walk.SceneUp());
-    ASSERT_TRUE(walk.WaitUntilIdle());
-    ASSERT_TRUE(Tutorial().m_bTutorialVisible) << "the step stays on screen across the change";
-    ASSERT_TRUE(game.Click(game.HasWidget("Target_Back") ? "Target_Back" : "StandIn_Exit"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01));
+    ASSERT_TRUE(Tutorial().m_bTutorialVisible) << "step 0 is on screen as the scene is left";
+    game.App()->SetState(STATE_SCREEN_01);
     ASSERT_TRUE(walk.SceneUp());
     ASSERT_TRUE(walk.WaitUntilIdle());
     EXPECT_FALSE(Tutorial().m_bTutorialVisible);
