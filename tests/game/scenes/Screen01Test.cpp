@@ -384,7 +384,7 @@ TEST_F(Screen01Test, AStepWithoutAnchorClosesTheWindowOnEntryInsteadOfShowingAnE
 
 class Screen01WalkthroughTest : public Screen01Test, public ::testing::WithParamInterface<int> {};
 
-TEST_P(Screen01WalkthroughTest, FromTheOpeningIntoTheCrocodileSearch) {
+TEST_P(Screen01WalkthroughTest, FromTheOpeningThroughTheCrocodileSearchToSceneTwo) {
     const int difficulty = GetParam();
     vftest::TextLookupRecord texts;
     ASSERT_TRUE(Start(difficulty, true));
@@ -396,6 +396,39 @@ TEST_P(Screen01WalkthroughTest, FromTheOpeningIntoTheCrocodileSearch) {
     ASSERT_TRUE(walk.RestartAndCompare());
     ASSERT_TRUE(game.Click("Target_Screen_01_p1"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1));
+    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    // Six crocodiles, one miss on the water between them, a restart after the third.
+    const auto find = [&](int n) {
+        if (auto click = game.Click("alligator_hide" + std::to_string(n)); !click)
+            return click;
+        return walk.WaitUntilIdle();
+    };
+    ASSERT_TRUE(find(1));
+    ASSERT_TRUE(find(12));
+    ASSERT_TRUE(game.Click("Target_Blocker"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_TRUE(find(2));
+    ASSERT_TRUE(walk.RestartAndCompare());
+    ASSERT_EQ(game.State(), STATE_SCREEN_01P1);
+    ASSERT_TRUE(find(4));
+    ASSERT_TRUE(find(5));
+    ASSERT_TRUE(game.Click("alligator_hide6"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01, 400));
+    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    // The crocodiles line up once the fish is theirs, and the way over them is free.
+    ASSERT_TRUE(walk.UseItemOn("inventory_fish", "Target_use_fish"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_TRUE(game.Click("Target_Screen_02"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_02));
+    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    const TInventory& inventory = game.App()->m_Inventory;
+    EXPECT_FALSE(inventory.IsHudHidden()) << "the HUD is back";
+    EXPECT_EQ(game.App()->m_Cursor.GetAttachment(), nullptr) << "no consumed item over the bar";
+    EXPECT_FALSE(inventory.HasItem("inventory_fish"));
+    EXPECT_FALSE(inventory.IsFlyInRunning());
     EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 
