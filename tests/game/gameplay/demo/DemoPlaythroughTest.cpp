@@ -54,7 +54,7 @@ protected:
     vftest::SceneWalk walk{game};
 };
 
-TEST_F(DemoPlaythroughTest, TheDemoPlayedToItsEndByClicksSavesAndContinuesEqual) {
+TEST_F(DemoPlaythroughTest, TheDemoScenePlayedToItsEndByClicksSavesAndContinuesEqual) {
     game.SetDrawing(false);
     walk.SetShotFolder(vftest::TestOutputFolder() + "/playthrough");
     THintManager& hints = app->m_HintManager;
