@@ -124,7 +124,8 @@ void TInGameMenu::RefreshJournalPage() {
     if (gKvManager == nullptr || gGameApp == nullptr)
         return;
     const std::vector<std::string> pages = Pages();
-    SetWidgetText("journal_pagenumber", "Text", std::to_string(m_iJournalPage + 1));
+    // A number, set as it is: no sheet holds it.
+    SetWidgetText("journal_pagenumber", "Text", std::to_string(m_iJournalPage + 1), KV_PROP_FORCE_REPORT);
     if (pages.size() < 2) {
         SetWidgetVisible("journal_left", false);
         SetWidgetVisible("journal_right", false);

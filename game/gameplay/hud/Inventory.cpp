@@ -73,6 +73,7 @@ TInventory::TInventory() {
     m_fLastStepTime = 0;
     m_fLastActivityTime = 0;
     m_bHudOpen = false;
+    RestoreHudClicks();
     m_bHudHidden = false;
     RemoveAllItems();
     // A missing template leaves the document empty: items are still held, tested and saved,
@@ -168,6 +169,7 @@ void TInventory::OnScreenEnter() {
         if (AnimationContainer* lights = gAnimationManager->GetAnimation(LIGHTS_LOOP))
             lights->PlayTotalRange(nullptr, true);
     m_bHudOpen = false;
+    RestoreHudClicks();
     m_bHudHidden = false;
     Refresh();
 }

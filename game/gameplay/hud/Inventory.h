@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -126,7 +127,9 @@ public:
     void OnINVOPENMenuButtonClick();
     // Slides the panel out unless an action text or a task list holds it open.
     void OnINVCLOSEMenuButtonClick();
-    // The whole GameMenu layout comes back on screen / leaves it.
+    // The whole GameMenu layout comes back on screen / leaves it. Hidden, it is only drawn
+    // off screen, so its widgets are made inert as well (a cut-scene's buttons lie under
+    // them); shown again, each takes clicks exactly as it did before.
     void ShowHud();
     void HideHud();
     bool IsHudHidden() const { return m_bHudHidden; }
@@ -184,6 +187,8 @@ private:
     void EndFlight(std::vector<InventoryFlight>* list, void* arg);
     // Every item widget's "Visible".
     void SetAllItemsVisible(bool visible);
+    // The hidden HUD's widgets take clicks again as they did before it was hidden.
+    void RestoreHudClicks();
     // Whether a saved item of that name is taken back: an item of the template; with no
     // template read, any name that is no widget's (such an item stays only recorded).
     bool MayLoadItem(const std::string& widgetName) const;
@@ -200,6 +205,8 @@ private:
     bool m_bHudOpen = false;
     float m_fLastActivityTime = 0;
     bool m_bHudHidden = false;
+    // While the HUD is hidden: whether each of its widgets took clicks before, by name.
+    std::map<std::string, bool> m_HudClicksBeforeHide;
 
     kvKeyOwner m_Keys{"TInventory"};                    // the bar's ten keys
     std::vector<TInventoryItem> m_Display;              // the frame's display list, reused

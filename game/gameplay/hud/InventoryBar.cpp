@@ -13,6 +13,7 @@
 #include "game/GameScreen.h"
 #include "game/gameplay/hud/Hud.h"
 #include "game/gameplay/hud/HiddenObjectsList.h"
+#include "platform/Widget.h"
 
 namespace {
 
@@ -106,14 +107,38 @@ void TInventory::ShowHud() {
     if (gKvManager != nullptr)
         if (kvLayoutGroup* group = GetLayoutGroup(GAMEMENU_LAYOUT))
             SetGroupProperty(group, "OffsetTop", "0");
+    RestoreHudClicks();
     m_bHudHidden = false;
 }
 
 void TInventory::HideHud() {
     if (gKvManager != nullptr)
-        if (kvLayoutGroup* group = GetLayoutGroup(GAMEMENU_LAYOUT))
+        if (kvLayoutGroup* group = GetLayoutGroup(GAMEMENU_LAYOUT)) {
             SetGroupProperty(group, "OffsetTop", "2000");
+            // The offset moves only the drawing: hit tests still find each widget where it
+            // stands, over whatever the scene shows in its place. A second hide keeps the
+            // first one's record.
+            for (kvWidget* widget : *group) {
+                Sexy::Widget* sexy = widget->GetSexyWidget();
+                m_HudClicksBeforeHide.emplace(widget->GetName(), sexy->mMouseVisible);
+                sexy->mMouseVisible = false;
+            }
+        }
     m_bHudHidden = true;
+}
+
+void TInventory::RestoreHudClicks() {
+    if (m_HudClicksBeforeHide.empty())
+        return;
+    // A widget the layout lost meanwhile is not there to restore; one it gained kept its own.
+    if (gKvManager != nullptr)
+        if (kvLayoutGroup* group = GetLayoutGroup(GAMEMENU_LAYOUT))
+            for (kvWidget* widget : *group) {
+                auto before = m_HudClicksBeforeHide.find(widget->GetName());
+                if (before != m_HudClicksBeforeHide.end())
+                    widget->GetSexyWidget()->mMouseVisible = before->second;
+            }
+    m_HudClicksBeforeHide.clear();
 }
 
 // ---- The frame ------------------------------------------------------------------------------
@@ -258,7 +283,8 @@ void TInventory::UpdateFrame() {
         // an empty slot while the item rides on the cursor.
         if (entry.stackCount > 1) {
             const std::string counter = "InvItem_Cnt" + std::to_string(slot + 1);
-            SetWidgetText(counter.c_str(), "Text", CountToString(entry.stackCount));
+            // A number, set as it is: no sheet holds it.
+            SetWidgetText(counter.c_str(), "Text", CountToString(entry.stackCount), KV_PROP_FORCE_REPORT);
             SetWidgetText(counter.c_str(), "Visible", widget != held && (settled || flying) ? "1" : "0");
         }
         if (widget != held) {

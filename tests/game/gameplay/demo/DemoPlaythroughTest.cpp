@@ -1,16 +1,21 @@
-// The demo scene played to its end by clicks on its named widgets, as a new player would:
-// a new game, the tutorial step and the big close-up's cup, a hint, every hidden object and
-// the found-object window, items picked, stacked and used, both close-ups (one completed), the
-// walk to the puzzle and its skip, the journal, the fast menu, then a quit and a continue that
-// finds the same game. The passes draw only for the screenshots (under the test output
-// folder's "playthrough") and the Shown checks.
+// The demo played to its end by clicks on its named widgets, as a new player would: a new
+// game, the tutorial step and the big close-up's cup, a hint, every hidden object and the
+// found-object window, items picked, stacked and used, both close-ups (one completed), the walk
+// to the puzzle and its skip, the journal, the fast menu, a quit and a continue that finds the
+// same game; then through the solved puzzle to the hidden-object scene for its first list and
+// reward, back for the second after its cut-scene, the chest and the pearl, down to the demo
+// room again, a second quit and continue, and every text looked up known to the export. The
+// passes draw only for the screenshots (under the test output folder's "playthrough") and the
+// Shown checks.
 
 #include "engine/kvMath.h"
 #include "engine/kvWidget.h"
 #include "game/gameplay/hud/Hud.h"
+#include "game/gameplay/demo/DemoHOScene.h"
 #include "game/gameplay/demo/DemoPuzzle.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "tests/support/DemoSceneTest.h"
+#include "tests/support/GameHarnessTexts.h"
 #include "tests/support/GameHarnessWalk.h"
 #include "tests/support/GoldenImage.h"
 
@@ -35,7 +40,17 @@ protected:
         return false;
     }
     TDemoScene* Scene() const { return FindScene<TDemoScene>(game.App(), STATE_SCREEN_01); }
+    TDemoHOScene* HOScene() const { return FindScene<TDemoHOScene>(game.App(), TDemoHOScene::kState); }
+    // No item the player has used up shows anywhere, over the bar or on the cursor.
+    ::testing::AssertionResult NoConsumedItemShown() const {
+        for (const char* item : {TDemoScene::COIN_ITEM})
+            if (game.Shown(item))
+                return ::testing::AssertionFailure() << "the used " << item << " shows";
+        return ::testing::AssertionSuccess();
+    }
 
+    // Runs from before the boot (the fixture boots in SetUp, after its members are made).
+    vftest::TextLookupRecord texts;
     vftest::SceneWalk walk{game};
 };
 
@@ -210,6 +225,103 @@ TEST_F(DemoPlaythroughTest, TheDemoScenePlayedToItsEndByClicksSavesAndContinuesE
     EXPECT_TRUE(game.Shown(TDemoScene::COIN_IN_SLOT));
     EXPECT_TRUE(app->m_Inventory.HasItem("inventory_medal"));
     EXPECT_FALSE(app->m_TutorialWindow.m_bTutorialVisible);
+    EXPECT_TRUE(NoConsumedItemShown());
+
+    // ---- Through the solved puzzle, which stays, to the hidden-object scene: its first list.
+    ASSERT_TRUE(game.Click("Target_Screen_90P1"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_EQ(game.State(), STATE_SCREEN_01P1);
+    EXPECT_TRUE(game.Shown("Target_Screen_90H1"));
+    walk.Shot("puzzle_solved_again");
+    ASSERT_TRUE(game.Click("Target_Screen_90H1"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_EQ(game.State(), TDemoHOScene::kState);
+    TDemoHOScene* ho = HOScene();
+    ASSERT_NE(ho, nullptr);
+    EXPECT_EQ(ho->m_iCurState, TDemoHOScene::STAGE_FIRST_LIST);
+    EXPECT_FALSE(game.Shown("i_globe")) << "the second list waits";
+    walk.Shot("first_list");
+    for (const char* object : {"i_anchor", "i_compass", "i_bottle", "i_conch"})
+        ASSERT_TRUE(game.Click(object)) << object;
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_TRUE(game.Shown("sof_ok_text"));
+    EXPECT_EQ(game.Property("sof_item_text", "Text"), "Hammer");
+    EXPECT_FALSE(app->m_Inventory.HasItem(TDemoHOScene::FIRST_REWARD)) << "the reward waits for OK";
+    walk.Shot("first_list_found");
+
+    // ---- "SOF_OK": the hammer, and a second later the way back to the puzzle.
+    ASSERT_TRUE(walk.ClickKey("SOF_OK"));
+    EXPECT_TRUE(app->m_Inventory.HasItem(TDemoHOScene::FIRST_REWARD));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_EQ(game.State(), STATE_SCREEN_01P1);
+    EXPECT_TRUE(NoConsumedItemShown());
+    walk.Shot("back_in_the_puzzle_with_the_hammer");
+
+    // ---- The second entry: its cut-scene covers the scene, the HUD gone; skipped.
+    ASSERT_TRUE(game.Click("Target_Screen_90H1"));
+    ASSERT_TRUE(game.RunUntil([&] { return ho->m_bTrailer3Playing; }, "the second list's cut-scene", 600));
+    EXPECT_EQ(ho->m_iCurState, TDemoHOScene::STAGE_SECOND_LIST);
+    EXPECT_TRUE(app->m_Inventory.IsHudHidden());
+    EXPECT_TRUE(game.Shown("T1903_skip"));
+    EXPECT_FALSE(game.Shown("Target_click_chest")) << "the cut-scene covers the scene";
+    walk.Shot("cut_scene");
+    ASSERT_TRUE(walk.SkipTrailer(TDemoHOScene::TRAILER_NUMBER));
+    EXPECT_TRUE(ho->m_bTrailer3Played);
+    EXPECT_FALSE(game.HasWidget("T1903_ship"));
+    EXPECT_FALSE(app->m_Inventory.IsHudHidden());
+    EXPECT_TRUE(game.Shown("GAMEMENU_menu_button")) << "the HUD is back";
+    walk.Shot("cut_scene_skipped");
+
+    // ---- The second list: the pearl waits for the chest, whose lid the player opens.
+    for (const char* object : {"i_globe", "i_hourglass", "i_lantern"})
+        ASSERT_TRUE(game.Click(object)) << object;
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_FALSE(game.Click(TDemoHOScene::PEARL)) << "the lid covers the pearl";
+    ASSERT_TRUE(game.Click(TDemoHOScene::CHEST));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_TRUE(ho->m_bChestOpen);
+    EXPECT_TRUE(game.Shown(TDemoHOScene::PEARL));
+    walk.Shot("chest_open");
+    ASSERT_TRUE(game.Click(TDemoHOScene::PEARL));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_EQ(ho->m_iCurState, TDemoHOScene::STAGE_SECOND_DONE);
+    EXPECT_EQ(game.Property("sof_item_text", "Text"), "Mirror");
+    walk.Shot("second_list_found");
+    ASSERT_TRUE(walk.ClickKey("SOF_OK"));
+    EXPECT_TRUE(app->m_Inventory.HasItem(TDemoHOScene::SECOND_REWARD));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_EQ(game.State(), STATE_SCREEN_01P1);
+
+    // ---- Back to the demo room, both rewards in the bar.
+    ASSERT_TRUE(game.Click("Target_Back"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_EQ(game.State(), STATE_SCREEN_01);
+    ASSERT_TRUE(walk.HoldItem(TDemoHOScene::SECOND_REWARD));
+    EXPECT_TRUE(game.Shown(TDemoHOScene::FIRST_REWARD)) << "the hammer shows in the bar";
+    EXPECT_TRUE(NoConsumedItemShown());
+    walk.Shot("back_in_the_room_with_both_rewards");
+    // A click beside the room (right of the scene, on the wide canvas) lets the mirror go.
+    game.ClickAt(128 + 1024 + 16, 100);
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_EQ(app->m_Cursor.GetAttachment(), nullptr);
+
+    // ---- A second quit and continue: the hidden-object scene's stage and flags come back.
+    ASSERT_TRUE(walk.RestartAndCompare());
+    EXPECT_EQ(walk.SavedElements({"SCREEN_90H1_State"})[0].find("(no"), std::string::npos);
+    app = game.App();
+    ho = HOScene();
+    ASSERT_NE(ho, nullptr);
+    EXPECT_EQ(game.State(), STATE_SCREEN_01);
+    EXPECT_EQ(ho->m_iCurState, TDemoHOScene::STAGE_SECOND_DONE);
+    EXPECT_TRUE(ho->m_bChestOpen);
+    EXPECT_TRUE(ho->m_bTrailer3Played);
+    EXPECT_TRUE(app->m_Inventory.HasItem(TDemoHOScene::FIRST_REWARD));
+    EXPECT_TRUE(app->m_Inventory.HasItem(TDemoHOScene::SECOND_REWARD));
+    EXPECT_TRUE(NoConsumedItemShown());
+    walk.Shot("continued_after_the_hidden_object_scene");
+
+    // ---- Every text the game looked up on the way is one the translators get.
+    EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 
 }   // namespace
