@@ -85,41 +85,25 @@ std::string TSceneAnimation::Key() const {
     return key;
 }
 
-TSceneAnimation GateAnimation(const char* path) {
+namespace {
+
+// A row of the animation table with no end member.
+TSceneAnimation AnimationRow(const char* path, bool saved, bool loop, bool gate) {
     TSceneAnimation row;
     row.path = path;
-    row.saved = true;
-    row.gate = true;
+    row.saved = saved;
+    row.loop = loop;
+    row.gate = gate;
     return row;
 }
 
-TSceneAnimation SavedAnimation(const char* path) {
-    TSceneAnimation row;
-    row.path = path;
-    row.saved = true;
-    return row;
-}
+}   // namespace
 
-TSceneAnimation OnceAnimation(const char* path) {
-    TSceneAnimation row;
-    row.path = path;
-    return row;
-}
-
-TSceneAnimation SavedLoopAnimation(const char* path) {
-    TSceneAnimation row;
-    row.path = path;
-    row.loop = true;
-    row.saved = true;
-    return row;
-}
-
-TSceneAnimation LoopAnimation(const char* path) {
-    TSceneAnimation row;
-    row.path = path;
-    row.loop = true;
-    return row;
-}
+TSceneAnimation GateAnimation(const char* path) { return AnimationRow(path, true, false, true); }
+TSceneAnimation SavedAnimation(const char* path) { return AnimationRow(path, true, false, false); }
+TSceneAnimation OnceAnimation(const char* path) { return AnimationRow(path, false, false, false); }
+TSceneAnimation SavedLoopAnimation(const char* path) { return AnimationRow(path, true, true, false); }
+TSceneAnimation LoopAnimation(const char* path) { return AnimationRow(path, false, true, false); }
 
 // The end of one of the scene's animations: the scene's member, once the scene no longer
 // counts the animation as waiting for a missing file.

@@ -94,6 +94,10 @@ protected:
             return broom;
         if (auto idle = walk.WaitUntilIdle(); !idle)
             return idle;
+        return ScareBirdAndTakeFish();
+    }
+    // Zoom 2 opened, its bird scared off with the horn and the fish taken.
+    ::testing::AssertionResult ScareBirdAndTakeFish() {
         if (auto open = walk.OpenZoom(2); !open)
             return open;
         if (auto use = walk.UseItemOn("inventory_horn", "z2_Target_use_stone"); !use)
@@ -188,17 +192,7 @@ TEST_F(Screen01Test, TheTutorialChainFollowsThePlayer) {
                  return broom;
              return walk.WaitUntilIdle();
          }, 5, ""},
-        {"the bird scared off, the fish taken", [&] {
-             if (auto open = walk.OpenZoom(2); !open)
-                 return open;
-             if (auto use = walk.UseItemOn("inventory_horn", "z2_Target_use_stone"); !use)
-                 return use;
-             if (auto idle = walk.WaitUntilIdle(); !idle)
-                 return idle;
-             if (auto fish = game.Click("z2_i_fish"); !fish)
-                 return fish;
-             return walk.WaitUntilIdle();
-         }, 5, ""},
+        {"the bird scared off, the fish taken", [&] { return ScareBirdAndTakeFish(); }, 5, ""},
         {"\"use_fish.xml\" ended", [&] {
              if (auto use = walk.UseItemOn("inventory_fish", "Target_use_fish"); !use)
                  return use;
