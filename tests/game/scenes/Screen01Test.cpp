@@ -65,9 +65,7 @@ protected:
     std::string Anchor() const { return Tutorial().m_bTutorialVisible ? Tutorial().m_strTarget : std::string(); }
 
     // A click on zoom 1's floor, where nothing lies: the twig on the cursor flies back.
-    void DropOnBackdrop() {
-        game.ClickAt(220 + gKvManager->GetWidescreenOffset(), 560);
-    }
+    void DropOnBackdrop() { game.ClickAt(220 + gKvManager->GetWidescreenOffset(), 560); }
     // Twig n taken from zoom 1 (open) and put on the handle, its animation played out.
     ::testing::AssertionResult PlaceTwig(int n) {
         if (auto take = game.Click("z1_u_twig" + std::to_string(n)); !take)
@@ -109,19 +107,39 @@ protected:
         return walk.WaitUntilIdle();
     }
 
+    // Into the crocodile search, solved there by a seed (a "-screen" walk), and back.
+    ::testing::AssertionResult SolveSearchBySeed() {
+        if (auto exit = game.Click("Target_Screen_01_p1"); !exit)
+            return exit;
+        if (auto entered = game.RunUntilState(STATE_SCREEN_01P1); !entered)
+            return entered;
+        if (auto up = walk.SceneUp(); !up)
+            return up;
+        if (auto idle = walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (auto seeded = walk.SeedFlag<TScreen_01P1>(
+                "01P1 solved", [](TScreen_01P1& search) { search.m_iCurState = TScreen_01P1::STATE_SOLVED; });
+            !seeded)
+            return seeded;
+        if (auto back = game.Click("Target_Back"); !back)
+            return back;
+        if (auto left = game.RunUntilState(STATE_SCREEN_01); !left)
+            return left;
+        return walk.SceneUp();
+    }
+
     vftest::GameHarness game;
     vftest::SceneWalk walk{game};
 };
-
 
 TEST_F(Screen01Test, TheTutorialQuestionIsAskedAtDifficultyOneOnly) {
     struct Case {
         int difficulty;
         bool yes;
-        bool accepted;          // the answer Yes reached the scene
-        const char* anchor;     // the step on screen afterwards
-        bool tutorials;         // tutorials on afterwards
-        bool barOpen;           // the inventory bar slid in
+        bool accepted;        // the answer Yes reached the scene
+        const char* anchor;   // the step on screen afterwards
+        bool tutorials;       // tutorials on afterwards
+        bool barOpen;         // the inventory bar slid in
     };
     const Case cases[] = {
         {1, true, true, "Target_zoom_1", true, true},
@@ -165,39 +183,51 @@ TEST_F(Screen01Test, TheTutorialChainFollowsThePlayer) {
     const std::vector<Step> chain = {
         {"zoom 1 opened", [&] { return walk.OpenZoom(1); }, 1, "z1_u_twig5"},
         {"twig 3 taken", [&] { return game.Click("z1_u_twig3"); }, 2, "z1_Target_use_twigs"},
-        {"twig 3 dropped", [&] {
+        {"twig 3 dropped",
+         [&] {
              DropOnBackdrop();
              return walk.WaitUntilIdle();
-         }, 1, "z1_u_twig5"},
+         },
+         1, "z1_u_twig5"},
         {"twig 5 taken", [&] { return game.Click("z1_u_twig5"); }, 2, "z1_Target_use_twigs"},
-        {"twig 5 applied", [&] {
+        {"twig 5 applied",
+         [&] {
              if (auto put = game.Click("z1_Target_use_twigs"); !put)
                  return put;
              return walk.WaitUntilIdle();
-         }, 3, ""},
-        {"twigs 1 to 3 applied", [&] {
+         },
+         3, ""},
+        {"twigs 1 to 3 applied",
+         [&] {
              for (int n : {1, 2, 3})
                  if (auto placed = PlaceTwig(n); !placed)
                      return placed;
              return ::testing::AssertionSuccess();
-         }, 3, ""},
+         },
+         3, ""},
         {"the fifth animation ended", [&] { return PlaceTwig(4); }, 4, "z1_i_panicle"},
-        {"the horn taken", [&] {
+        {"the horn taken",
+         [&] {
              if (auto horn = game.Click("z1_i_stone"); !horn)
                  return horn;
              return walk.WaitUntilIdle();
-         }, 4, "z1_i_panicle"},
-        {"the broom taken", [&] {
+         },
+         4, "z1_i_panicle"},
+        {"the broom taken",
+         [&] {
              if (auto broom = game.Click("z1_i_panicle"); !broom)
                  return broom;
              return walk.WaitUntilIdle();
-         }, 5, ""},
+         },
+         5, ""},
         {"the bird scared off, the fish taken", [&] { return ScareBirdAndTakeFish(); }, 5, ""},
-        {"\"use_fish.xml\" ended", [&] {
+        {"\"use_fish.xml\" ended",
+         [&] {
              if (auto use = walk.UseItemOn("inventory_fish", "Target_use_fish"); !use)
                  return use;
              return walk.WaitUntilIdle();
-         }, 6, "Target_Screen_02"},
+         },
+         6, "Target_Screen_02"},
         {"the exit clicked", [&] { return game.Click("Target_Screen_02"); }, 7, ""},
     };
     for (const Step& s : chain) {
@@ -326,14 +356,7 @@ TEST_F(Screen01Test, UseFishCutOffByARestartResumesAndItsEndRuns) {
 TEST_F(Screen01Test, AfterTheCrocodileSearchTheCrocodilesComeOnceAndTheWayInGoes) {
     ASSERT_TRUE(Start(1, false, true));
     EXPECT_EQ(game.Property("Particle_01_p1", "Visible"), "1");
-    ASSERT_TRUE(game.Click("Target_Screen_01_p1"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1));
-    ASSERT_TRUE(walk.SceneUp());
-    ASSERT_TRUE(walk.WaitUntilIdle());
-    ASSERT_TRUE(walk.SeedFlag<TScreen_01P1>("01P1 solved", [](TScreen_01P1& search) { search.m_iCurState = 2; }));
-    ASSERT_TRUE(game.Click(game.HasWidget("Target_Back") ? "Target_Back" : "StandIn_Exit"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01));
-    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(SolveSearchBySeed());
     ASSERT_TRUE(game.RunUntil([] { return TSceneSkeleton::IsAnimationRunning(kAlligators); }, "the crocodiles"));
     ASSERT_TRUE(walk.WaitUntilIdle());
     EXPECT_TRUE(Scene()->m_bScr102Opened);
@@ -434,14 +457,7 @@ TEST_F(Screen01Test, WalkthroughWithTheSearchSolvedReachesSceneTwo) {
     ASSERT_TRUE(BuildBroom({1, 2, 3, 4, 5}));
     ASSERT_TRUE(TakeFish());
     ASSERT_TRUE(walk.RestartAndCompare());
-    ASSERT_TRUE(game.Click("Target_Screen_01_p1"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01P1));
-    ASSERT_TRUE(walk.SceneUp());
-    ASSERT_TRUE(walk.WaitUntilIdle());
-    ASSERT_TRUE(walk.SeedFlag<TScreen_01P1>("01P1 solved", [](TScreen_01P1& search) { search.m_iCurState = 2; }));
-    ASSERT_TRUE(game.Click(game.HasWidget("Target_Back") ? "Target_Back" : "StandIn_Exit"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_01));
-    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(SolveSearchBySeed());
     ASSERT_TRUE(walk.WaitUntilIdle());
     ASSERT_TRUE(walk.UseItemOn("inventory_fish", "Target_use_fish"));
     ASSERT_TRUE(walk.WaitUntilIdle());
@@ -459,4 +475,4 @@ TEST_F(Screen01Test, WalkthroughWithTheSearchSolvedReachesSceneTwo) {
     EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 
-} // namespace
+}   // namespace
