@@ -250,8 +250,8 @@ private:
     }
 
     std::string m_strRoot;
-    std::map<std::string, std::string> m_Files;      // upper-cased relative path -> "content/..."
-    std::map<std::string, std::string> m_Folders;    // upper-cased relative path -> spelling
+    std::map<std::string, std::string> m_Files;     // upper-cased relative path -> "content/..."
+    std::map<std::string, std::string> m_Folders;   // upper-cased relative path -> spelling
 };
 
 // ---- The scene's model ----
@@ -288,7 +288,7 @@ struct Widget {
     std::string cls = "Bitmap";
     std::string name, image;
     int x = 0, y = 0, w = 0, h = 0;
-    int z = -1;                 // -1: no zOrder written
+    int z = -1;   // -1: no zOrder written
     bool visible = true, inert = false;
     std::vector<std::pair<std::string, std::string>> extra;   // further properties, in order
 };
@@ -297,7 +297,7 @@ struct Layout {
     std::string path;
     bool closeUp = false;
     Frame frame{};
-    std::string screenColor;    // main layouts: the "Screen" widget's colour
+    std::string screenColor;   // main layouts: the "Screen" widget's colour
     std::vector<Widget> widgets;
     int nextZ = 11;
     bool hasBackdrop = false;
@@ -310,7 +310,7 @@ struct Picture {
 };
 
 struct PictureFolder {
-    std::string folder;          // game path
+    std::string folder;   // game path
     std::vector<Picture> pictures;
     int line = 0;
 };
@@ -322,7 +322,7 @@ struct KeyValue {
 };
 
 struct Track {
-    std::string name;            // WIDGET|PROPERTY
+    std::string name;   // WIDGET|PROPERTY
     int type = 1;
     std::vector<KeyValue> keys;
 };
@@ -357,7 +357,7 @@ struct CutScene {
 };
 
 struct JournalPart {
-    std::string task, text;        // "task_demo_map_p1"
+    std::string task, text;   // "task_demo_map_p1"
 };
 
 struct JournalTask {
@@ -465,8 +465,8 @@ public:
         std::vector<std::pair<int, std::string>> undrawn;
         for (const auto& use : m_SharedUses)
             if (m_Declared.count(Upper(use.first)) == 0)
-                undrawn.push_back({use.second, "pic=" + use.first.substr(use.first.rfind('\\') + 1) +
-                                                   " names no picture line"});
+                undrawn.push_back(
+                    {use.second, "pic=" + use.first.substr(use.first.rfind('\\') + 1) + " names no picture line"});
         return undrawn;
     }
 
@@ -496,6 +496,18 @@ private:
         if (!rest.empty() && rest.front() == '"')
             throw LineError{"a quoted text ends in a double quote"};
         return rest;
+    }
+
+    // A widget line's NAME X Y W H (words 1 to 5), the name claimed.
+    void ReadNameAndRect(const std::vector<std::string>& words, Widget* widget) {
+        widget->name = words[1];
+        ClaimName(widget->name);
+        widget->x = ParseInt(words[2], "left");
+        widget->y = ParseInt(words[3], "top");
+        widget->w = ParseInt(words[4], "width");
+        widget->h = ParseInt(words[5], "height");
+        if (widget->w <= 0 || widget->h <= 0 || widget->w > 4096 || widget->h > 4096)
+            throw LineError{"the size of '" + widget->name + "' must be 1..4096"};
     }
 
     void ClaimName(const std::string& name) {
@@ -643,17 +655,10 @@ private:
         Layout& layout = Current();
         Widget widget;
         widget.cls = "TextLabel";
-        widget.name = words[1];
-        ClaimName(widget.name);
-        widget.x = ParseInt(words[2], "left");
-        widget.y = ParseInt(words[3], "top");
-        widget.w = ParseInt(words[4], "width");
-        widget.h = ParseInt(words[5], "height");
-        if (widget.w <= 0 || widget.h <= 0 || widget.w > 4096 || widget.h > 4096)
-            throw LineError{"the size of '" + widget.name + "' must be 1..4096"};
+        ReadNameAndRect(words, &widget);
         widget.inert = true;
-        widget.extra = {{"FontName", "fonts\\label.txt"}, {"Justification", "0"}, {"VJustification", "0"},
-                        {"Color", "0xffffffff"}};
+        widget.extra = {
+            {"FontName", "fonts\\label.txt"}, {"Justification", "0"}, {"VJustification", "0"}, {"Color", "0xffffffff"}};
         for (size_t i = 6; i < words.size(); ++i) {
             const std::string& w = words[i];
             if (w.compare(0, 2, "z=") == 0)
@@ -697,8 +702,9 @@ private:
             widget.h = f.h + 2 * f.margin;
             widget.z = 10;
             // Its name inside the frame's top-left corner, clear of the border.
-            look = "fill=ff2a3440 border=" + std::to_string(f.margin + 4) + ":ff3c4a58 name=" +
-                   std::to_string(f.margin + 12) + "," + std::to_string(f.margin + 28) + ":a0e0e8ff";
+            look = "fill=ff2a3440 border=" + std::to_string(f.margin + 4) +
+                   ":ff3c4a58 name=" + std::to_string(f.margin + 12) + "," + std::to_string(f.margin + 28) +
+                   ":a0e0e8ff";
         } else {
             widget.w = 1024;
             widget.h = 768;
@@ -721,14 +727,7 @@ private:
             throw LineError{"expected '" + words[0] + " NAME X Y W H [options]'"};
         Layout* layout = m_pCutScene != nullptr ? nullptr : &Current();
         Widget widget;
-        widget.name = words[1];
-        ClaimName(widget.name);
-        widget.x = ParseInt(words[2], "left");
-        widget.y = ParseInt(words[3], "top");
-        widget.w = ParseInt(words[4], "width");
-        widget.h = ParseInt(words[5], "height");
-        if (widget.w <= 0 || widget.h <= 0 || widget.w > 4096 || widget.h > 4096)
-            throw LineError{"the size of '" + widget.name + "' must be 1..4096"};
+        ReadNameAndRect(words, &widget);
         widget.inert = role->role == Role::Decoration;
         ReadOptions(words, 6, &widget, ".png", role->look);
         if (layout == nullptr) {
@@ -752,7 +751,8 @@ private:
         const std::string& file = words[1];
         const std::string upper = Upper(file);
         if (file.find_first_of("\\/") != std::string::npos ||
-            (upper.size() < 5 || (upper.substr(upper.size() - 4) != ".PNG" && upper.substr(upper.size() - 4) != ".JPG")))
+            (upper.size() < 5 ||
+             (upper.substr(upper.size() - 4) != ".PNG" && upper.substr(upper.size() - 4) != ".JPG")))
             throw LineError{"a picture is a file name of the folder ending in .png or .jpg"};
         const int w = ParseInt(words[2], "width"), h = ParseInt(words[3], "height");
         if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
@@ -863,7 +863,8 @@ private:
         CheckGamePath(words[1]);
         const std::vector<std::string> parts = PathParts(words[1]);
         const std::string& last = parts.back();
-        if (last.compare(0, 8, "Trailer_") != 0 || last.size() < 9 || !std::isdigit(static_cast<unsigned char>(last[8])))
+        if (last.compare(0, 8, "Trailer_") != 0 || last.size() < 9 ||
+            !std::isdigit(static_cast<unsigned char>(last[8])))
             throw LineError{"a cut-scene folder is named \"Trailer_\" + its number ('" + last + "')"};
         for (const CutScene& c : m_pScene->cutScenes)
             if (Upper(c.folder) == Upper(words[1]))
@@ -923,8 +924,8 @@ private:
         size_t textAt = 3;
         if (words[3].compare(0, 3, "at=") == 0) {
             const std::string at = words[3].substr(3);
-            const std::vector<int> place = Numbers(at, std::count(at.begin(), at.end(), ',') == 1 ? 2 : 4,
-                                                   "phrase place", "at=X,Y or at=X,Y,W,H");
+            const std::vector<int> place =
+                Numbers(at, std::count(at.begin(), at.end(), ',') == 1 ? 2 : 4, "phrase place", "at=X,Y or at=X,Y,W,H");
             phrase.x = place[0];
             phrase.y = place[1];
             if (place.size() == 4) {
@@ -1081,8 +1082,8 @@ public:
 private:
     std::string m_strManifest, m_strGameFolder;
     const CommittedContent* m_pCommitted;
-    std::set<std::string> m_Written;                  // canonical paths written by this run
-    std::map<std::string, std::string> m_Folders;     // upper-cased folder -> spelling on disk
+    std::set<std::string> m_Written;                // canonical paths written by this run
+    std::map<std::string, std::string> m_Folders;   // upper-cased folder -> spelling on disk
     int m_iFiles = 0;
 };
 
@@ -1121,7 +1122,8 @@ std::string LayoutXml(const std::string& note, const std::string& screenColor, c
     std::ostringstream x;
     x << kHeader << note << "<WidgetLayout version=\"1\">\n";
     if (!screenColor.empty())
-        x << "  <Widget class=\"Screen\" name=\"Screen\">\n    <Color value=\"0x" << screenColor << "\" />\n  </Widget>\n";
+        x << "  <Widget class=\"Screen\" name=\"Screen\">\n    <Color value=\"0x" << screenColor
+          << "\" />\n  </Widget>\n";
     for (const Widget& w : widgets)
         x << WidgetXml(w);
     x << "</WidgetLayout>\n";
@@ -1246,9 +1248,8 @@ int Generate(const std::string& manifest, const std::string& gameFolder, const s
         return 1;
 
     Writer writer(manifest, gameFolder, committed);
-    const std::string note = GeneratedNote(manifest.substr(manifest.rfind("content/") == std::string::npos
-                                                               ? 0
-                                                               : manifest.rfind("content/")));
+    const std::string note = GeneratedNote(
+        manifest.substr(manifest.rfind("content/") == std::string::npos ? 0 : manifest.rfind("content/")));
     try {
         for (const Layout& l : scene.layouts)
             writer.Write(writer.Claim(l.path, l.line), LayoutXml(note, l.closeUp ? "" : l.screenColor, l.widgets),
@@ -1285,13 +1286,17 @@ int Generate(const std::string& manifest, const std::string& gameFolder, const s
                 const int x = p.x >= 0 ? p.x : 120 + (slot % 2) * 464;
                 const int y = p.x >= 0 ? p.y : 120 + (slot / 2 % 2) * 40;
                 widgets.push_back(PictureWidget(p.name, c.folder + "\\" + p.name, x, y, p.w, p.h, c.z.pictures));
-                widgets.push_back(Label("Phrase" + p.name, x, y + 260, 320, 60, c.z.texts, "fonts\\caption.txt", "", ""));
+                widgets.push_back(
+                    Label("Phrase" + p.name, x, y + 260, 320, 60, c.z.texts, "fonts\\caption.txt", "", ""));
                 pictures->pictures.push_back({p.name + ".png", kPhraseLook, p.w, p.h});
                 // Its loop while it is current, unless an animation line tunes it.
                 Animation loop;
                 loop.path = c.folder + "\\" + p.name + ".xml";
                 loop.frames = 80;
-                loop.tracks.push_back({p.name + "|Color", 2, {{0, "0xffffffff", false}, {40, "0xffa0a0a0", false}, {80, "0xffffffff", false}}});
+                loop.tracks.push_back(
+                    {p.name + "|Color",
+                     2,
+                     {{0, "0xffffffff", false}, {40, "0xffa0a0a0", false}, {80, "0xffffffff", false}}});
                 const bool tuned = std::any_of(scene.animations.begin(), scene.animations.end(),
                                                [&](const Animation& a) { return Upper(a.path) == Upper(loop.path); });
                 if (!tuned)
@@ -1302,7 +1307,8 @@ int Generate(const std::string& manifest, const std::string& gameFolder, const s
             if (c.window)
                 widgets.push_back(Label("PhraseWindow", 112, 560, 800, 120, c.z.texts, "fonts\\caption.txt", "", ""));
             if (c.continueMark) {
-                widgets.push_back(PictureWidget("TrailerContinue", c.folder + "\\continue", 880, 640, 32, 32, c.z.buttons));
+                widgets.push_back(
+                    PictureWidget("TrailerContinue", c.folder + "\\continue", 880, 640, 32, 32, c.z.buttons));
                 pictures->pictures.push_back({"continue.png", "circle=16,16,12:ffffffff", 32, 32});
             }
             Widget skip = PictureWidget(id + "_skip", c.folder + "\\skip", c.skipX, c.skipY, 140, 48, c.z.buttons);
@@ -1314,7 +1320,8 @@ int Generate(const std::string& manifest, const std::string& gameFolder, const s
                 Animation fade;
                 fade.path = c.folder + "\\fadeout.xml";
                 fade.frames = 15;
-                const std::string faded = c.backdrop ? id + "_backdrop" : (widgets.empty() ? skip.name : widgets.front().name);
+                const std::string faded =
+                    c.backdrop ? id + "_backdrop" : (widgets.empty() ? skip.name : widgets.front().name);
                 fade.tracks.push_back({faded + "|Color", 2, {{0, "0xffffffff", false}, {15, "0x00ffffff", false}}});
                 writer.Write(writer.Claim(fade.path, c.line), AnimationXml(note, fade), c.line);
             }
@@ -1339,15 +1346,16 @@ int Generate(const std::string& manifest, const std::string& gameFolder, const s
         // Every text the generated files show, for the glyph scan of vf_fontgen.
         std::vector<Widget> texts;
         for (const JournalTask& t : scene.journalTasks) {
-            texts.push_back(Label("text" + std::to_string(texts.size()), 0, 0, 1, 1, -1, "fonts\\label.txt", t.text, ""));
+            texts.push_back(
+                Label("text" + std::to_string(texts.size()), 0, 0, 1, 1, -1, "fonts\\label.txt", t.text, ""));
             for (const JournalPart& part : t.parts)
                 texts.push_back(
                     Label("text" + std::to_string(texts.size()), 0, 0, 1, 1, -1, "fonts\\label.txt", part.text, ""));
         }
         for (const CutScene& c : scene.cutScenes)
             for (const Phrase& p : c.phrases)
-                texts.push_back(Label("text" + std::to_string(texts.size()), 0, 0, 1, 1, -1, "fonts\\label.txt",
-                                      p.text, ""));
+                texts.push_back(
+                    Label("text" + std::to_string(texts.size()), 0, 0, 1, 1, -1, "fonts\\label.txt", p.text, ""));
         WriteIfChanged(workFolder + "/texts.xml", LayoutXml(note, "", texts));
     } catch (const Writer::Failure& f) {
         std::fprintf(stderr, "%s\n", f.text.c_str());
@@ -1375,8 +1383,9 @@ std::vector<std::pair<std::string, std::string>> WidgetElements(const std::strin
             break;
         const std::string element = text.substr(at, end - at);
         const size_t name = element.find("name=\"");
-        const std::string widgetName =
-            name == std::string::npos ? std::string() : element.substr(name + 6, element.find('"', name + 6) - name - 6);
+        const std::string widgetName = name == std::string::npos
+                                           ? std::string()
+                                           : element.substr(name + 6, element.find('"', name + 6) - name - 6);
         widgets.push_back({widgetName, element});
         at = end;
     }
@@ -1398,7 +1407,8 @@ int MergeInventory(const std::string& base, const std::string& output, const std
     }
     std::map<std::string, std::string> from;
     std::ostringstream x;
-    x << kHeader << "<!-- Made by tools/vf_scenegen --inventory from " << base.substr(base.rfind("content/") == std::string::npos ? 0 : base.rfind("content/"))
+    x << kHeader << "<!-- Made by tools/vf_scenegen --inventory from "
+      << base.substr(base.rfind("content/") == std::string::npos ? 0 : base.rfind("content/"))
       << " and the items of every scene manifest: one definition per item name. -->\n<WidgetLayout version=\"1\">\n";
     std::vector<std::string> inputs = {base};
     inputs.insert(inputs.end(), fragments.begin(), fragments.end());
@@ -1421,7 +1431,7 @@ int MergeInventory(const std::string& base, const std::string& output, const std
     return out ? 0 : 1;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -1440,8 +1450,10 @@ int main(int argc, char** argv) {
         return MergeInventory(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()),
                               haveCommitted ? &committed : nullptr);
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: vf_scenegen [--content CONTENT_FOLDER] MANIFEST GAME_FOLDER WORK_FOLDER [STAMP_FILE]\n"
-                             "       vf_scenegen [--content CONTENT_FOLDER] --inventory BASE_LAYOUT OUTPUT_LAYOUT [FRAGMENT ...]\n");
+        std::fprintf(
+            stderr,
+            "usage: vf_scenegen [--content CONTENT_FOLDER] MANIFEST GAME_FOLDER WORK_FOLDER [STAMP_FILE]\n"
+            "       vf_scenegen [--content CONTENT_FOLDER] --inventory BASE_LAYOUT OUTPUT_LAYOUT [FRAGMENT ...]\n");
         return 2;
     }
     return Generate(args[0], args[1], args[2], args.size() > 3 ? args[3].c_str() : nullptr,

@@ -66,6 +66,12 @@ protected:
 
     // A click on zoom 1's floor, where nothing lies: the twig on the cursor flies back.
     void DropOnBackdrop() { game.ClickAt(220 + gKvManager->GetWidescreenOffset(), 560); }
+    // A click on the widget, then idle.
+    ::testing::AssertionResult ClickAndWait(const std::string& widget) {
+        if (auto click = game.Click(widget); !click)
+            return click;
+        return walk.WaitUntilIdle();
+    }
     // Twig n taken from zoom 1 (open) and put on the handle, its animation played out.
     ::testing::AssertionResult PlaceTwig(int n) {
         if (auto take = game.Click("z1_u_twig" + std::to_string(n)); !take)
@@ -190,13 +196,7 @@ TEST_F(Screen01Test, TheTutorialChainFollowsThePlayer) {
          },
          1, "z1_u_twig5"},
         {"twig 5 taken", [&] { return game.Click("z1_u_twig5"); }, 2, "z1_Target_use_twigs"},
-        {"twig 5 applied",
-         [&] {
-             if (auto put = game.Click("z1_Target_use_twigs"); !put)
-                 return put;
-             return walk.WaitUntilIdle();
-         },
-         3, ""},
+        {"twig 5 applied", [&] { return ClickAndWait("z1_Target_use_twigs"); }, 3, ""},
         {"twigs 1 to 3 applied",
          [&] {
              for (int n : {1, 2, 3})
@@ -206,20 +206,8 @@ TEST_F(Screen01Test, TheTutorialChainFollowsThePlayer) {
          },
          3, ""},
         {"the fifth animation ended", [&] { return PlaceTwig(4); }, 4, "z1_i_panicle"},
-        {"the horn taken",
-         [&] {
-             if (auto horn = game.Click("z1_i_stone"); !horn)
-                 return horn;
-             return walk.WaitUntilIdle();
-         },
-         4, "z1_i_panicle"},
-        {"the broom taken",
-         [&] {
-             if (auto broom = game.Click("z1_i_panicle"); !broom)
-                 return broom;
-             return walk.WaitUntilIdle();
-         },
-         5, ""},
+        {"the horn taken", [&] { return ClickAndWait("z1_i_stone"); }, 4, "z1_i_panicle"},
+        {"the broom taken", [&] { return ClickAndWait("z1_i_panicle"); }, 5, ""},
         {"the bird scared off, the fish taken", [&] { return ScareBirdAndTakeFish(); }, 5, ""},
         {"\"use_fish.xml\" ended",
          [&] {
