@@ -7,6 +7,7 @@
 // restart on the way.
 
 #include "engine/kvManager.h"
+#include "engine/kvMath.h"
 #include "engine/kvWidget.h"
 #include "game/GameApp.h"
 #include "game/scenes/SceneTable.h"
@@ -206,6 +207,16 @@ TEST_F(Screen03H1Test, TheFirstListAtDifficultiesOneAndThree) {
             run.Step(5);
             EXPECT_FALSE(scene.FindInstance(object)->bFound) << object;
             EXPECT_FALSE(scene.FindInstance(object)->bAccesible) << object;
+        }
+        // The hat came before the bow's usable and keeps the arrow; the right half is the
+        // left half's target.
+        for (const auto& kind : {std::make_pair("Target_Back", 5), std::make_pair("u_cover2", 14),
+                                 std::make_pair("hat", 1), std::make_pair("Target_use_metalbutterfly_right", 2)}) {
+            const std::vector<TargetObject>& targets = scene.GetTargets();
+            const auto it = std::find_if(targets.begin(), targets.end(),
+                                         [&](const TargetObject& t) { return t.widget == kind.first; });
+            ASSERT_NE(it, targets.end()) << kind.first;
+            EXPECT_EQ(it->cursorKind, kind.second) << kind.first;
         }
         EXPECT_FALSE(run.Shown("i_butterfly")) << "the second list waits";
         EXPECT_FALSE(run.Shown("paper_cup"));
@@ -421,6 +432,28 @@ TEST_F(Screen03H1Test, TheSecondListsPartsThePhoneToyAndTheTentPeg) {
     ASSERT_TRUE(TakeRewardAndGoBack());
     EXPECT_TRUE(game.App()->m_Inventory.HasItem("inventory_tentpeg"));
     EXPECT_FALSE(PendingWork()) << "stage 3 is final";
+}
+
+// The hint: a list object while one can be found, else a usable; with only the toothbrush left
+// under its cover, the cover; with nothing left, nothing to do.
+TEST_F(Screen03H1Test, TheHintEndsAtTheCoverWhileItIsShut) {
+    ASSERT_TRUE(EnterScene());
+    ASSERT_TRUE(Use("u_bow", "hat"));
+    ASSERT_TRUE(Use("u_metalbutterfly_left", "Target_use_metalbutterfly_right"));
+    ASSERT_TRUE(FindAll(kFirstFree));
+    ASSERT_TRUE(FindAll({"i_hat_with_bow", "i_metalbutterfly"}));
+    ASSERT_TRUE(walk.Hint());
+    const kvVec2 aim = game.App()->m_HintManager.GetFlightTarget(1);
+    kvWidget* cover = FindWidget("u_cover2");
+    ASSERT_NE(cover, nullptr);
+    const float left = cover->GetPropertyFloatByName("Left"), top = cover->GetPropertyFloatByName("Top");
+    EXPECT_GE(aim.x, left);
+    EXPECT_LE(aim.x, left + cover->GetPropertyFloatByName("Width"));
+    EXPECT_GE(aim.y, top);
+    EXPECT_LE(aim.y, top + cover->GetPropertyFloatByName("Height"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_TRUE(ClickAndWait("u_cover2"));
+    EXPECT_TRUE(Scene().MakeHint()) << "the toothbrush itself";
 }
 
 // The tutorial accepted in scene 01: five steps through the first list, the first press only
