@@ -143,31 +143,6 @@ void TScreen_03H1::StartHiddenObjectLists() {
         StartSecondList();
 }
 
-void TScreen_03H1::StartSecondList() {
-    ResetScene(false, false, false, true);
-    AddHiddenObject(TObjectWidget("i_butterfly"), LOC_GET_HOITEM("Butterfly"));
-    AddHiddenObject(TObjectWidget("i_chicken_feet"), LOC_GET_HOITEM("Chicken Feet"));
-    AddHiddenObject(TObjectWidget("i_mouse"), LOC_GET_HOITEM("Mouse"));
-    AddHiddenObject(TObjectWidget("i_sundial"), LOC_GET_HOITEM("Sundial"));
-    AddHiddenObject(TObjectWidget("i_flag"), LOC_GET_HOITEM("Flag"));
-    AddHiddenObject(TObjectWidget("i_moon"), LOC_GET_HOITEM("Moon"));
-    AddHiddenObject(TObjectWidget("i_rose"), LOC_GET_HOITEM("Rose"));
-    AddHiddenObject(TObjectWidget("i_chestnut"), LOC_GET_HOITEM("Chestnut"));
-    LimitHiddenObjects(8);
-    AddHiddenObject(TObjectWidget("i_tentpeg"), LOC_GET_HOITEM("Tentpeg"));
-    AddHiddenObjectWaiting(TObjectWidget("i_phone_toy"), LOC_GET_HOITEM("Phone Toy"));
-    AddHiddenObjectWaiting(TObjectWidget("i_toy_horse"), LOC_GET_HOITEM("Toy Horse"));
-    AddHiddenObjectWaiting(TObjectWidget("i_boat_with_sail"), LOC_GET_HOITEM("Boat with Sail"));
-    // Widget, target, visible, cursor kind, hidden, target hidden.
-    AddUsableObject(TObjectWidget("u_paper_cup"), TTargetWidget("paper_cup"), true, 14, false, false);
-    AddUsableObject(TObjectWidget("u_horse"), TTargetWidget("horse1"), true, 14, false, false);
-    AddUsableObject(TObjectWidget("u_sail"), TTargetWidget("boat"), true, 14, false, false);
-    AddTargetObject("Target_use_phone_toy", 14);
-    StartSearch();
-    m_iCurState = STAGE_SECOND_LIST;
-    RefreshScene();
-}
-
 void TScreen_03H1::EnterScreen() {
     if (IsDebugProfile())
         if (TScreen_01* swamp = FindScene<TScreen_01>(App()))
@@ -271,6 +246,31 @@ void TScreen_03H1::OnAllHiddenObjectsFound() {
         FinishHiddenObjectList(TItemId(FIRST_REWARD), TItemDisplayName(LOC_GET_PICITEM("inventory_umbrella", "Umbrella")));
     else if (m_iCurState == STAGE_SECOND_LIST)
         FinishHiddenObjectList(TItemId(SECOND_REWARD), TItemDisplayName(LOC_GET_PICITEM("inventory_tentpeg", "Tentpeg")));
+}
+
+void TScreen_03H1::StartSecondList() {
+    ResetScene(false, false, false, true);
+    AddHiddenObject(TObjectWidget("i_butterfly"), LOC_GET_HOITEM("Butterfly"));
+    AddHiddenObject(TObjectWidget("i_chicken_feet"), LOC_GET_HOITEM("Chicken Feet"));
+    AddHiddenObject(TObjectWidget("i_mouse"), LOC_GET_HOITEM("Mouse"));
+    AddHiddenObject(TObjectWidget("i_sundial"), LOC_GET_HOITEM("Sundial"));
+    AddHiddenObject(TObjectWidget("i_flag"), LOC_GET_HOITEM("Flag"));
+    AddHiddenObject(TObjectWidget("i_moon"), LOC_GET_HOITEM("Moon"));
+    AddHiddenObject(TObjectWidget("i_rose"), LOC_GET_HOITEM("Rose"));
+    AddHiddenObject(TObjectWidget("i_chestnut"), LOC_GET_HOITEM("Chestnut"));
+    LimitHiddenObjects(8);
+    AddHiddenObject(TObjectWidget("i_tentpeg"), LOC_GET_HOITEM("Tentpeg"));
+    AddHiddenObjectWaiting(TObjectWidget("i_phone_toy"), LOC_GET_HOITEM("Phone Toy"));
+    AddHiddenObjectWaiting(TObjectWidget("i_toy_horse"), LOC_GET_HOITEM("Toy Horse"));
+    AddHiddenObjectWaiting(TObjectWidget("i_boat_with_sail"), LOC_GET_HOITEM("Boat with Sail"));
+    // Widget, target, visible, cursor kind, hidden, target hidden.
+    AddUsableObject(TObjectWidget("u_paper_cup"), TTargetWidget("paper_cup"), true, 14, false, false);
+    AddUsableObject(TObjectWidget("u_horse"), TTargetWidget("horse1"), true, 14, false, false);
+    AddUsableObject(TObjectWidget("u_sail"), TTargetWidget("boat"), true, 14, false, false);
+    AddTargetObject("Target_use_phone_toy", 14);
+    StartSearch();
+    m_iCurState = STAGE_SECOND_LIST;
+    RefreshScene();
 }
 
 // ---- The hints -----------------------------------------------------------------------------

@@ -543,6 +543,12 @@ TEST_F(Screen03H1Test, TheBowDroppedClosesAndShowsTakeBowInOneFrame) {
     ASSERT_EQ(Scene().m_iTutorialStep, 4);
     ASSERT_EQ(game.Property("tut_text", "Text"), "And use them on hat...");
     game.ClickAt(700 + gKvManager->GetWidescreenOffset(), 480);
+    // The bow flies back to its place; the frame it lands in closes step 4 and shows step 3,
+    // so that no frame is without a step.
+    for (int pass = 0; pass < 300 && Scene().m_iTutorialStep != 3; ++pass) {
+        game.Step();
+        ASSERT_TRUE(Tutorial().m_bTutorialVisible) << "pass " << pass;
+    }
     ASSERT_TRUE(walk.WaitUntilIdle());
     EXPECT_EQ(Scene().m_iTutorialStep, 3);
     EXPECT_TRUE(Tutorial().m_bTutorialVisible);
