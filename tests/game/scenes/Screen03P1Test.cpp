@@ -19,7 +19,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
