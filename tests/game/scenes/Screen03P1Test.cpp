@@ -10,6 +10,7 @@
 #include "game/scenes/Screen_03P1.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
+#include "services/XmlFile.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GameHarnessTexts.h"
 #include "tests/support/GameHarnessWalk.h"
@@ -409,14 +410,15 @@ TEST_P(Screen03P1DamagedSaveTest, StartsAgainFromTheStartTable) {
     game.RequestClose();
 
     // The player's save file, damaged on the disk.
-    TiXmlDocument document(game.ProfileFile("Player.xml").c_str());
-    ASSERT_TRUE(document.LoadFile());
+    const std::string save = game.ProfileFile("Player.xml");
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadXmlDocument(document, save));
     TiXmlElement* outer = document.RootElement()->FirstChildElement("SCREEN_03P1_State");
     ASSERT_NE(outer, nullptr);
     TiXmlElement* inner = outer->FirstChildElement("Screen_03P1");
     ASSERT_NE(inner, nullptr);
     inner->SetAttribute(damage.attribute, damage.value);
-    ASSERT_TRUE(document.SaveFile());
+    ASSERT_TRUE(SaveXmlDocument(document, save));
 
     ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_03P1));
     ASSERT_TRUE(walk.SceneUp());
