@@ -201,6 +201,8 @@ TEST_F(Screen03P1Test, TheHintPointsAtTheSlotOnlyWhileThePieceIsInTheInventory) 
 
     ASSERT_TRUE(SeedPiece());
     EXPECT_TRUE(SceneHasPendingWork(103, &Scene()));
+    std::vector<int> visited = {103, 1032};
+    EXPECT_FALSE(Scene().HasPendingWork(&visited)) << "asked once per walk";
     ASSERT_TRUE(walk.Hint());
     kvWidget* slot = FindWidget(kSlot);
     ASSERT_NE(slot, nullptr);
