@@ -625,6 +625,10 @@ void TScreen_02::UpdateSceneWidgets() {
     SetWidgetVisible("z1_Target_use_bucket", m_bKeyTaken && IsZoomOpen(0));
     SetWidgetVisible("Target_zoom_3", !m_bZ3S04OnceUsed);
     SetWidgetVisible("Target_Screen_04", m_bZ3S04OnceUsed);
+    // The ladder as the house shows it: broken, hung, and the bush on it.
+    SetWidgetVisible("s02_ladder_broken", !m_bRopeLadderUsed);
+    SetWidgetVisible("s02_ladder_rope", m_bRopeLadderUsed);
+    SetWidgetVisible("s02_ivy_on_ladder", m_bIvyBrushUsed);
     // Opening a close-up shows its whole layout: what is not there yet stays unseen.
     const bool ladderMended = m_bRopeLadderUsed && m_bIvyBrushUsed;
     SetWidgetVisible("z1_Target_pazzle", m_bMagnetOnLineUsed && !m_bPuzzleTaken && IsZoomOpen(0));
@@ -654,7 +658,8 @@ void TScreen_02::ListContent(TSceneContentRefs* refs) const {
     const char* const widgets[] = {"Particle_zoom_1", "Particle_zoom_2", "Particle_zoom_3", "z1_Particle_key",
                                    "z4_i_ropeladder", "trapeze_bar",     "z1_i_key",        "z1_i_pazzle",
                                    "z1_bucket_with_water", "z2_i_ivy_bush", "z2_i_carnivalgate_part1",
-                                   "z2_i_scissors",   "z2_i_seine",      "z4_nail_puller2"};
+                                   "z2_i_scissors",   "z2_i_seine",      "z4_nail_puller2", "s02_ladder_broken",
+                                   "s02_ladder_rope", "s02_ivy_on_ladder"};
     for (const char* name : widgets)
         refs->widgets.push_back({name, ""});
     refs->trailerFolders.push_back(kTrailer1Folder);
