@@ -57,12 +57,13 @@ constexpr const char* kNailFail = "screen\\screen_02\\zoom_4\\nail_fail.xml";
 // The hint's point when a close-up has nothing to do: outside the big frame.
 constexpr int kIdleHintX = 112, kIdleHintY = 273;
 
-// The pickables each close-up shows while it is open.
-const char* const kZoomPickables[4][4] = {
-    {"z1_i_pazzle", "z1_i_key", "z1_bucket_with_water", nullptr},
-    {"z2_i_ivy_bush", "z2_i_carnivalgate_part1", "z2_i_scissors", "z2_i_seine"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"z4_i_ropeladder", "z4_nail_puller2", nullptr, nullptr},
+// The pickables each close-up shows while it is open (zoom 2's stay as its layout has them: a
+// closed close-up hides its widgets, so no hint points at them).
+const char* const kZoomPickables[4][3] = {
+    {"z1_i_pazzle", "z1_i_key", "z1_bucket_with_water"},
+    {nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr},
+    {"z4_i_ropeladder", "z4_nail_puller2", nullptr},
 };
 
 using Screen02Functor = TkvFunctor<TScreen_02>;
@@ -485,8 +486,6 @@ void TScreen_02::OnPickableObjectTaken(kvWidget* widget, PickableObject& object)
 void TScreen_02::OnZoomSwitched(int zoom, bool open) {
     if (zoom < 0 || zoom > 3)
         return;
-    // Zoom 2's items follow their close-up as the others' do, so that no hint points into a
-    // closed frame.
     for (const char* name : kZoomPickables[zoom])
         if (name != nullptr)
             open ? ShowPickableObject(name) : HidePickableObject(name);

@@ -158,6 +158,30 @@ TEST_F(Screen02Test, TheWayBackOnlyComments) {
     }
 }
 
+TEST_F(Screen02Test, TheSaveHoldsTheScenesMembersInTheElementsOrder) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ClickAndWait("Target_Back"));
+    game.App()->SaveIfInScene();
+    const std::string saved = walk.SavedElements({"Screen_02State"})[0];
+    const char* const order[] = {
+        "version", "m_bZoom1", "m_bZoom2", "m_bZoom3", "m_bZoom4", "m_bIvyBrushUsed", "m_bRopeLadderUsed",
+        "m_bPuzzleTaken", "m_bUmbrellaUsed", "m_bMagnetOnLineUsed", "m_bKeyTaken", "m_bGardenprunerUsed",
+        "m_bIvyBushTaken", "m_bCarnivalgatePart1Taken", "m_bScissorsPart2Used", "m_bScissorsUsed",
+        "m_bScissorsTaken", "m_bSeineTaken", "m_bRopeladderTaken", "m_bHandleUsed", "m_bNailPullerTaken",
+        "m_bFirstClickMagnet", "m_bZ3S04OnceUsed", "m_iRopeLadderClick", "m_bBucketUsed",
+        "m_bBucketWithWaterTaken", "m_bTrapezeBarTaken", "m_bTrailer1Playing", "m_bTrailer1Played",
+        "m_bPriestAvailable", "m_bZ4DoorClicked", "HiddenObjectGame"};
+    size_t at = 0;
+    for (const char* name : order) {
+        const size_t found = saved.find(std::string(" ") + name + "=") != std::string::npos
+                                 ? saved.find(std::string(" ") + name + "=", at)
+                                 : saved.find(std::string("<") + name, at);
+        ASSERT_NE(found, std::string::npos) << name << " after the one before it in " << saved;
+        at = found;
+    }
+    EXPECT_NE(saved.find(" m_iRopeLadderClick=\"7\""), std::string::npos) << "nothing changes it";
+}
+
 TEST_F(Screen02Test, LadderAndIvyBushInEitherOrderOpenTheWayUp) {
     for (const bool ladderFirst : {true, false}) {
         SCOPED_TRACE(ladderFirst ? "ladder first" : "bush first");
@@ -680,8 +704,7 @@ TEST_F(Screen02Test, PendingWorkAskedAroundTheExitsAnswersOnceEachAndEnds) {
     EXPECT_FALSE(Scene()->HasPendingWork(&visited));
 }
 
-// Zoom 2's items follow their close-up: with it closed, the hint points at the close-up, never
-// at an item inside the closed frame.
+// An item left in closed zoom 2: the hint points at the close-up, never into the closed frame.
 TEST_F(Screen02Test, AZoomTwoItemLeftBehindIsHintedByItsCloseUp) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(walk.Seed("inventory_gardenpruner", "Gardenpruner", "Screen_03"));
