@@ -158,6 +158,18 @@ TEST_F(Screen02Test, TheWayBackOnlyComments) {
     }
 }
 
+TEST_F(Screen02Test, OnlyZoomThreeSparklesAndOnlyAtTheEasiestDifficulty) {
+    for (const int difficulty : {1, 2, 3}) {
+        SCOPED_TRACE("difficulty " + std::to_string(difficulty));
+        Screen02Run r;
+        r.game.SetDrawing(true);
+        ASSERT_TRUE(r.Start(difficulty));
+        EXPECT_EQ(r.game.Shown("Particle_zoom_3"), difficulty == 1);
+        EXPECT_FALSE(r.game.Shown("Particle_zoom_1"));
+        EXPECT_FALSE(r.game.Shown("Particle_zoom_2"));
+    }
+}
+
 TEST_F(Screen02Test, TheSaveHoldsTheScenesMembersInTheElementsOrder) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(ClickAndWait("Target_Back"));
