@@ -1416,8 +1416,10 @@ int MergeInventory(const std::string& base, const std::string& output, const std
         for (const auto& w : WidgetElements(ReadFile(input))) {
             const auto it = from.find(w.first);
             if (it != from.end()) {
-                std::fprintf(stderr, "vf_scenegen: the item %s is made by both %s and %s\n", w.first.c_str(),
-                             it->second.c_str(), input.c_str());
+                std::fprintf(stderr,
+                             "vf_scenegen: the item %s is made by both %s and %s (an item is made once, by the "
+                             "manifest of the scene that gives it)\n",
+                             w.first.c_str(), it->second.c_str(), input.c_str());
                 return 1;
             }
             from[w.first] = input;
