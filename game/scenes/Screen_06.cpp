@@ -210,6 +210,8 @@ void TScreen_06::ClickLeaves() {
     AddPickableObject(TObjectWidget("z3_scissors_part_2"), TItemId("inventory_scissors_part2"),
                       TItemDisplayName(LOC_GET_PICITEM("inventory_scissors_part2", "Scissors")), TSparkleWidget(""),
                       true, false);
+    // The refresh puts the new pickable on show.
+    RefreshScene();
 }
 
 void TScreen_06::OpenZoom2() { SwitchZoom(kZoom2, true, true); }
@@ -229,6 +231,7 @@ void TScreen_06::UseCrampon() {
     RemoveTargetObject("z2_Target_use_crampon");
     AddPickableObject(TObjectWidget("z2_ticket"), TItemId("inventory_ticket"),
                       TItemDisplayName(LOC_GET_PICITEM("inventory_ticket", "Ticket")), TSparkleWidget(""), true, false);
+    RefreshScene();
 }
 
 void TScreen_06::UseStake() {
@@ -313,7 +316,9 @@ void TScreen_06::UseBucketWithWater() {
         return;
     }
     if (!HeldItem("inventory_bucket", ITEM_EXACT).empty()) {
+        // Back to its slot at once: the cursor's release would cover the comment with its own.
         Comment(LOC_GET_STRING("I need to fill the bucket first..."));
+        ReturnHeldItem();
         return;
     }
     if (HeldItem("inventory_bucket_with_water", ITEM_EXACT).empty())
@@ -536,7 +541,7 @@ void TScreen_06::ListContent(TSceneContentRefs* refs) const {
     for (const char* item : {"inventory_thread", "inventory_rag", "inventory_mirror", "inventory_bucket_with_water",
                              "inventory_tentpeg", "inventory_crampon", "inventory_scissors_part2",
                              "inventory_scissors", "inventory_yellow_jewel", "inventory_ticket",
-                             "inventory_carnivalgate_part3"})
+                             "inventory_carnivalgate_part3", "inventory_bucket"})
         refs->inventoryItems.push_back(item);
 }
 
