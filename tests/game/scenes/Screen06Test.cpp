@@ -433,7 +433,7 @@ TEST_F(Screen06Test, ZoomOneHoldsWhileTheMirrorPlaysThenTheDoorOpens) {
     EXPECT_FALSE(HasTarget(Scene(), "z1_Target_click_handle"));
 }
 
-TEST_F(Screen06Test, TheMirrorCutOffByARestartReopensZoomOneAndOpensTheDoor) {
+TEST_F(Screen06Test, TheMirrorCutOffByARestartStillClosesZoomOneAndOpensTheDoor) {
     ASSERT_TRUE(EnterAfterCutScene(3));
     ASSERT_TRUE(SeedItems({"inventory_rag", "inventory_mirror"}));
     ASSERT_TRUE(walk.OpenZoom(1));
