@@ -2,8 +2,8 @@
 // first visit's cut-scene and a restart during it, the scissors with scene 02 in both orders,
 // the wall and the way to scene 11, the balloon's stake cut by three items and shown cut after
 // a load, the completions of zooms 3 and 2, the way into 06H1 while it has work, zoom 1 held
-// while the mirror plays, the wall's flash, the sparkles by difficulty, the hints, and the
-// walkthrough from the cut-scene to scene 07.
+// while the mirror plays (and its end after a restart), the wall's flash, the sparkles by
+// difficulty, the hints, the developer's items, and the walkthrough from the cut-scene to scene 07.
 
 #include "engine/AnimationContainer.h"
 #include "engine/AnimationManager.h"
@@ -508,6 +508,23 @@ TEST_F(Screen06Test, TheHintPointsAtTheZoomWithWorkAndInsideItAtTheTarget) {
     EXPECT_NEAR(at.x, 112, 1);
     EXPECT_NEAR(at.y, 273, 1);
     EXPECT_TRUE(game.App()->m_HintManager.IsHintAvailable());
+}
+
+TEST_F(Screen06Test, TheDeveloperProfileFindsTheScenesItemsInItsInventory) {
+    ASSERT_TRUE(game.BootToMenu({"-screen", "106"}));
+    walk.UseDeveloperProfile();
+    ASSERT_TRUE(walk.NewGameIntoCutScene(3, TScreen_06::TRAILER_NUMBER));
+    ASSERT_TRUE(walk.SkipTrailer(TScreen_06::TRAILER_NUMBER));
+    std::vector<std::string> items;
+    for (const TInventoryItem& item : Inventory().GetItems())
+        items.push_back(item.inventoryWidgetName);
+    const std::vector<std::string> given = {"inventory_thread",  "inventory_rag",           "inventory_mirror",
+                                            "inventory_bucket_with_water", "inventory_tentpeg",
+                                            "inventory_crampon", "inventory_scissors_part2", "inventory_scissors"};
+    EXPECT_EQ(items, given) << "in the scene's order, the scissors once";
+    // With them the trunk opens at once.
+    ASSERT_TRUE(UseAndWait("inventory_scissors", "Target_use_scissors"));
+    EXPECT_TRUE(Scene()->m_bScissorsUsed);
 }
 
 class Screen06WalkthroughTest : public Screen06Test, public ::testing::WithParamInterface<int> {};
