@@ -249,11 +249,7 @@ void TScreen_06::UseStake() {
     }
 }
 
-void TScreen_06::OpenZoom1() {
-    if (IsAnimationRunning(kUseMirror))
-        return;
-    SwitchZoom(kZoom1, true, true);
-}
+void TScreen_06::OpenZoom1() { SwitchZoom(kZoom1, true, true); }
 
 void TScreen_06::ClickHandle() {
     Comment(LOC_GET_STRING("Noway. The door is locked from inside..."));
@@ -284,8 +280,6 @@ void TScreen_06::UseMirror() {
         Comment(LOC_GET_STRING("Saleswoman doesn't look towards the door and listening to the music. How to get her attention?"));
         return;
     }
-    if (HeldItem("inventory_mirror", ITEM_EXACT).empty())
-        return;
     UseItemOnTarget("z1_Target_use_mirror", "inventory_mirror", ITEM_EXACT, &m_bMirrorUsed, kUseMirror);
 }
 
