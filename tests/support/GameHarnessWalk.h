@@ -55,6 +55,10 @@ public:
     // The first scene's tutorial question is answered Yes or No; a scene that asks none but
     // shows a step has it ended, without tutorials, by its skip button (every tutorial off).
     ::testing::AssertionResult NewGame(int difficulty, bool tutorial);
+    // NewGame into a first scene that opens with a cut-scene: the same steps up to the scene,
+    // then until the cut-scene's skip button ("TrailerSkipBtn" + id) is there to be clicked
+    // (the walk is never idle while a cut-scene is up).
+    ::testing::AssertionResult NewGameIntoCutScene(int difficulty, int trailerId);
     // The current scene is up: its loading picture gone and the game not paused.
     ::testing::AssertionResult SceneUp(int maxPasses = 2000);
     // The player is the developer profile (game.ini's second one), for the developer

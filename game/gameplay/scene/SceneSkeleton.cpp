@@ -326,7 +326,7 @@ void TSceneSkeleton::SwitchZoom(int zoom, bool open, bool animated) {
         return;
     const TSceneZoom& info = m_Description.zooms[size_t(zoom)];
     TZoomScreenFrame& frame = info.mini ? MiniZoomFrame() : ZoomFrame();
-    if (animated && frame.IsAnimating())
+    if (animated && (frame.IsAnimating() || !MaySwitchZoom(zoom)))
         return;
     m_ZoomOpen[size_t(zoom)] = open;
     kvLayoutGroup* group = gKvManager != nullptr ? GetLayoutGroup(info.layout.c_str()) : nullptr;

@@ -202,6 +202,9 @@ protected:
     virtual void UpdateSceneWidgets() {}
     // A zoom's own effects when it was switched.
     virtual void OnZoomSwitched(int zoom, bool open) { (void)zoom; (void)open; }
+    // Whether the player may open or close the zoom now (its animated switch, by a click or
+    // its close button); the entry's switches are never refused. True by default.
+    virtual bool MaySwitchZoom(int zoom) const { (void)zoom; return true; }
     // The puzzle's skip handler, run by the skip button.
     virtual void OnSkip() {}
     // Hidden-object scenes, after the load on entry: a list that can start now is added and
