@@ -691,6 +691,9 @@ TEST_F(Screen02Test, PendingWorkAskedAroundTheExitsAnswersOnceEachAndEnds) {
     ASSERT_TRUE(walk.SeedFlag<TScreen_02>("the ladder mended, nothing left", [](TScreen_02& s) {
         s.m_bRopeladderTaken = s.m_bRopeLadderUsed = s.m_bIvyBrushUsed = true;
     }));
+    ASSERT_TRUE(walk.SeedFlag<TScreen_06>("the stone and the scissors part taken, nothing left", [](TScreen_06& s) {
+        s.m_bColouredStoneTaken = s.m_bLeavesClicked = s.m_bScissorsPart2Taken = true;
+    }));
     GameApp* app = game.App();
     THiddenObjectGame* const scenes[] = {FindScene<TScreen_02>(app), FindScene<TScreen_03>(app),
                                          FindScene<TScreen_04>(app), FindScene<TScreen_06>(app),
