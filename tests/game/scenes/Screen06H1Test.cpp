@@ -474,6 +474,34 @@ TEST_F(Screen06H1Test, TheFirstPressClosesTheTutorialStepAndIsNoMisclick) {
     EXPECT_FALSE(App()->m_TutorialWindow.m_bTutorialVisible);
 }
 
+// The step still on screen when the player quits comes back with the game; this run has no
+// tutorial answer of scene 01, yet the first press still closes the step and is no misclick.
+TEST_F(Screen06H1Test, AfterARestartTheFirstPressStillClosesTheStep) {
+    ASSERT_TRUE(EnterScene());
+    ASSERT_TRUE(game.Click("Target_Back"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_06, 400));
+    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(walk.SeedFlag<TScreen_01>("the tutorial accepted", [](TScreen_01& s) { s.m_bTutorialAccepted = true; }));
+    App()->m_TutorialWindow.SetEnabled(true);
+    ASSERT_TRUE(EnterFrom06());
+    ASSERT_TRUE(game.Shown("tut_text"));
+
+    ASSERT_TRUE(walk.RestartAndCompare());
+    ASSERT_EQ(game.State(), STATE_SCREEN_06H1);
+    EXPECT_FALSE(FindScene<TScreen_01>(App())->m_bTutorialAccepted) << "a new run";
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_TRUE(game.Shown("tut_text")) << "the step is back";
+    EXPECT_EQ(Scene().m_iTutorialStep, 0);
+    const size_t clicks = Scene().GetRecentClicks().size();
+    game.ClickAt(500, 20);
+    EXPECT_EQ(Scene().GetRecentClicks().size(), clicks) << "the press is no misclick";
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_FALSE(App()->m_TutorialWindow.m_bTutorialVisible);
+    EXPECT_FALSE(game.HasWidget("tut_text")) << "the step is closed";
+    game.ClickAt(500, 20);
+    EXPECT_EQ(Scene().GetRecentClicks().size(), clicks + 1) << "the next press on nothing counts";
+}
+
 // The hints: a list object first, then the thread; with only the screwdriver locked, case 1,
 // which leaves the hint charged; with nothing left, nothing to do.
 TEST_F(Screen06H1Test, TheHintOrder) {
