@@ -109,6 +109,7 @@ int TSceneSkeleton::PreviousState() const { return m_pApp->m_iPreviousState; }
 void TSceneSkeleton::AddJournalTask(const std::string& task) const { AddFoundTask(task); }
 void TSceneSkeleton::PlayMusic(int track) const { PlayMusicTrack(m_pApp->m_pMusicTracks, track); }
 TiXmlElement* TSceneSkeleton::SaveRoot() const { return m_pApp->GetSaveRoot(); }
+bool TSceneSkeleton::IsCurrentScene() const { return m_pApp->m_pCurScreen == this; }
 
 void TSceneSkeleton::BindHud() {
     SetHiddenObjectsList(&HOList());

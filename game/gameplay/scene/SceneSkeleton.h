@@ -185,6 +185,8 @@ protected:
     void PlayMusic(int track) const;
     // The save document's root "GameApp", where every scene keeps its element; null before one.
     TiXmlElement* SaveRoot() const;
+    // Whether this scene is the one the player is in (a window may close after it was left).
+    bool IsCurrentScene() const;
 
 private:
     GameApp* m_pApp;   // the application that built the scene
