@@ -420,6 +420,13 @@ void TScreen_05::UpdateSceneWidgets() {
     SetWidgetVisible("i_kite", !m_bKiteTaken && KiteDropped());
     if (MazeSolved())
         SetWidgetVisible("cock", false);
+    // Opening a close-up shows its whole layout: what has not come yet stays unseen.
+    if (!m_bThreadUsed)
+        for (const char* name : {"z1_i_magnet_on_line", "z1_Particle_use_thread"})
+            SetWidgetVisible(name, false);
+    if (!KiteDropped())
+        for (const char* name : {"z2_i_kite", "Particle_kite"})
+            SetWidgetVisible(name, false);
 }
 
 void TScreen_05::ListContent(TSceneContentRefs* refs) const {
