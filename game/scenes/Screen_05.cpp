@@ -420,6 +420,8 @@ void TScreen_05::UpdateSceneWidgets() {
     SetWidgetVisible("i_kite", !m_bKiteTaken && KiteDropped());
     if (MazeSolved())
         SetWidgetVisible("cock", false);
+    // The magnet hangs on its line once the thread is tied: the pickable shows it.
+    SetWidgetVisible("z1_Target_use_thread", !m_bThreadUsed && IsZoomOpen(0));
     // Opening a close-up shows its whole layout: what has not come yet stays unseen.
     if (!m_bThreadUsed)
         for (const char* name : {"z1_i_magnet_on_line", "z1_Particle_use_thread"})

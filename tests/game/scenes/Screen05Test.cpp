@@ -206,11 +206,23 @@ TEST_F(Screen05Test, TheFirstTryToLeavePlaysTheCutSceneAndTheSecondLeaves) {
     }
 }
 
-TEST_F(Screen05Test, TheBalloonIsNotInTheSkyBeforeTheCutScene) {
+TEST_F(Screen05Test, OnArrivalTheYardShowsTheChickenButNoBalloonNetOrSeeds) {
     game.SetDrawing(true);
     ASSERT_TRUE(EnterScene());
-    EXPECT_FALSE(game.Shown("s05_balloon"));
     EXPECT_TRUE(game.Shown("chicken"));
+    EXPECT_TRUE(game.Shown("cock"));
+    for (const char* unseen : {"s05_balloon", "s05_net", "s05_seed", "s05_caught"})
+        EXPECT_FALSE(game.Shown(unseen)) << unseen;
+    // Nor does zoom 1 show the magnet's line, the magnet on it or the music box before their time.
+    ASSERT_TRUE(PlayCutScene());
+    ASSERT_TRUE(walk.OpenZoom(1));
+    for (const char* unseen : {"z1_line", "z1_i_magnet_on_line", "z1_Target_use_handle", "z1_Target_use_thread"})
+        EXPECT_FALSE(game.Shown(unseen)) << unseen;
+    ASSERT_TRUE(ClickAndWait("z1_Target_gift_open"));
+    EXPECT_TRUE(game.Shown("z1_Target_use_handle")) << "the music box in the open gift";
+    ASSERT_TRUE(ClickAndWait("z1_Target_use_handle"));
+    EXPECT_TRUE(game.Shown("z1_Target_use_thread")) << "the magnet popped out";
+    EXPECT_EQ(Comment(), "Oh, it's a music box.");
 }
 
 TEST_F(Screen05Test, ACutSceneCutOffByARestartPlaysAgainAndEndsOnce) {
