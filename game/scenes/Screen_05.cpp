@@ -7,10 +7,9 @@
 #include "engine/kvWidget.h"
 #include "game/SoundEffectTable.h"
 #include "game/Trailer.h"
+#include "game/gameplay/scene/HintTargeting.h"
 #include "game/scenes/Screen_04.h"
 #include "game/scenes/Screen_05P1.h"
-#include "game/gameplay/scene/HintTargeting.h"
-#include "platform/Debug.h"
 #include "services/LocTable.h"
 
 namespace {
