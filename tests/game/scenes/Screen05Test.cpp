@@ -460,6 +460,27 @@ TEST_F(Screen05Test, TheHintFollowsTheYardsSteps) {
         {"zoom 1 opened", [&] { return walk.OpenZoom(1); }, "z1_Target_gift_open", true},
         {"the gift opened", [&] { return ClickAndWait("z1_Target_gift_open"); }, "z1_Target_use_handle", true},
         {"the music box played", [&] { return ClickAndWait("z1_Target_use_handle"); }, "z1_Target_use_thread", true},
+        {"the thread tied",
+         [&] {
+             if (auto bar = OpenBar(); !bar)
+                 return bar;
+             if (auto use = walk.UseItemOn("inventory_thread", "z1_Target_use_thread"); !use)
+                 return use;
+             return walk.WaitUntilIdle();
+         },
+         "z1_i_magnet_on_line", true},
+        {"the magnet taken", [&] { return ClickAndWait("z1_i_magnet_on_line"); }, "Target_zoom_2", false},
+        {"zoom 2 opened", [&] { return walk.OpenZoom(2); }, "z2_i_kite", true},
+        {"the kite taken", [&] { return ClickAndWait("z2_i_kite"); }, "z2_Target_use_medicine", true},
+        {"the medicine given",
+         [&] {
+             if (auto bar = OpenBar(); !bar)
+                 return bar;
+             if (auto use = walk.UseItemOn("inventory_vial_with_medicine", "z2_Target_use_medicine"); !use)
+                 return use;
+             return walk.WaitUntilIdle();
+         },
+         "z2_vodoo_doll", true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.when);
