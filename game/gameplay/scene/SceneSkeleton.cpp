@@ -108,6 +108,7 @@ int TSceneSkeleton::Difficulty() const { return GetDifficulty(); }
 int TSceneSkeleton::PreviousState() const { return m_pApp->m_iPreviousState; }
 void TSceneSkeleton::AddJournalTask(const std::string& task) const { AddFoundTask(task); }
 void TSceneSkeleton::PlayMusic(int track) const { PlayMusicTrack(m_pApp->m_pMusicTracks, track); }
+void TSceneSkeleton::PlayAmbience(int track) const { PlayAmbientTrack(m_pApp->m_pAmbientTracks, track); }
 TiXmlElement* TSceneSkeleton::SaveRoot() const { return m_pApp->GetSaveRoot(); }
 bool TSceneSkeleton::IsCurrentScene() const { return m_pApp->m_pCurScreen == this; }
 

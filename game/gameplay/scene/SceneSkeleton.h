@@ -183,6 +183,8 @@ protected:
     void AddJournalTask(const std::string& task) const;
     // Switches the music to the track (a track id of game/TrackIds.h), as the entry does.
     void PlayMusic(int track) const;
+    // Switches the ambience to the track (an AMB_ id of game/TrackIds.h), as the entry does.
+    void PlayAmbience(int track) const;
     // The save document's root "GameApp", where every scene keeps its element; null before one.
     TiXmlElement* SaveRoot() const;
     // Whether this scene is the one the player is in (a window may close after it was left).
