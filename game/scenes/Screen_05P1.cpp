@@ -166,6 +166,10 @@ TChickenMaze::TStep TChickenMaze::Step(float dt) {
     m_CellPy += d.y * step;
     if (m_bMoving)
         return STEP_MOVING;
+    // The last step ends on the goal itself, not a rounding error short of it: a chicken at
+    // rest at 6.9999 would be saved as 6 (the writer cuts toward zero) and turn on its own cell.
+    m_CellPx = m_GoalPx;
+    m_CellPy = m_GoalPy;
     if (std::fabs(m_CellPx - GOAL_X) < 0.1f && std::fabs(m_CellPy - GOAL_Y) < 0.1f)
         return STEP_WON;
     if (m_iCurrentStep <= 0) {

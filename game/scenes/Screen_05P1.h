@@ -53,8 +53,8 @@ public:
     // (also for its own cell) and the move is under way. The caller offers only reachable cells.
     void StartMove(int x, int y);
     // The clock moved on by dt seconds (capped at 0.1): the heading springs, a move under way
-    // goes on at two cells a second; at its goal the run is won, or, with no move left, starts
-    // again from the start.
+    // goes on at two cells a second and ends exactly on its goal; there the run is won, or, with
+    // no move left, starts again from the start.
     TStep Step(float dt);
     // The run starts again: at the start, seven moves, facing towards larger x.
     void RestartRun();
