@@ -326,6 +326,11 @@ bool TScreen_05P1::HasPendingWork(std::vector<int>* visited) {
 // ---- The saved state -----------------------------------------------------------------------
 
 void TScreen_05P1::SaveSceneState(TiXmlElement* inner) {
+    // The seed is this scene's pointer, made again by the next update: the cursor's record
+    // (written after the scene's) carries nothing of it.
+    kvWidget* held = Cursor().GetAttachment();
+    if (held != nullptr && std::string(held->GetName()) == "seed_cursor")
+        Cursor().Attach(nullptr, 0, false);
     inner->SetAttribute("m_bMoving", m_Maze.m_bMoving ? "1" : "0");
     inner->SetAttribute("m_iCurrentStep", m_Maze.m_iCurrentStep);
     // Whole numbers, cut toward zero: a move saved at x 5.6 resumes from 5.
@@ -388,16 +393,15 @@ void TScreen_05P1::UpdateScreen() {
         Win();
     else if (step == TChickenMaze::STEP_ARRIVED || step == TChickenMaze::STEP_RESTARTED)
         OfferReachableCells();
-    if (wasMoving) {
-        if (AnimationContainer* loop = gAnimationManager != nullptr ? gAnimationManager->GetAnimation(kChickenLoop)
-                                                                    : nullptr)
-            if (!loop->IsPlaying())
-                loop->PlayTotalRange(nullptr, true);
+    // The walk cycle runs while the chicken walks and stops on the step it arrives, so that a
+    // save taken then holds it stopped.
+    AnimationContainer* loop = gAnimationManager != nullptr ? gAnimationManager->GetAnimation(kChickenLoop) : nullptr;
+    if (loop != nullptr && m_Maze.m_bMoving)
+        loop->PlayLoopedIfStopped();
+    else if (loop != nullptr)
+        loop->Stop();
+    if (wasMoving)
         RefreshScene();
-    } else if (IsAnimationRunning(kChickenLoop)) {
-        if (AnimationContainer* loop = gAnimationManager->FindAnimation(kChickenLoop))
-            loop->Stop();
-    }
 }
 
 void TScreen_05P1::UpdateSceneWidgets() {
@@ -420,7 +424,8 @@ void TScreen_05P1::UpdateSceneWidgets() {
     for (int x = 1; x <= TChickenMaze::COLUMNS; ++x)
         for (int y = 1; y <= TChickenMaze::ROWS; ++y)
             SetWidgetText(CellName(x, y), "Color", !solved && m_Maze.IsReachable(x, y) ? "0xffFFffFF" : "0");
-    SetWidgetText("Text_numbers", "Text", std::to_string(m_Maze.m_iCurrentStep));
+    if (kvWidget* label = FindWidget("Text_numbers"))
+        label->SetPropertyTextByName("Text", std::to_string(m_Maze.m_iCurrentStep), KV_PROP_FORCE_REPORT);
 }
 
 void TScreen_05P1::OfferReachableCells() {
