@@ -302,13 +302,20 @@ TEST_P(Screen04DollTest, TheDollCarriesThePlayerToSceneFourteenAlsoAfterARestart
     ASSERT_TRUE(EnterScene());
     ASSERT_TRUE(OpenTheLock());
     ASSERT_TRUE(game.Click("z1_u_voodoo_doll"));
-    game.Step(10);
+    // The game saves on quitting only once the close-up's completion effect is over; the doll
+    // still plays then.
+    ASSERT_TRUE(game.RunUntil([&] { return !game.App()->m_pMiniZoomFrame->IsCompletionEffectPlaying(); },
+                              "the completion effect"));
     ASSERT_TRUE(TSceneSkeleton::IsAnimationRunning(kVoodooDoll));
     EXPECT_EQ(game.State(), STATE_SCREEN_04) << "the doll's animation first";
     if (restart) {
         game.RequestClose();
+        const std::string saved = walk.SavedElements({"Screen_04State"})[0];
+        const size_t doll = saved.find("<z1_voodoo_doll ");
+        ASSERT_NE(doll, std::string::npos) << saved;
+        EXPECT_NE(saved.find("bPaused=\"0\"", doll), std::string::npos) << "saved as playing: " << saved;
+        // The continued game resumes it, and its end carries the player off with no click.
         ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_04));
-        ASSERT_TRUE(TSceneSkeleton::IsAnimationRunning(kVoodooDoll)) << "resumed";
     }
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_14));
     EXPECT_TRUE(Scene().m_bVoodooDollClicked);

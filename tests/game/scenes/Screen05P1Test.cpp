@@ -10,6 +10,7 @@
 #include "game/GameApp.h"
 #include "game/gameplay/hud/Hud.h"
 #include "game/scenes/Screen_05P1.h"
+#include "services/XmlFile.h"
 #include "tests/support/GameHarnessTexts.h"
 #include "tests/support/GameHarnessWalk.h"
 
@@ -239,12 +240,12 @@ TEST_F(Screen05P1Test, ASavedRunTheMazeCannotHoldStartsAgainFromTheEntrance) {
         ASSERT_TRUE(run.Click("CELL_71"));
         run.Step(20);
         run.RequestClose();
-        TiXmlDocument document(run.ProfileFile("Player.xml").c_str());
-        ASSERT_TRUE(document.LoadFile());
+        TiXmlDocument document;
+        ASSERT_TRUE(LoadXmlDocument(document, run.ProfileFile("Player.xml")));
         TiXmlElement* inner = document.RootElement()->FirstChildElement("SCREEN_05P1_State")->FirstChildElement("Screen_05P1");
         ASSERT_NE(inner, nullptr);
         inner->SetAttribute(c.attribute, c.value);
-        ASSERT_TRUE(document.SaveFile());
+        ASSERT_TRUE(SaveXmlDocument(document, run.ProfileFile("Player.xml")));
         ASSERT_TRUE(run.RestartAndContinue(STATE_SCREEN_05P1));
         ASSERT_TRUE(runWalk.WaitUntilIdle());
         EXPECT_TRUE(run.LogContains("the saved run does not fit the maze"));
