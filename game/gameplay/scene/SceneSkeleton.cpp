@@ -107,6 +107,7 @@ TDlgYN& TSceneSkeleton::YesNoBox() const { return m_pApp->m_DlgYN; }
 int TSceneSkeleton::Difficulty() const { return GetDifficulty(); }
 int TSceneSkeleton::PreviousState() const { return m_pApp->m_iPreviousState; }
 void TSceneSkeleton::AddJournalTask(const std::string& task) const { AddFoundTask(task); }
+bool TSceneSkeleton::HasJournalTask(const std::string& task) const { return m_pApp->HasFoundTask(task); }
 void TSceneSkeleton::PlayMusic(int track) const { PlayMusicTrack(m_pApp->m_pMusicTracks, track); }
 void TSceneSkeleton::PlayAmbience(int track) const { PlayAmbientTrack(m_pApp->m_pAmbientTracks, track); }
 TiXmlElement* TSceneSkeleton::SaveRoot() const { return m_pApp->GetSaveRoot(); }

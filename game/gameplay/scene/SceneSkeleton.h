@@ -181,6 +181,8 @@ protected:
     int PreviousState() const;
     // A journal task found (its page shows in the journal from now on).
     void AddJournalTask(const std::string& task) const;
+    // Whether the journal task was found (in this game or a loaded one).
+    bool HasJournalTask(const std::string& task) const;
     // Switches the music to the track (a track id of game/TrackIds.h), as the entry does.
     void PlayMusic(int track) const;
     // Switches the ambience to the track (an AMB_ id of game/TrackIds.h), as the entry does.
