@@ -37,13 +37,11 @@ const char* const kTrailerSkip = "T1050_skip";
 // Scene 04's kite pulled down, kept in the save as the stand-in keeps what it hands over.
 void DropKite(TScreen_04& stairway) {
     stairway.m_bKiteClicked = true;
-    stairway.SaveProgress();
 }
 
 // The maze solved (its stage 2), kept in the save.
 void SolveMaze(TScreen_05P1& maze) {
     maze.m_iCurState = 2;
-    maze.SaveProgress();
 }
 
 bool HasTarget(const TScreen_05* scene, const std::string& name) {

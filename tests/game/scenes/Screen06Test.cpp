@@ -14,6 +14,7 @@
 #include "game/gameplay/hud/Hud.h"
 #include "game/gameplay/scene/HintTargeting.h"
 #include "game/scenes/Screen_02.h"
+#include "game/scenes/SceneStandIns.h"
 #include "game/scenes/Screen_06.h"
 #include "game/scenes/Screen_06H1.h"
 #include "services/TrackManager.h"
