@@ -498,6 +498,28 @@ TEST_F(Screen03Test, ThePendingWorkWalkAsksEachNeighbourOnceAndEnds) {
     EXPECT_TRUE(SceneHasPendingWork(102, scene));
 }
 
+TEST_F(Screen03Test, ItsOwnStepNeverShowsAndAStepLeftOnScreenStays) {
+    ASSERT_TRUE(EnterScene(1));
+    TTutorialWindow& tutorial = game.App()->m_TutorialWindow;
+    EXPECT_FALSE(tutorial.m_bTutorialVisible) << "\"target_hood\" is never shown";
+    EXPECT_EQ(Scene()->m_HoodStep.first, "target_hood");
+    // A step another scene left on screen (scene 02's diary, over the HUD's book) while the
+    // player walks in from 06.
+    ASSERT_TRUE(game.Click("Target_Screen_06"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_06));
+    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    tutorial.SetEnabled(true);
+    tutorial.Show("Open the diary.", "GAMEMENU_book_button", nullptr);
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_TRUE(game.Click(TSceneStandIn::EXIT));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_03));
+    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_TRUE(tutorial.m_bTutorialVisible) << "scene 03 closes no step of another scene";
+    EXPECT_EQ(tutorial.m_strTarget, "GAMEMENU_book_button");
+}
+
 class Screen03WalkthroughTest : public Screen03Test {};
 
 TEST_F(Screen03WalkthroughTest, FromTheLeavesThroughTheTrunkAndTheLockToSceneEight) {
