@@ -17,8 +17,6 @@
 #include "game/scenes/Screen_08.h"
 #include "services/LocTable.h"
 
-#include <tinyxml.h>
-
 #include <algorithm>
 
 namespace {

@@ -33,11 +33,10 @@ public:
     bool m_bGardenprunerTaken = false;
     bool m_bGameLeftOpenPlayed = false;     // the left gate opened after 03P1 was solved
 
-    // The scene's one tutorial step. Nothing moves its index on from -1, so it is never shown
-    // and never closes a step another scene left on screen (it stays out of the skeleton's
-    // step list, whose entry would close such a step).
+    // The scene's one tutorial step (anchor, text). Its index never moves on from -1, so it is
+    // never shown and never closes a step another scene left on screen: it stays out of the
+    // skeleton's step list, whose show on entry would close such a step.
     const std::pair<std::string, std::string> m_HoodStep;
-    const int m_iHoodStepIndex = -1;
 
     // The hint's order: a pickable, the open close-up's use, then the close-ups and the exits
     // where work is left; false for every hint that is not at a use inside a close-up.
