@@ -193,6 +193,42 @@ TEST_F(Screen03Test, APartPutInWhileAnotherSettlesOpensTheGateOnce) {
     EXPECT_TRUE(game.Shown("Tagret_Screen_08"));
 }
 
+TEST_F(Screen03Test, TheLastPartCutOffByARestartStillOpensTheGate) {
+    ASSERT_TRUE(EnterScene());
+    ASSERT_TRUE(SeedGateParts());
+    ASSERT_TRUE(walk.OpenZoom(3));
+    for (const char* n : {"1", "2"})
+        ASSERT_TRUE(UseAndWait(std::string("inventory_carnivalgate_part") + n,
+                               std::string("z3_Target_use_carnivalgate_part") + n));
+    ASSERT_TRUE(UseFromBar(game, walk, "inventory_carnivalgate_part3", "z3_Target_use_carnivalgate_part3"));
+    game.Step(3);
+    ASSERT_TRUE(TSceneSkeleton::IsAnimationRunning("screen\\Screen_03\\zoom_3\\z3_use_carnivalgate_part3.xml"));
+    // The save the quit writes holds the flags in their order after the zoom flags, the collar
+    // already in.
+    const char* const order[] = {"version",          "m_bZoom1",           "m_bZoom2",
+                                 "m_bZoom3",         "m_bIvyBrushUsed",    "m_bRopeLadderUsed",
+                                 "m_bPanicleUsed",   "m_bCarnivalgateUsed0", "m_bCarnivalgateUsed1",
+                                 "m_bCarnivalgateUsed2", "m_bKeyUsed",     "m_bWardrobeTrunkClicked",
+                                 "m_bScrewdriverUsed", "m_bHandleTaken",   "m_bRagTaken",
+                                 "m_bMirrorTaken",   "m_bGardenprunerTaken", "m_bGameLeftOpenPlayed"};
+    game.RequestClose();
+    const std::string quit = walk.SavedElements({"Screen_03State"})[0];
+    size_t at = 0;
+    for (const char* attribute : order) {
+        const size_t next = quit.find(std::string(" ") + attribute + "=", at);
+        ASSERT_NE(next, std::string::npos) << attribute << " in its place: " << quit;
+        at = next;
+    }
+    EXPECT_NE(quit.find("m_bCarnivalgateUsed2=\"1\""), std::string::npos);
+    ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_03));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_FALSE(Scene()->IsZoomOpen(2)) << "the gate check ran at the animation's end";
+    EXPECT_EQ(game.Property("Tagret_Screen_08", "Visible"), "1");
+    EXPECT_FALSE(HasTarget("Target_zoom_3"));
+    ASSERT_TRUE(game.Click("Tagret_Screen_08"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_08));
+}
+
 TEST_F(Screen03Test, ZoomTwoCompletesOnTheLastOfHandleRagAndMirror) {
     const std::vector<std::vector<const char*>> orders = {
         {"z2_i_handle", "z2_i_rag", "z2_i_mirror"},
