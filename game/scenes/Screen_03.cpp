@@ -121,7 +121,8 @@ TSceneDescription TScreen_03::Describe(const TSceneTableRow& row) {
 
 TScreen_03::TScreen_03(const TSceneTableRow& row)
     : TMainScene(Describe(row)),
-      m_HoodStep("target_hood", LOC_GET_STRING("When you click on zone where cursor changes on hand you can open or take something...")) {}
+      m_HoodStep("target_hood",
+                 LOC_GET_STRING("When you click on zone where cursor changes on hand you can open or take something...")) {}
 
 void TScreen_03::RegisterSceneObjects() {
     // Widget, cursor kind.
@@ -243,11 +244,11 @@ void TScreen_03::OpenTrunk() {
     Sounds().PlaySound("SE_03UNLOCK", false);
     m_bWardrobeTrunkClicked = true;
     AddPickableObject(TObjectWidget("z2_i_handle"), TItemId("inventory_handle"),
-                      TItemDisplayName(LOC_GET_PICITEM("inventory_handle", "Handle")), TSparkleWidget("z2_Particle_handle"),
-                      true, false);
+                      TItemDisplayName(LOC_GET_PICITEM("inventory_handle", "Handle")),
+                      TSparkleWidget("z2_Particle_handle"), true, false);
     AddPickableObject(TObjectWidget("z2_i_rag"), TItemId("inventory_rag"),
-                      TItemDisplayName(LOC_GET_PICITEM("inventory_rag", "Rag")), TSparkleWidget("z2_Particle_rag"), true,
-                      false);
+                      TItemDisplayName(LOC_GET_PICITEM("inventory_rag", "Rag")), TSparkleWidget("z2_Particle_rag"),
+                      true, false);
     PlaySceneAnimation(kTrunkOpen);
     RemoveTargetObject("z2_Target_wardrobetrunk");
     RefreshScene();
@@ -269,8 +270,8 @@ void TScreen_03::UseScrewdriver() {
     Cursor().Detach();
     RemoveTargetObject("z2_Target_use_screwdriver");
     AddPickableObject(TObjectWidget("z2_i_mirror"), TItemId("inventory_mirror"),
-                      TItemDisplayName(LOC_GET_PICITEM("inventory_mirror", "Mirror")), TSparkleWidget("z2_Particle_mirror"),
-                      true, false);
+                      TItemDisplayName(LOC_GET_PICITEM("inventory_mirror", "Mirror")),
+                      TSparkleWidget("z2_Particle_mirror"), true, false);
     RefreshScene();
 }
 
@@ -286,7 +287,9 @@ void TScreen_03::OnPickableObjectTaken(kvWidget* widget, PickableObject& object)
         RemoveTargetObject("Target_zoom_1");
         RefreshScene();
     } else if (name == "z2_i_handle" || name == "z2_i_rag" || name == "z2_i_mirror") {
-        bool* const taken = name == "z2_i_handle" ? &m_bHandleTaken : name == "z2_i_rag" ? &m_bRagTaken : &m_bMirrorTaken;
+        bool* const taken = name == "z2_i_handle" ? &m_bHandleTaken
+                            : name == "z2_i_rag"  ? &m_bRagTaken
+                                                  : &m_bMirrorTaken;
         *taken = true;
         // The close-up is done with the last of the three, whichever it is.
         if (m_bHandleTaken && m_bRagTaken && m_bMirrorTaken) {
@@ -407,9 +410,12 @@ void TScreen_03::AfterSceneLoad() {
     m_bLoopsLoaded = false;
     DebugGiveInventoryItem(LOC_GET_PICITEM("inventory_ivy_bush", "Ivy Bush"), "inventory_ivy_bush");
     DebugGiveInventoryItem(LOC_GET_PICITEM("inventory_ropeladder", "Ropeladder"), "inventory_ropeladder");
-    DebugGiveInventoryItem(LOC_GET_PICITEM("inventory_carnivalgate_part1", "Carnivalgate"), "inventory_carnivalgate_part1");
-    DebugGiveInventoryItem(LOC_GET_PICITEM("inventory_carnivalgate_part2", "Carnivalgate"), "inventory_carnivalgate_part2");
-    DebugGiveInventoryItem(LOC_GET_PICITEM("inventory_carnivalgate_part3", "Carnivalgate"), "inventory_carnivalgate_part3");
+    DebugGiveInventoryItem(LOC_GET_PICITEM("inventory_carnivalgate_part1", "Carnivalgate"),
+                           "inventory_carnivalgate_part1");
+    DebugGiveInventoryItem(LOC_GET_PICITEM("inventory_carnivalgate_part2", "Carnivalgate"),
+                           "inventory_carnivalgate_part2");
+    DebugGiveInventoryItem(LOC_GET_PICITEM("inventory_carnivalgate_part3", "Carnivalgate"),
+                           "inventory_carnivalgate_part3");
 }
 
 void TScreen_03::UpdateSceneWidgets() {

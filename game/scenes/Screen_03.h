@@ -31,7 +31,7 @@ public:
     bool m_bRagTaken = false;
     bool m_bMirrorTaken = false;
     bool m_bGardenprunerTaken = false;
-    bool m_bGameLeftOpenPlayed = false;     // the left gate opened after 03P1 was solved
+    bool m_bGameLeftOpenPlayed = false;   // the left gate opened after 03P1 was solved
 
     // The scene's one tutorial step (anchor, text). Its index never moves on from -1, so it is
     // never shown and never closes a step another scene left on screen: it stays out of the
@@ -92,11 +92,11 @@ private:
     bool GatePartWaiting(int n) const;   // part n not in and its item in the inventory
     bool Zoom1HasWork() const;
     bool Zoom2HasWork() const;
-    bool TrunkContentsLeft() const;      // the trunk is open and the rag or the handle lies in it
+    bool TrunkContentsLeft() const;   // the trunk is open and the rag or the handle lies in it
     bool HasTarget(const std::string& name) const;
     bool HasItem(const std::string& item) const;
-    int HiddenObjectsStage() const;      // 03H1's m_iCurState
-    int SlidingTilesStage() const;       // 03P1's m_iCurState
+    int HiddenObjectsStage() const;   // 03H1's m_iCurState
+    int SlidingTilesStage() const;    // 03P1's m_iCurState
     // The neighbour's answer on the same walk (false for none).
     bool PendingIn(THiddenObjectGame* scene, std::vector<int>* visited) const;
     void StartLoops();

@@ -160,10 +160,12 @@ TEST_F(Screen03Test, TheGatePartsGoInInAnyOrderAndOnlyTheThirdOpensTheGate) {
         const int before = Completions(runWalk);
         for (size_t i = 0; i < order.size(); ++i) {
             const std::string n = std::to_string(order[i]);
-            ASSERT_TRUE(UseFromBar(run, runWalk, "inventory_carnivalgate_part" + n, "z3_Target_use_carnivalgate_part" + n));
+            ASSERT_TRUE(
+                UseFromBar(run, runWalk, "inventory_carnivalgate_part" + n, "z3_Target_use_carnivalgate_part" + n));
             ASSERT_TRUE(runWalk.WaitUntilIdle());
             EXPECT_FALSE(run.App()->m_Inventory.HasItem("inventory_carnivalgate_part" + n));
-            EXPECT_EQ(run.Property("z3_part" + n + "_in", "Color"), "0xffffffff") << "part " << n << " sits in the head";
+            EXPECT_EQ(run.Property("z3_part" + n + "_in", "Color"), "0xffffffff")
+                << "part " << n << " sits in the head";
             const bool last = i + 1 == order.size();
             EXPECT_EQ(scene->IsZoomOpen(2), !last);
             EXPECT_EQ(Completions(runWalk), before + (last ? 1 : 0));
@@ -205,12 +207,24 @@ TEST_F(Screen03Test, TheLastPartCutOffByARestartStillOpensTheGate) {
     ASSERT_TRUE(TSceneSkeleton::IsAnimationRunning("screen\\Screen_03\\zoom_3\\z3_use_carnivalgate_part3.xml"));
     // The save the quit writes holds the flags in their order after the zoom flags, the collar
     // already in.
-    const char* const order[] = {"version",          "m_bZoom1",           "m_bZoom2",
-                                 "m_bZoom3",         "m_bIvyBrushUsed",    "m_bRopeLadderUsed",
-                                 "m_bPanicleUsed",   "m_bCarnivalgateUsed0", "m_bCarnivalgateUsed1",
-                                 "m_bCarnivalgateUsed2", "m_bKeyUsed",     "m_bWardrobeTrunkClicked",
-                                 "m_bScrewdriverUsed", "m_bHandleTaken",   "m_bRagTaken",
-                                 "m_bMirrorTaken",   "m_bGardenprunerTaken", "m_bGameLeftOpenPlayed"};
+    const char* const order[] = {"version",
+                                 "m_bZoom1",
+                                 "m_bZoom2",
+                                 "m_bZoom3",
+                                 "m_bIvyBrushUsed",
+                                 "m_bRopeLadderUsed",
+                                 "m_bPanicleUsed",
+                                 "m_bCarnivalgateUsed0",
+                                 "m_bCarnivalgateUsed1",
+                                 "m_bCarnivalgateUsed2",
+                                 "m_bKeyUsed",
+                                 "m_bWardrobeTrunkClicked",
+                                 "m_bScrewdriverUsed",
+                                 "m_bHandleTaken",
+                                 "m_bRagTaken",
+                                 "m_bMirrorTaken",
+                                 "m_bGardenprunerTaken",
+                                 "m_bGameLeftOpenPlayed"};
     game.RequestClose();
     const std::string quit = walk.SavedElements({"Screen_03State"})[0];
     size_t at = 0;
@@ -336,7 +350,8 @@ TEST_F(Screen03Test, TheStarOverTheBoothRestsAtEveryFadeInOnceTheFirstListIsDone
     EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kStar2)) << "and at the next one";
     ASSERT_TRUE(walk.RestartAndCompare());
     EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kStar2)) << "and after a restart";
-    EXPECT_TRUE(TSceneSkeleton::IsAnimationRunning("screen\\Screen_03\\loop_after_star1.xml")) << "the other star twinkles on";
+    EXPECT_TRUE(TSceneSkeleton::IsAnimationRunning("screen\\Screen_03\\loop_after_star1.xml"))
+        << "the other star twinkles on";
 }
 
 TEST_F(Screen03Test, NoSparkleShowsAtDifficultiesTwoAndThree) {
@@ -382,7 +397,7 @@ struct HintCase {
     bool spent;
 };
 
-TEST_F(Screen03Test, TheHintPointsAtTheNextStepAndIsSpentOnlyInsideAClose_up) {
+TEST_F(Screen03Test, TheHintPointsAtTheNextStepAndIsSpentOnlyInsideACloseUp) {
     const auto none = [](vftest::SceneWalk&, vftest::GameHarness&) { return ::testing::AssertionSuccess(); };
     const auto keyTurned = [](vftest::SceneWalk& w, vftest::GameHarness& g) {
         if (auto use = UseFromBar(g, w, "inventory_key", "z2_Target_use_key"); !use)
@@ -392,7 +407,7 @@ TEST_F(Screen03Test, TheHintPointsAtTheNextStepAndIsSpentOnlyInsideAClose_up) {
     const auto gateWhole = [](vftest::SceneWalk& w, vftest::GameHarness& g) {
         for (const char* n : {"1", "2", "3"})
             if (auto use = UseFromBar(g, w, std::string("inventory_carnivalgate_part") + n,
-                                       std::string("z3_Target_use_carnivalgate_part") + n);
+                                      std::string("z3_Target_use_carnivalgate_part") + n);
                 !use)
                 return use;
         return w.WaitUntilIdle();
@@ -406,7 +421,14 @@ TEST_F(Screen03Test, TheHintPointsAtTheNextStepAndIsSpentOnlyInsideAClose_up) {
     const HintCase cases[] = {
         {"zoom 1, the panicle held", {panicle}, {}, 1, none, "z1_Target_use_panicle", 0, 0, true},
         {"zoom 1, nothing to use", {}, {}, 1, none, nullptr, 112, 273, false},
-        {"zoom 2, the screwdriver before the key", {key, screwdriver}, {}, 2, none, "z2_Target_use_screwdriver", 0, 0,
+        {"zoom 2, the screwdriver before the key",
+         {key, screwdriver},
+         {},
+         2,
+         none,
+         "z2_Target_use_screwdriver",
+         0,
+         0,
          true},
         {"zoom 2, the key", {key}, {}, 2, none, "z2_Target_use_key", 0, 0, true},
         {"zoom 2, the key turned", {key}, {}, 2, keyTurned, "z2_Target_wardrobetrunk", 0, 0, true},
@@ -419,7 +441,14 @@ TEST_F(Screen03Test, TheHintPointsAtTheNextStepAndIsSpentOnlyInsideAClose_up) {
         {"03H1 before 03P1", {}, {STATE_SCREEN_03H1, STATE_SCREEN_03P1}, 0, none, "Target_Screen_03_h1", 0, 0, false},
         {"03P1", {}, {STATE_SCREEN_03P1, STATE_SCREEN_06}, 0, none, "Target_Screen_03_p1", 0, 0, false},
         {"06 only after 03P1 is solved: nothing", {}, {STATE_SCREEN_06}, 0, none, nullptr, 509, 631, false},
-        {"08 once the gate is open", {part1, part2, part3}, {STATE_SCREEN_08}, 3, gateWhole, "Tagret_Screen_08", 0, 0,
+        {"08 once the gate is open",
+         {part1, part2, part3},
+         {STATE_SCREEN_08},
+         3,
+         gateWhole,
+         "Tagret_Screen_08",
+         0,
+         0,
          false},
         {"nothing anywhere", {}, {}, 0, none, nullptr, 509, 631, false},
     };
@@ -566,7 +595,8 @@ TEST_F(Screen03WalkthroughTest, FromTheLeavesThroughTheTrunkAndTheLockToSceneEig
     ASSERT_TRUE(walk.Seed("inventory_panicle", "Panicle", "Scene_01"));
     ASSERT_TRUE(walk.OpenZoom(1));
     ASSERT_TRUE(game.Click("z1_Target_use_panicle"));
-    EXPECT_EQ(Comment(), "There is something under these dried leaves. It is necessary to remove them to see what exactly.");
+    EXPECT_EQ(Comment(),
+              "There is something under these dried leaves. It is necessary to remove them to see what exactly.");
     ASSERT_TRUE(UseAndWait("inventory_panicle", "z1_Target_use_panicle"));
     EXPECT_EQ(game.Property("z1_i_gardenpruner", "Visible"), "1") << "the pruner lies bare";
     ASSERT_TRUE(ClickAndWait("z1_i_gardenpruner"));
@@ -603,8 +633,8 @@ TEST_F(Screen03WalkthroughTest, FromTheLeavesThroughTheTrunkAndTheLockToSceneEig
     game.MoveTo(512 + gKvManager->GetWidescreenOffset(), 362);
     game.Step();
     ASSERT_TRUE(walk.RestartAndCompare());
-    for (const char* item : {"inventory_gardenpruner", "inventory_handle", "inventory_rag", "inventory_mirror",
-                             "inventory_screwdriver"})
+    for (const char* item :
+         {"inventory_gardenpruner", "inventory_handle", "inventory_rag", "inventory_mirror", "inventory_screwdriver"})
         EXPECT_TRUE(Inventory().HasItem(item)) << item;
     for (const char* item : {"inventory_panicle", "inventory_key", "inventory_carnivalgate_part1",
                              "inventory_carnivalgate_part2", "inventory_carnivalgate_part3"})
