@@ -93,7 +93,8 @@ std::string WithoutFrameFractions(std::string text) {
 
 // ---- Starting ---------------------------------------------------------------------------------
 
-::testing::AssertionResult SceneWalk::NewGame(int difficulty, bool tutorial) {
+// From the main menu through the difficulty dialog until the first scene is up.
+::testing::AssertionResult SceneWalk::StartNewGame(int difficulty) {
     if (m_Game.State() != STATE_MAIN_MENU)
         return ::testing::AssertionFailure() << "a new game starts from the main menu, not from "
                                              << GetStateName(m_Game.State());
@@ -115,8 +116,12 @@ std::string WithoutFrameFractions(std::string text) {
     if (auto entered = m_Game.RunUntil([app] { return CurrentScene(app) != nullptr; }, "the first scene", 3000);
         !entered)
         return entered;
-    if (auto up = SceneUp(); !up)
-        return up;
+    return SceneUp();
+}
+
+::testing::AssertionResult SceneWalk::NewGame(int difficulty, bool tutorial) {
+    if (auto started = StartNewGame(difficulty); !started)
+        return started;
     if (auto idle = WaitUntilIdle(); !idle)
         return idle;
     TTutorialWindow& steps = App()->m_TutorialWindow;
@@ -137,29 +142,8 @@ std::string WithoutFrameFractions(std::string text) {
 }
 
 ::testing::AssertionResult SceneWalk::NewGameIntoCutScene(int difficulty, int trailerId) {
-    if (m_Game.State() != STATE_MAIN_MENU)
-        return ::testing::AssertionFailure() << "a new game starts from the main menu, not from "
-                                             << GetStateName(m_Game.State());
-    TMenu* menu = App()->m_pMenu;
-    if (auto ready = m_Game.RunUntil([menu] { return !menu->IsBusy(); }, "the menu's fade-in"); !ready)
-        return ready;
-    if (auto play = m_Game.Click("MENU_play"); !play)
-        return play;
-    if (!m_Game.HasWidget("difficulty_OK"))
-        return ::testing::AssertionFailure() << "Play showed no difficulty dialog: the profile has a game";
-    if (auto shown = m_Game.RunUntil([] { return !IsAnimationPlaying(DIFFICULTY_BEGIN); }, "the dialog's opening");
-        !shown)
-        return shown;
-    if (auto box = m_Game.Click("difficulty_checkbox_" + std::to_string(difficulty)); !box)
-        return box;
-    if (auto ok = m_Game.Click("difficulty_OK"); !ok)
-        return ok;
-    GameApp* app = App();
-    if (auto entered = m_Game.RunUntil([app] { return CurrentScene(app) != nullptr; }, "the first scene", 3000);
-        !entered)
-        return entered;
-    if (auto up = SceneUp(); !up)
-        return up;
+    if (auto started = StartNewGame(difficulty); !started)
+        return started;
     const std::string key = kTrailerSkipKey + std::to_string(trailerId);
     return m_Game.RunUntil(
         [&key] {

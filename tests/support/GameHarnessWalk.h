@@ -146,6 +146,7 @@ public:
     void Shot(const std::string& name);
 
 private:
+    ::testing::AssertionResult StartNewGame(int difficulty);
     ::testing::AssertionResult Refused(const std::string& what) const;
     static void Logged(const std::string& text);
     GameApp* App() const { return m_Game.App(); }
