@@ -1,4 +1,4 @@
-// Scene 05P1, the maze, played by clicks on the real game from "-screen 1051": the cells the
+// Scene 05P1, the maze, played by clicks on the real game, entered from scene 05: the cells the
 // chicken can be sent to, the seven moves to the goal and the reward, the skip, a move saved
 // half-way, the way back during the win, the seed on the pointer and the fast menu, a save the
 // maze cannot hold, and the maze's part of the walkthrough back to scene 05.
@@ -38,15 +38,35 @@ class Screen05P1Test : public ::testing::Test {
 protected:
     void SetUp() override { game.SetDrawing(false); }
 
-    // Into the maze as the walkthrough enters it: "-screen 1051", a new game, the first idle frame.
+    // Into the maze as the walkthrough enters it: "-screen 105", a new game, the chicken chased
+    // off and caught with the net and the food (seeded, from scenes 09 and 09H1), a click on the
+    // maze's place in the yard, the first idle frame there.
     ::testing::AssertionResult EnterScene() {
-        if (auto menu = game.BootToMenu({"-screen", "1051"}); !menu)
+        if (auto menu = game.BootToMenu({"-screen", "105"}); !menu)
             return menu;
         if (auto started = walk.NewGame(1, false); !started)
             return started;
-        if (game.State() != STATE_SCREEN_05P1)
-            return ::testing::AssertionFailure() << "in state " << game.State();
-        return ::testing::AssertionSuccess();
+        if (auto net = walk.Seed("inventory_scoop_net", "Scoop Net", "Screen_09"); !net)
+            return net;
+        if (auto food = walk.Seed("inventory_chicken_food", "Chicken Food", "Screen_09H1"); !food)
+            return food;
+        if (auto chicken = game.Click("chicken"); !chicken)
+            return chicken;
+        if (auto idle = walk.WaitUntilIdle(); !idle)
+            return idle;
+        for (const char* item : {"inventory_scoop_net", "inventory_chicken_food"}) {
+            if (auto use = walk.UseItemOn(item, "Target_use_net_seed"); !use)
+                return use;
+            if (auto idle = walk.WaitUntilIdle(); !idle)
+                return idle;
+        }
+        if (auto maze = game.Click("Target_Screen_05_p1"); !maze)
+            return maze;
+        if (auto arrived = game.RunUntilState(STATE_SCREEN_05P1); !arrived)
+            return arrived;
+        if (auto up = walk.SceneUp(); !up)
+            return up;
+        return walk.WaitUntilIdle();
     }
     TScreen_05P1& Scene() const { return *FindScene<TScreen_05P1>(game.App()); }
     const TChickenMaze& Maze() const { return Scene().Maze(); }

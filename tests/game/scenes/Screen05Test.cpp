@@ -3,7 +3,7 @@
 // chicken's place notes its task on every click, net and food catch the chicken once, the kite
 // lies in zoom 2 only once scene 04 pulled it down, the solved maze takes its entrance and the
 // cock away, the voodoo doll teleports the player to scene 10 (also across a restart), and the
-// walkthrough from "-screen 105" to scene 10.
+// walkthrough from "-screen 104" down the stairway, through the yard and the maze to scene 10.
 
 #include "engine/AnimationManager.h"
 #include "engine/kvEngine.h"
@@ -15,6 +15,7 @@
 #include "game/scenes/Screen_04.h"
 #include "game/scenes/Screen_05.h"
 #include "game/scenes/Screen_05P1.h"
+#include "game/scenes/Screen_14.h"
 #include "services/TrackManager.h"
 #include "tests/support/GameHarnessTexts.h"
 #include "tests/support/GameHarnessWalk.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,15 +36,14 @@ const char* const kTeleport = "screen\\Screen_05\\teleport.xml";
 const char* const kPinOut = "screen\\screen_05\\zoom_2\\pin_out.xml";
 const char* const kTrailerSkip = "T1050_skip";
 
-// Scene 04's kite pulled down, kept in the save as the stand-in keeps what it hands over.
+// Scene 04's kite pulled down, in memory only: scene 04 writes it to the save as it is left,
+// so what must outlast a restart comes down the stairway by play (ComeDownTheStairway).
 void DropKite(TScreen_04& stairway) {
     stairway.m_bKiteClicked = true;
 }
 
-// The maze solved (its stage 2), kept in the save.
-void SolveMaze(TScreen_05P1& maze) {
-    maze.m_iCurState = 2;
-}
+// The maze's way from the entrance to the goal in its seven moves.
+const char* const kMazePath[] = {"CELL_71", "CELL_74", "CELL_44", "CELL_47", "CELL_67", "CELL_68", "CELL_78"};
 
 bool HasTarget(const TScreen_05* scene, const std::string& name) {
     for (const TargetObject& target : scene->GetTargets())
@@ -83,6 +84,58 @@ protected:
                 !kite)
                 return kite;
         return walk.WaitUntilIdle();
+    }
+    // Down the stairway as the player comes: "-screen 104", a new game (the hen runs off), the
+    // nail puller (seeded, from scene 02) on the board, the board laid over the fracture, when
+    // pullKite the kite pulled down in zoom 2 and its thread taken, then the way down into 05.
+    // Scene 04 writes what was done there to the save as it is left.
+    static ::testing::AssertionResult ComeDownTheStairway(vftest::GameHarness& run, vftest::SceneWalk& runWalk,
+                                                          int difficulty, bool pullKite) {
+        if (auto menu = run.BootToMenu({"-screen", "104"}); !menu)
+            return menu;
+        if (auto started = runWalk.NewGame(difficulty, false); !started)
+            return started;
+        if (run.State() != STATE_SCREEN_04)
+            return ::testing::AssertionFailure() << "in state " << run.State() << ", not in scene 04";
+        if (auto seeded = runWalk.Seed("inventory_nail_puller", "Nail Puller", "Screen_02"); !seeded)
+            return seeded;
+        std::vector<std::function<::testing::AssertionResult()>> steps = {
+            [&] { return runWalk.UseItemOn("inventory_nail_puller", "Target_use_nail_puller"); },
+            [&] { return run.Click("u_board1"); },
+            [&] { return run.Click("Target_use_board"); },
+        };
+        if (pullKite) {
+            steps.push_back([&] { return runWalk.OpenZoom(2); });
+            steps.push_back([&] { return run.Click("z2_kite"); });
+            steps.push_back([&] { return run.Click("z2_Target_thread"); });
+        }
+        steps.push_back([&] { return run.Click("Target_Screen_05"); });
+        for (const auto& step : steps) {
+            if (auto done = step(); !done)
+                return done;
+            if (auto idle = runWalk.WaitUntilIdle(); !idle)
+                return idle;
+        }
+        return InScene(run, runWalk, STATE_SCREEN_05);
+    }
+    // The game went to the state, and the scene there is up and idle.
+    static ::testing::AssertionResult InScene(vftest::GameHarness& run, vftest::SceneWalk& runWalk, int state) {
+        if (auto arrived = run.RunUntilState(state); !arrived)
+            return arrived;
+        if (auto up = runWalk.SceneUp(); !up)
+            return up;
+        return runWalk.WaitUntilIdle();
+    }
+    // In the maze: a click on the cell, the chicken's walk there (no animation that plays
+    // once: the wait watches the chicken), then idle.
+    static ::testing::AssertionResult SendTheChickenTo(vftest::GameHarness& run, vftest::SceneWalk& runWalk,
+                                                       const std::string& cell) {
+        if (auto click = run.Click(cell); !click)
+            return click;
+        const TScreen_05P1* maze = FindScene<TScreen_05P1>(run.App());
+        if (auto walked = run.RunUntil([maze] { return !maze->Maze().m_bMoving; }, "the chicken's walk"); !walked)
+            return walked;
+        return runWalk.WaitUntilIdle();
     }
     TScreen_05* Scene() const { return FindScene<TScreen_05>(game.App()); }
     std::string Comment() const { return game.App()->m_HintWindow.GetHintBoxText(); }
@@ -331,12 +384,9 @@ TEST_F(Screen05Test, TheKiteLiesInZoomTwoOnlyOnceSceneFourPulledItDown) {
         vftest::GameHarness run;
         vftest::SceneWalk runWalk(run);
         run.SetDrawing(true);
-        ASSERT_TRUE(run.BootToMenu({"-screen", "105"}));
-        ASSERT_TRUE(runWalk.NewGame(1, false));
-        if (dropped) {
-            ASSERT_TRUE(runWalk.SeedFlag<TScreen_04>("04's kite pulled down", DropKite));
-        }
-        // The yard shows it by the pond only once it has fallen.
+        ASSERT_TRUE(ComeDownTheStairway(run, runWalk, 1, dropped));
+        // The yard shows it by the pond only once it has fallen, also after a restart.
+        EXPECT_EQ(bool(run.Shown("i_kite")), dropped);
         ASSERT_TRUE(runWalk.RestartAndCompare());
         ASSERT_TRUE(runWalk.WaitUntilIdle());
         EXPECT_EQ(bool(run.Shown("i_kite")), dropped);
@@ -374,7 +424,20 @@ TEST_F(Screen05Test, TheSolvedMazeTakesItsEntranceItsSparkleAndTheCockAway) {
     EXPECT_EQ(game.Property("Target_Screen_05_p1", "Visible"), "1");
     EXPECT_TRUE(game.Shown("Particle_Screen_05_p1"));
     EXPECT_TRUE(game.Shown("cock"));
-    ASSERT_TRUE(walk.SeedFlag<TScreen_05P1>("05P1 solved", SolveMaze));
+    // The chicken caught, the maze entered by its place and solved by the skip, its reward taken.
+    ASSERT_TRUE(CatchChicken());
+    ASSERT_TRUE(game.Click("Target_Screen_05_p1"));
+    ASSERT_TRUE(InScene(game, walk, STATE_SCREEN_05P1));
+    ASSERT_TRUE(SendTheChickenTo(game, walk, kMazePath[0]));
+    ASSERT_TRUE(walk.Skip());
+    ASSERT_TRUE(game.RunUntil([&] { return game.HasWidget("sof_ok"); }, "the found window"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_TRUE(walk.ClickKey("SOF_OK"));
+    ASSERT_TRUE(InScene(game, walk, STATE_SCREEN_05));
+    game.Step();
+    for (const char* gone : {"Target_Screen_05_p1", "Particle_Screen_05_p1", "cock"})
+        EXPECT_FALSE(game.Shown(gone)) << gone;
+    // And so after a restart.
     ASSERT_TRUE(walk.RestartAndCompare());
     ASSERT_TRUE(walk.WaitUntilIdle());
     ASSERT_TRUE(game.NotOneColour());
@@ -491,28 +554,83 @@ TEST_F(Screen05Test, TheHintFollowsTheYardsSteps) {
     EXPECT_FALSE(scene->HasPendingWork(&visited)) << "asked once per walk";
 }
 
-class Screen05WalkthroughTest : public Screen05Test, public ::testing::WithParamInterface<int> {};
+class Screen04To05WalkthroughTest : public Screen05Test, public ::testing::WithParamInterface<int> {
+protected:
+    // The carried item into scene 04's zoom 1: the small frame's close field lies over the whole
+    // bar while it is open, so the player takes the item first and opens the close-up with it.
+    ::testing::AssertionResult CarryIntoZoom1(const std::string& item) {
+        if (auto hold = walk.HoldItem(item); !hold)
+            return hold;
+        if (auto open = game.Click("Target_zoom_1"); !open)
+            return open;
+        game.Step(5);
+        if (auto idle = walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (game.App()->m_Cursor.GetAttachment() == nullptr)
+            return ::testing::AssertionFailure() << item << " did not stay on the cursor";
+        return ::testing::AssertionSuccess();
+    }
+};
 
-TEST_P(Screen05WalkthroughTest, FromTheStairwayThroughTheMazeToSceneTen) {
+TEST_P(Screen04To05WalkthroughTest, FromTheStairwayThroughTheMazeToSceneTen) {
     vftest::TextLookupRecord texts;
-    ASSERT_TRUE(EnterScene(GetParam()));
+    // Scene 04: the hen has run off; the nail puller, the board laid, the kite and its thread.
+    ASSERT_TRUE(game.BootToMenu({"-screen", "104"}));
+    ASSERT_TRUE(walk.NewGame(GetParam(), false));
+    ASSERT_EQ(game.State(), STATE_SCREEN_04);
+    TScreen_04* stairway = FindScene<TScreen_04>(game.App());
+    EXPECT_EQ(stairway->m_iCurState, 1) << "the hen has run off";
+    ASSERT_TRUE(walk.Seed("inventory_nail_puller", "Nail Puller", "Screen_02"));
+    ASSERT_TRUE(walk.Seed("inventory_eaglestatue", "Eagle Statue", "Screen_12"));
+    ASSERT_TRUE(walk.UseItemOn("inventory_nail_puller", "Target_use_nail_puller"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_TRUE(game.Click("u_board1"));
+    ASSERT_TRUE(ClickAndWait("Target_use_board"));
+    ASSERT_TRUE(walk.OpenZoom(2));
+    ASSERT_TRUE(ClickAndWait("z2_kite"));
+    ASSERT_TRUE(ClickAndWait("z2_Target_thread"));
+    EXPECT_TRUE(Inventory().HasItem("inventory_thread"));
+    ASSERT_TRUE(walk.RestartAndCompare());
+    // Zoom 1: the dust blown off by an empty click, the statue put in, the doll's trip to 14.
+    ASSERT_TRUE(walk.OpenZoom(1));
+    ASSERT_TRUE(ClickAndWait("z1_Target_use_eaglestatue"));
+    ASSERT_TRUE(walk.CloseZoom());
+    ASSERT_TRUE(CarryIntoZoom1("inventory_eaglestatue"));
+    ASSERT_TRUE(ClickAndWait("z1_Target_use_eaglestatue"));
+    EXPECT_FALSE(Inventory().HasItem("inventory_eaglestatue"));
+    ASSERT_TRUE(game.Click("z1_u_voodoo_doll"));
+    ASSERT_TRUE(InScene(game, walk, STATE_SCREEN_14));
+    ASSERT_TRUE(game.Click("StandIn_Exit"));
+    ASSERT_TRUE(InScene(game, walk, STATE_SCREEN_04));
+    ASSERT_TRUE(game.Click("Target_Screen_05"));
+    ASSERT_TRUE(InScene(game, walk, STATE_SCREEN_05));
+
+    // Scene 05: what scenes 09, 09H1 and 07 give.
+    ASSERT_TRUE(walk.Seed("inventory_scoop_net", "Scoop Net", "Screen_09"));
+    ASSERT_TRUE(walk.Seed("inventory_chicken_food", "Chicken Food", "Screen_09H1"));
+    ASSERT_TRUE(walk.Seed("inventory_vial_with_medicine", "Vial with Medicine", "Screen_07"));
+    game.SetDrawing(true);
+    game.Step();
+    EXPECT_TRUE(game.Shown("i_kite")) << "the kite pulled down in 04 lies by the pond";
+    game.SetDrawing(false);
     // The way back plays the balloon's cut-scene.
     ASSERT_TRUE(PlayCutScene());
     EXPECT_TRUE(game.App()->HasFoundTask("task_loc_1_8"));
-    // The chicken, caught with net and food.
+    // The chicken, caught with net and food, opens the maze.
     ASSERT_TRUE(CatchChicken());
-    ASSERT_TRUE(walk.RestartAndCompare());
-    // Into the maze (05P1, built beside this scene), solved there and back.
     ASSERT_TRUE(game.Click("Target_Screen_05_p1"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_05P1));
-    ASSERT_TRUE(walk.SceneUp());
-    ASSERT_TRUE(walk.WaitUntilIdle());
-    ASSERT_TRUE(walk.SeedFlag<TScreen_05P1>("05P1 solved", SolveMaze));
-    ASSERT_TRUE(walk.Seed("inventory_black_chicken", "Black Chicken", "Screen_05P1"));
-    ASSERT_TRUE(game.Click("StandIn_Exit"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_05));
-    ASSERT_TRUE(walk.SceneUp());
-    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_TRUE(InScene(game, walk, STATE_SCREEN_05P1));
+    // The maze by its cells, each walk waited out; a restart half-way.
+    for (size_t i = 0; i < std::size(kMazePath); ++i) {
+        SCOPED_TRACE(kMazePath[i]);
+        ASSERT_TRUE(SendTheChickenTo(game, walk, kMazePath[i]));
+        if (i == 3) {
+            ASSERT_TRUE(walk.RestartAndCompare());
+        }
+    }
+    ASSERT_TRUE(walk.ClickKey("SOF_OK"));
+    ASSERT_TRUE(InScene(game, walk, STATE_SCREEN_05));
+    EXPECT_TRUE(Inventory().HasItem("inventory_black_chicken"));
     EXPECT_EQ(game.Property("Target_Screen_05_p1", "Visible"), "0");
     // Zoom 1: the gift, its music box, the thread on the magnet, the magnet on its line.
     ASSERT_TRUE(walk.OpenZoom(1));
@@ -527,20 +645,18 @@ TEST_P(Screen05WalkthroughTest, FromTheStairwayThroughTheMazeToSceneTen) {
     ASSERT_TRUE(walk.RestartAndCompare());
     // Zoom 2: the kite, the medicine, the doll's pin; the doll teleports the player on.
     ASSERT_TRUE(FreeTheDoll());
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_10));
-    ASSERT_TRUE(walk.SceneUp());
-    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_TRUE(InScene(game, walk, STATE_SCREEN_10));
     EXPECT_FALSE(Inventory().IsHudHidden()) << "the HUD is back";
     EXPECT_EQ(game.App()->m_Cursor.GetAttachment(), nullptr);
     for (const char* item : {"inventory_black_chicken", "inventory_vodoo_doll", "inventory_kite",
                              "inventory_magnet_on_line"})
         EXPECT_TRUE(Inventory().HasItem(item)) << item;
-    for (const char* item : {"inventory_thread", "inventory_scoop_net", "inventory_chicken_food",
-                             "inventory_vial_with_medicine"})
+    for (const char* item : {"inventory_nail_puller", "inventory_eaglestatue", "inventory_thread",
+                             "inventory_scoop_net", "inventory_chicken_food", "inventory_vial_with_medicine"})
         EXPECT_FALSE(Inventory().HasItem(item)) << item << " was used up";
     EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 
-INSTANTIATE_TEST_SUITE_P(Difficulty, Screen05WalkthroughTest, ::testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(Difficulty, Screen04To05WalkthroughTest, ::testing::Values(1, 3));
 
 }   // namespace
