@@ -640,7 +640,7 @@ TEST_F(Screen02Test, TheHintFollowsTheScenesRules) {
     }
 }
 
-// Scene 03 and scene 04 with work to do, as their scenes will answer once they are built.
+// Scene 03 and scene 04 with work to do or none, as the test sets it: their own answer aside.
 template <class TNeighbour>
 class TBusyNeighbour : public TNeighbour {
 public:
