@@ -14,6 +14,8 @@
 #include "game/scenes/Screen_01.h"
 #include "game/scenes/Screen_02.h"
 #include "game/scenes/Screen_03.h"
+#include "game/scenes/Screen_03H1.h"
+#include "game/scenes/Screen_03P1.h"
 #include "game/scenes/Screen_04.h"
 #include "game/scenes/Screen_06.h"
 #include "game/scenes/Screen_08.h"
@@ -106,8 +108,8 @@ public:
             return up;
         return walk.WaitUntilIdle();
     }
-    // Back from a stand-in by its way out, into scene 02 again.
-    ::testing::AssertionResult BackFromStandIn() { return GoTo(TSceneStandIn::EXIT, STATE_SCREEN_02); }
+    // Back from scene 03 or 04 by its way back, into scene 02 again.
+    ::testing::AssertionResult BackTo02() { return GoTo("Target_Back", STATE_SCREEN_02); }
     // The ladder hung and the bush on it, in that order or the other, in zoom 3 (opened here).
     ::testing::AssertionResult MendLadder(bool ladderFirst) {
         if (auto open = walk.OpenZoom(3); !open)
@@ -133,7 +135,7 @@ public:
             return seeded;
         if (auto out = GoTo("Target_Screen_03", STATE_SCREEN_03); !out)
             return out;
-        return BackFromStandIn();
+        return BackTo02();
     }
     // A hint's point lies on the widget (its centre, or a drawn pixel of a pickable near it).
     bool Inside(const std::string& widget, const kvVec2& point) const {
@@ -256,7 +258,7 @@ TEST_F(Screen02Test, TakingTheWayUpOnceHidesZoomThreeAndShowsTheExit) {
     ASSERT_TRUE(GoTo("z3_Target_Screen_04", STATE_SCREEN_04));
     EXPECT_TRUE(Scene()->m_bZ3S04OnceUsed);
     EXPECT_FALSE(Scene()->IsZoomOpen(2)) << "left with the close-up closed";
-    ASSERT_TRUE(BackFromStandIn());
+    ASSERT_TRUE(BackTo02());
     game.SetDrawing(true);
     game.Step();
     EXPECT_FALSE(game.Shown("Target_zoom_3"));
@@ -397,7 +399,7 @@ TEST_F(Screen02Test, ThePriestEscapesOnlyAfterTheKitePuzzleMovedOn) {
     game.SetDrawing(true);
     ASSERT_TRUE(Start());
     ASSERT_TRUE(GoTo("Target_Screen_03", STATE_SCREEN_03));
-    ASSERT_TRUE(BackFromStandIn());
+    ASSERT_TRUE(BackTo02());
     EXPECT_FALSE(Played(kHouseEscape));
     EXPECT_FALSE(game.Shown("priest"));
     EXPECT_EQ(Scene()->m_iCurState, 0);
@@ -408,7 +410,7 @@ TEST_F(Screen02Test, ThePriestEscapesOnlyAfterTheKitePuzzleMovedOn) {
     EXPECT_FALSE(game.Shown("trapeze_bar"));
     // Once only: the next visit shows him standing there.
     ASSERT_TRUE(GoTo("Target_Screen_03", STATE_SCREEN_03));
-    ASSERT_TRUE(game.Click(TSceneStandIn::EXIT));
+    ASSERT_TRUE(game.Click("Target_Back"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_02));
     ASSERT_TRUE(walk.SceneUp());
     game.Step(5);
@@ -502,7 +504,7 @@ TEST_F(Screen02DiaryTest, TheDiaryOpenedInAnotherSceneMovesTheStepOn) {
     ASSERT_TRUE(walk.ClickKey("OnMenuBookButtonCloseClick"));
     ASSERT_TRUE(walk.WaitUntilIdle());
     EXPECT_EQ(Scene()->m_iTutorialStep, 2);
-    ASSERT_TRUE(BackFromStandIn());
+    ASSERT_TRUE(BackTo02());
     ASSERT_TRUE(walk.OpenZoom(3));
     EXPECT_FALSE(Tutorial().m_bTutorialVisible) << "the step is over";
 }
@@ -601,7 +603,16 @@ TEST_F(Screen02Test, TheHintFollowsTheScenesRules) {
         {"10: zoom 4 with its ladder still there", [](T&) { return ::testing::AssertionSuccess(); }, "Target_zoom_4",
          false},
         {"13: nothing anywhere",
-         [&](T& t) { return flags(t, [](TScreen_02& s) { s.m_bRopeladderTaken = true; }); }, nullptr, false},
+         [&](T& t) {
+             // Scene 03's only work on a new game is 03H1's first list.
+             if (auto booth = t.walk.SeedFlag<TScreen_03H1>(
+                     "03H1's first list done",
+                     [](TScreen_03H1& s) { s.m_iCurState = TScreen_03H1::STAGE_FIRST_DONE; });
+                 !booth)
+                 return booth;
+             return flags(t, [](TScreen_02& s) { s.m_bRopeladderTaken = true; });
+         },
+         nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -629,7 +640,7 @@ TEST_F(Screen02Test, TheHintFollowsTheScenesRules) {
     }
 }
 
-// Scene 03 and scene 04 with work to do, as their scenes will answer once they are built.
+// Scene 03 and scene 04 with work to do or none, as the test sets it: their own answer aside.
 template <class TNeighbour>
 class TBusyNeighbour : public TNeighbour {
 public:
@@ -694,6 +705,18 @@ TEST_F(Screen02Test, PendingWorkAskedAroundTheExitsAnswersOnceEachAndEnds) {
     ASSERT_TRUE(walk.SeedFlag<TScreen_06>("the stone and the scissors part taken, nothing left", [](TScreen_06& s) {
         s.m_bColouredStoneTaken = s.m_bLeavesClicked = s.m_bScissorsPart2Taken = true;
     }));
+    // Scene 03 with its gate open and its sliding tiles solved, so the walk goes on through all of
+    // its ways (03H1, 03P1, 06 and 08); 03H1 done with its first list, 04 with its kite and thread.
+    ASSERT_TRUE(walk.SeedFlag<TScreen_03>("the gate open", [](TScreen_03& s) {
+        s.m_bCarnivalgateUsed0 = s.m_bCarnivalgateUsed1 = s.m_bCarnivalgateUsed2 = true;
+    }));
+    ASSERT_TRUE(walk.SeedFlag<TScreen_03P1>("03P1 solved", [](TScreen_03P1& tiles) { tiles.m_iCurState = 2; }));
+    ASSERT_TRUE(walk.SeedFlag<TScreen_03H1>("03H1's first list done", [](TScreen_03H1& booth) {
+        booth.m_iCurState = TScreen_03H1::STAGE_FIRST_DONE;
+    }));
+    ASSERT_TRUE(walk.SeedFlag<TScreen_04>("04's kite and thread taken", [](TScreen_04& s) {
+        s.m_bKiteClicked = s.m_bThreadClicked = true;
+    }));
     GameApp* app = game.App();
     THiddenObjectGame* const scenes[] = {FindScene<TScreen_02>(app), FindScene<TScreen_03>(app),
                                          FindScene<TScreen_04>(app), FindScene<TScreen_06>(app),
@@ -705,7 +728,7 @@ TEST_F(Screen02Test, PendingWorkAskedAroundTheExitsAnswersOnceEachAndEnds) {
         for (int round = 0; round < 2; ++round)
             for (size_t i = 0; i < count; ++i)
                 EXPECT_FALSE(scenes[(start + i) % count]->HasPendingWork(&visited));
-        for (int id : {102, 103, 104, 106, 108})
+        for (int id : {102, 103, 1031, 1032, 104, 106, 108})
             EXPECT_EQ(std::count(visited.begin(), visited.end(), id), 1) << id << " asked first by " << visited[0];
         const size_t size = visited.size();
         EXPECT_FALSE(first->HasPendingWork(&visited));
@@ -738,9 +761,10 @@ TEST_F(Screen02Test, AZoomTwoItemLeftBehindIsHintedByItsCloseUp) {
     EXPECT_TRUE(game.Shown("z2_i_ivy_bush")) << "back with its close-up";
 }
 
-// The walkthrough of scene 02 from "-screen 102", seeding what scenes 01, 03H1, 05, 06 and 06H1
-// give, and what scene 03 (a stand-in here) gives on its visits.
-TEST_F(Screen02Test, WalkthroughFromTheLadderToTheTrapezeBar) {
+// The walkthrough of scenes 02 and 03 from "-screen 102", seeding what scenes 01, 03H1, 05, 06,
+// 06H1 and 07 give: through 03's close-ups to the open gate and scene 08, then back for the
+// priest and the trapeze bar.
+TEST_F(Screen02Test, WalkthroughFromTheLadderThroughTheGateToTheTrapezeBar) {
     vftest::TextLookupRecord texts;
     ASSERT_TRUE(Start(1, false));
     ASSERT_TRUE(walk.Seed("inventory_panicle", "Panicle", "Screen_01"));
@@ -748,6 +772,9 @@ TEST_F(Screen02Test, WalkthroughFromTheLadderToTheTrapezeBar) {
     ASSERT_TRUE(walk.Seed("inventory_magnet_on_line", "Magnet on Line", "Screen_05"));
     ASSERT_TRUE(walk.Seed("inventory_scissors_part2", "Scissors Fragment", "Screen_06"));
     ASSERT_TRUE(walk.Seed("inventory_bucket", "Bucket", "Screen_06H1"));
+    ASSERT_TRUE(walk.Seed("inventory_screwdriver", "Screwdriver", "Screen_06H1"));
+    ASSERT_TRUE(walk.Seed("inventory_carnivalgate_part2", "Carnivalgate Fragment", "Screen_07"));
+    ASSERT_TRUE(walk.Seed("inventory_carnivalgate_part3", "Carnivalgate Fragment", "Screen_06"));
     // Zoom 4: the rope ladder.
     ASSERT_TRUE(walk.OpenZoom(4));
     ASSERT_TRUE(ClickAndWait("z4_i_ropeladder"));
@@ -759,8 +786,14 @@ TEST_F(Screen02Test, WalkthroughFromTheLadderToTheTrapezeBar) {
     ASSERT_TRUE(walk.CloseZoom());
     // Scene 03's zoom 1: the panicle on the leaves uncovers the pruner.
     ASSERT_TRUE(GoTo("Target_Screen_03", STATE_SCREEN_03));
-    ASSERT_TRUE(walk.Seed("inventory_gardenpruner", "Gardenpruner", "Screen_03"));
-    ASSERT_TRUE(BackFromStandIn());
+    TScreen_03* gate = FindScene<TScreen_03>(game.App());
+    ASSERT_TRUE(walk.OpenZoom(1));
+    ASSERT_TRUE(UseAndWait("inventory_panicle", "z1_Target_use_panicle"));
+    ASSERT_TRUE(ClickAndWait("z1_i_gardenpruner"));
+    EXPECT_FALSE(gate->IsZoomOpen(0)) << "03's zoom 1 completed";
+    EXPECT_TRUE(Inventory().HasItem("inventory_gardenpruner"));
+    EXPECT_FALSE(Inventory().HasItem("inventory_panicle"));
+    ASSERT_TRUE(BackTo02());
     // Zoom 1: umbrella, key, magnet, the puzzle piece, bucket, bucket with water.
     ASSERT_TRUE(walk.OpenZoom(1));
     ASSERT_TRUE(UseAndWait("inventory_umbrella", "z1_Target_use_umbrella"));
@@ -788,22 +821,54 @@ TEST_F(Screen02Test, WalkthroughFromTheLadderToTheTrapezeBar) {
     // Zoom 3: the ladder and the bush, then up to scene 04 and back.
     ASSERT_TRUE(MendLadder(true));
     ASSERT_TRUE(GoTo("z3_Target_Screen_04", STATE_SCREEN_04));
-    ASSERT_TRUE(BackFromStandIn());
-    // Scene 03's zoom 2: the key opens the trunk, the handle comes out.
+    ASSERT_TRUE(BackTo02());
+    EXPECT_TRUE(game.Shown("Target_Screen_04"));
+    // Scene 03's zoom 2: the key opens the trunk; the handle, the rag, the screwed mirror.
     ASSERT_TRUE(GoTo("Target_Screen_03", STATE_SCREEN_03));
-    ASSERT_TRUE(walk.Seed("inventory_handle", "Handle", "Screen_03"));
-    ASSERT_TRUE(BackFromStandIn());
+    gate = FindScene<TScreen_03>(game.App());
+    ASSERT_TRUE(walk.OpenZoom(2));
+    ASSERT_TRUE(UseAndWait("inventory_key", "z2_Target_use_key"));
+    ASSERT_TRUE(ClickAndWait("z2_Target_wardrobetrunk"));
+    ASSERT_TRUE(ClickAndWait("z2_i_handle"));
+    ASSERT_TRUE(ClickAndWait("z2_i_rag"));
+    ASSERT_TRUE(UseAndWait("inventory_screwdriver", "z2_Target_use_screwdriver"));
+    ASSERT_TRUE(ClickAndWait("z2_i_mirror"));
+    EXPECT_FALSE(gate->IsZoomOpen(1)) << "03's zoom 2 completed";
+    EXPECT_FALSE(Inventory().HasItem("inventory_key"));
+    ASSERT_TRUE(BackTo02());
     // Zoom 4: the handle on the nail puller.
     ASSERT_TRUE(walk.OpenZoom(4));
     ASSERT_TRUE(UseAndWait("inventory_handle", "z4_Target_use_handle"));
     ASSERT_TRUE(ClickAndWait("z4_nail_puller2"));
     EXPECT_FALSE(Scene()->IsZoomOpen(3)) << "zoom 4 completed";
     EXPECT_TRUE(Inventory().HasItem("inventory_nail_puller"));
-    ASSERT_TRUE(walk.RestartAndCompare());
-    // Scene 03 takes the gate parts on to scene 08; the priest's escape follows 10P1.
+    // Scene 03's zoom 3: the three gate parts open the gate to scene 08.
     ASSERT_TRUE(GoTo("Target_Screen_03", STATE_SCREEN_03));
+    ASSERT_TRUE(walk.OpenZoom(3));
+    for (const char* n : {"1", "2", "3"})
+        ASSERT_TRUE(UseAndWait(std::string("inventory_carnivalgate_part") + n,
+                               std::string("z3_Target_use_carnivalgate_part") + n));
+    EXPECT_TRUE(game.App()->HasFoundTask("task_loc_1_5"));
+    // The mouse rests where the menu's Play lies, over the left gate's way in, as it will when
+    // the game is continued.
+    game.MoveTo(512 + gKvManager->GetWidescreenOffset(), 362);
+    game.Step();
+    ASSERT_TRUE(walk.RestartAndCompare());
+    EXPECT_EQ(game.State(), STATE_SCREEN_03);
+    EXPECT_FALSE(game.Shown("Target_zoom_3"));
+    for (const char* item : {"inventory_carnivalgate_part1", "inventory_carnivalgate_part2",
+                             "inventory_carnivalgate_part3", "inventory_screwdriver"})
+        EXPECT_EQ(Inventory().HasItem(item), std::string(item) == "inventory_screwdriver") << item;
+    ASSERT_TRUE(GoTo("Tagret_Screen_08", STATE_SCREEN_08));
+    EXPECT_EQ(game.State(), 20);
+    // The priest escapes once 10P1 has moved on: back through 03 to the house.
     ASSERT_TRUE(SeedPriestStage());
-    ASSERT_TRUE(BackFromStandIn());
+    ASSERT_TRUE(GoTo(TSceneStandIn::EXIT, STATE_SCREEN_03));
+    ASSERT_TRUE(game.Click("Target_Back"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_02));
+    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(game.RunUntil([] { return Running(kHouseEscape); }, "the priest's escape"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
     ASSERT_TRUE(Scene()->m_bPriestAvailable);
     ASSERT_TRUE(game.Click("priest"));
     ASSERT_TRUE(walk.SkipTrailer(TScreen_02::TRAILER1_NUMBER));
@@ -813,6 +878,7 @@ TEST_F(Screen02Test, WalkthroughFromTheLadderToTheTrapezeBar) {
     EXPECT_EQ(game.State(), STATE_SCREEN_02);
     EXPECT_EQ(game.App()->m_Cursor.GetAttachment(), nullptr);
     ASSERT_TRUE(walk.RestartAndCompare());
+    EXPECT_TRUE(Inventory().HasItem("inventory_trapeze_bar"));
     EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 
