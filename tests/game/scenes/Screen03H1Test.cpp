@@ -50,26 +50,65 @@ const std::vector<std::string> kSecondWaiting = {"i_phone_toy", "i_toy_horse", "
 
 constexpr const char* kDependencyColour = "0xfff1e916";
 
-// Into the scene, up to its first idle frame: the first time a new game of that difficulty
-// started in it by "-screen 1031", later from scene 03 again.
-::testing::AssertionResult EnterScene(GameHarness& game, SceneWalk& walk, int difficulty = 1, bool tutorial = false) {
-    if (game.App() == nullptr) {
-        if (auto menu = game.BootToMenu({"-screen", "1031"}); !menu)
-            return menu;
-        if (auto started = walk.NewGame(difficulty, tutorial); !started)
-            return started;
-    } else {
-        game.App()->SetState(STATE_SCREEN_03H1);
-        if (auto entered = game.RunUntilState(STATE_SCREEN_03H1, 300); !entered)
+// From scene 03 into this one by its way in, "Target_Screen_03_h1" (shown while this scene has
+// work), up to its first idle frame.
+::testing::AssertionResult EnterFrom03(GameHarness& game, SceneWalk& walk) {
+    if (game.State() != STATE_SCREEN_03)
+        return ::testing::AssertionFailure() << "the way in is scene 03's, not state " << game.State() << "'s";
+    if (auto in = game.Click("Target_Screen_03_h1"); !in)
+        return in;
+    if (auto entered = game.RunUntilState(STATE_SCREEN_03H1, 300); !entered)
+        return entered;
+    if (auto up = walk.SceneUp(); !up)
+        return up;
+    return walk.WaitUntilIdle();
+}
+
+// Scene 03 entered anew, as when the player comes back to it from another scene (from scene 07,
+// whose cut-scene opens the second list): out to scene 02 by "Target_Back" and back by
+// "Target_Screen_03". Scene 03 looks at this scene's work as it is entered.
+::testing::AssertionResult Reenter03(GameHarness& game, SceneWalk& walk) {
+    for (const auto& step : {std::make_pair("Target_Back", STATE_SCREEN_02),
+                             std::make_pair("Target_Screen_03", STATE_SCREEN_03)}) {
+        if (auto click = game.Click(step.first); !click)
+            return click;
+        if (auto entered = game.RunUntilState(step.second, 300); !entered)
             return entered;
         if (auto up = walk.SceneUp(); !up)
             return up;
         if (auto idle = walk.WaitUntilIdle(); !idle)
             return idle;
     }
+    return ::testing::AssertionSuccess();
+}
+
+// Into the scene, up to its first idle frame: the first time a new game of that difficulty
+// started in scene 03 by "-screen 103", then, as later, from scene 03 by its way in.
+::testing::AssertionResult EnterScene(GameHarness& game, SceneWalk& walk, int difficulty = 1, bool tutorial = false) {
+    if (game.App() == nullptr) {
+        if (auto menu = game.BootToMenu({"-screen", "103"}); !menu)
+            return menu;
+        if (auto started = walk.NewGame(difficulty, tutorial); !started)
+            return started;
+    }
+    if (auto entered = EnterFrom03(game, walk); !entered)
+        return entered;
     if (game.State() != STATE_SCREEN_03H1)
         return ::testing::AssertionFailure() << "in state " << game.State();
     return ::testing::AssertionSuccess();
+}
+
+// Into the scene while scene 03 hides its way in (nothing left to search here): the player
+// finds the scene again only where a save left it, so the test puts the game in its state.
+::testing::AssertionResult EnterWithoutTheWayIn(GameHarness& game, SceneWalk& walk) {
+    if (game.Property("Target_Screen_03_h1", "Visible") != "0")
+        return ::testing::AssertionFailure() << "scene 03 shows its way in: enter by it";
+    game.App()->SetState(STATE_SCREEN_03H1);
+    if (auto entered = game.RunUntilState(STATE_SCREEN_03H1, 300); !entered)
+        return entered;
+    if (auto up = walk.SceneUp(); !up)
+        return up;
+    return walk.WaitUntilIdle();
 }
 
 // Whether the last frame shows a yellow pixel (the dependency colour, which the text is drawn
@@ -95,6 +134,7 @@ protected:
     ::testing::AssertionResult EnterScene(int difficulty = 1, bool tutorial = false) {
         return ::EnterScene(game, walk, difficulty, tutorial);
     }
+    ::testing::AssertionResult EnterWithoutTheWayIn() { return ::EnterWithoutTheWayIn(game, walk); }
     // "Target_Back", up to scene 03's first idle frame.
     ::testing::AssertionResult Leave() {
         if (auto back = game.Click("Target_Back"); !back)
@@ -304,7 +344,7 @@ TEST_F(Screen03H1Test, LeftBeforeItsWayBackItDoesNotThrowThePlayerOutOnTheNextEn
     ASSERT_TRUE(FindAll(kFirstWaiting));
     ASSERT_TRUE(walk.ClickKey("SOF_OK"));
     ASSERT_TRUE(Leave());
-    ASSERT_TRUE(EnterScene());
+    ASSERT_TRUE(EnterWithoutTheWayIn());
     game.Step(300);
     EXPECT_EQ(game.State(), STATE_SCREEN_03H1);
     EXPECT_EQ(Scene().m_iCurState, TScreen_03H1::STAGE_FIRST_DONE);
@@ -331,7 +371,7 @@ TEST_F(Screen03H1Test, TheSecondListStartsOnlyAfterTheFirstAndSceneSevensCutScen
     ASSERT_TRUE(FindAll(kFirstFree));
     ASSERT_TRUE(FindAll(kFirstWaiting));
     ASSERT_TRUE(TakeRewardAndGoBack());
-    ASSERT_TRUE(EnterScene());
+    ASSERT_TRUE(EnterWithoutTheWayIn());
     EXPECT_EQ(Scene().m_iCurState, TScreen_03H1::STAGE_FIRST_DONE);
     EXPECT_EQ(SlotTexts(), std::vector<std::string>(12, ""));
     for (const std::string& object : kFirstFree)
@@ -343,6 +383,7 @@ TEST_F(Screen03H1Test, TheSecondListStartsOnlyAfterTheFirstAndSceneSevensCutScen
     // Stage 1 with it: pending work, and the entry starts the second list.
     ASSERT_TRUE(SeedTrailerPlayed());
     EXPECT_TRUE(PendingWork());
+    ASSERT_TRUE(Reenter03(game, walk));
     ASSERT_TRUE(EnterScene());
     EXPECT_EQ(Scene().m_iCurState, TScreen_03H1::STAGE_SECOND_LIST);
     EXPECT_EQ(Scene().GetHiddenObjects().size(), 12u) << "LimitHiddenObjects(8) drops none";
@@ -388,6 +429,7 @@ TEST_F(Screen03H1Test, TheSecondListsPartsThePhoneToyAndTheTentPeg) {
     ASSERT_TRUE(FindAll(kFirstWaiting));
     ASSERT_TRUE(TakeRewardAndGoBack());
     ASSERT_TRUE(SeedTrailerPlayed());
+    ASSERT_TRUE(Reenter03(game, walk));
     ASSERT_TRUE(EnterScene());
     ASSERT_EQ(Scene().m_iCurState, TScreen_03H1::STAGE_SECOND_LIST);
 
@@ -627,10 +669,13 @@ TEST_F(Screen03H1Test, WalkthroughOfBothLists) {
         ASSERT_TRUE(runWalk.SceneUp());
         ASSERT_TRUE(runWalk.WaitUntilIdle());
         EXPECT_TRUE(run.App()->m_Inventory.HasItem("inventory_umbrella"));
+        EXPECT_EQ(run.Property("Target_Screen_03_h1", "Visible"), "0") << "nothing left to search for now";
 
         // Scene 07's first cut-scene played: the second list.
         ASSERT_TRUE(runWalk.SeedFlag<TScreen_07>("m_bTrailer1Played",
                                                  [](TScreen_07& seller) { seller.m_bTrailer1Played = true; }));
+        ASSERT_TRUE(Reenter03(run, runWalk));
+        EXPECT_EQ(run.Property("Target_Screen_03_h1", "Visible"), "1") << "the second list to search";
         ASSERT_TRUE(::EnterScene(run, runWalk));
         for (const char* object : {"i_butterfly", "i_chicken_feet", "i_mouse", "i_sundial", "i_flag"})
             ASSERT_TRUE(click(object));
@@ -649,6 +694,9 @@ TEST_F(Screen03H1Test, WalkthroughOfBothLists) {
         ASSERT_TRUE(runWalk.ClickKey("SOF_OK"));
         ASSERT_TRUE(run.RunUntilState(STATE_SCREEN_03, 400));
         ASSERT_TRUE(runWalk.SceneUp());
+        ASSERT_TRUE(runWalk.WaitUntilIdle());
+        EXPECT_EQ(run.State(), STATE_SCREEN_03) << "the walk ends in scene 03";
+        EXPECT_EQ(run.Property("Target_Screen_03_h1", "Visible"), "0") << "the booth has nothing more";
         EXPECT_TRUE(run.App()->m_Inventory.HasItem("inventory_tentpeg"));
         EXPECT_EQ(FindScene<TScreen_03H1>(run.App())->m_iCurState, TScreen_03H1::STAGE_SECOND_DONE);
         EXPECT_TRUE(vftest::ExportCoversTexts());

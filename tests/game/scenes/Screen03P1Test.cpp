@@ -7,6 +7,7 @@
 #include "game/GameApp.h"
 #include "game/gameplay/scene/HintTargeting.h"
 #include "game/scenes/SceneTable.h"
+#include "game/scenes/Screen_03.h"
 #include "game/scenes/Screen_03P1.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
@@ -33,6 +34,7 @@ using Names = std::vector<std::string>;
 const char* const kPiece = "inventory_pazzle";
 const char* const kSlot = "Target_use_pazzle";
 const char* const kGateOpen = "screen\\Screen_03_p1\\gate_open.xml";
+const char* const kGateLeftOpen = "screen\\Screen_03\\gate_left_open.xml";
 const char* const kInstruction =
     "Click on puzzle pieces and rotate them. After pressing the red button the puzzles will move in the arrow "
     "direction. Turn and direct them so that all the puzzles are gone through the 4 slots on the corners.";
@@ -46,18 +48,32 @@ const uint32_t kColumnColours[5] = {0xb04038, 0xc07828, 0xa89a20, 0x3c9a48, 0x3c
 
 class TilesFixture : public ::testing::Test {
 protected:
-    // A new game entered straight into the puzzle, up to its first idle frame.
+    // A new game in scene 03 ("-screen 103"), into the puzzle by its way in, up to its first
+    // idle frame.
     ::testing::AssertionResult EnterScene(int difficulty = 1) {
-        if (::testing::AssertionResult menu = game.BootToMenu({"-screen", "1032"}); !menu)
+        if (::testing::AssertionResult menu = game.BootToMenu({"-screen", "103"}); !menu)
             return menu;
         if (::testing::AssertionResult started = walk.NewGame(difficulty, false); !started)
             return started;
-        if (game.State() != STATE_SCREEN_03P1)
-            return ::testing::AssertionFailure() << "in state " << game.State();
-        return ::testing::AssertionSuccess();
+        if (::testing::AssertionResult entered = EnterFrom03(); !entered)
+            return entered;
+        return walk.WaitUntilIdle();
     }
-    // From scene 03, into the puzzle again, up to its first frame.
+    // From scene 03 by the left gate's lock, "Target_Screen_03_p1", up to the puzzle's first frame.
+    ::testing::AssertionResult EnterFrom03() {
+        if (game.State() != STATE_SCREEN_03)
+            return ::testing::AssertionFailure() << "the way in is scene 03's, not state " << game.State() << "'s";
+        if (::testing::AssertionResult in = game.Click("Target_Screen_03_p1"); !in)
+            return in;
+        if (::testing::AssertionResult entered = game.RunUntilState(STATE_SCREEN_03P1, 300); !entered)
+            return entered;
+        return walk.SceneUp();
+    }
+    // Into the solved puzzle again, though scene 03 has hidden its way in behind the open gate:
+    // the player finds it again only where a save left it, so the test puts the game in its state.
     ::testing::AssertionResult EnterAgain() {
+        if (game.Property("Target_Screen_03_p1", "Visible") != "0")
+            return ::testing::AssertionFailure() << "scene 03 shows its way in: enter by it";
         game.App()->SetState(STATE_SCREEN_03P1);
         if (::testing::AssertionResult entered = game.RunUntilState(STATE_SCREEN_03P1, 300); !entered)
             return entered;
@@ -361,12 +377,11 @@ TEST_F(Screen03P1Test, AVisitLeftInPlayResumesTheBoardAndTheSkipMeter) {
     ASSERT_NE(inner->FirstChildElement("gate_open"), nullptr);
     ASSERT_NE(inner->FirstChildElement("HiddenObjectGame"), nullptr);
 
-    game.App()->SetState(STATE_SCREEN_03P1);
-    ASSERT_EQ(game.State(), STATE_SCREEN_03P1);
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_TRUE(EnterFrom03());
     // The meter goes on from the whole second saved.
     EXPECT_TRUE(hints.IsSkipMode());
     EXPECT_EQ(hints.GetSkipElapsed(), float(std::stoi(savedSeconds)));
-    ASSERT_TRUE(walk.SceneUp());
     ASSERT_TRUE(walk.WaitUntilIdle());
     EXPECT_EQ(Scene().Board().GetCells(), cells);
     EXPECT_EQ(Scene().Board().HoleX(), 3);
@@ -444,8 +459,8 @@ TEST_P(Screen03P1DamagedSaveTest, StartsAgainFromTheStartTable) {
 INSTANTIATE_TEST_SUITE_P(Screen03P1, Screen03P1DamagedSaveTest, ::testing::ValuesIn(kDamagedBoards),
                          [](const ::testing::TestParamInfo<DamagedBoard>& info) { return info.param.name; });
 
-// The walkthrough: the piece seeded (scene 02 gives it), put in, the fourteen moves with a
-// restart after the seventh, back in scene 03 with the left gate's stage set. At difficulty 3
+// The walkthrough: in from scene 03, the piece seeded (scene 02 gives it), put in, the fourteen
+// moves with a restart after the seventh, back in scene 03, whose left gate opens once. At difficulty 3
 // the same, the skip never used.
 class Screen03P1WalkthroughTest : public TilesFixture, public ::testing::WithParamInterface<int> {};
 
@@ -456,7 +471,7 @@ TEST_P(Screen03P1WalkthroughTest, ThePieceAndTheFourteenMoves) {
     ASSERT_TRUE(SeedPiece());
     ASSERT_TRUE(walk.UseItemOn(kPiece, kSlot));
     ASSERT_TRUE(walk.WaitUntilIdle());
-    for (size_t i = 0; i < kSolution.size(); ++i) {
+    for (size_t i = 0; i + 1 < kSolution.size(); ++i) {
         SCOPED_TRACE("move " + std::to_string(i + 1));
         ASSERT_TRUE(game.Click(kSolution[i]));
         // The player looks at the board before the next move.
@@ -467,10 +482,24 @@ TEST_P(Screen03P1WalkthroughTest, ThePieceAndTheFourteenMoves) {
             ASSERT_EQ(game.State(), STATE_SCREEN_03P1);
         }
     }
-    EXPECT_EQ(game.State(), STATE_SCREEN_03);
+    ASSERT_TRUE(game.Click(kSolution.back()));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_03, 400));
     ASSERT_TRUE(walk.SceneUp());
-    EXPECT_EQ(Scene().m_iCurState, TScreen_03P1::STATE_SOLVED) << "scene 03 opens its left gate";
+    EXPECT_EQ(Scene().m_iCurState, TScreen_03P1::STATE_SOLVED);
     EXPECT_TRUE(Scene().Board().IsSolved());
+    // Back in scene 03 the left gate swings open, once, and its way in is gone.
+    ASSERT_TRUE(game.RunUntil([] { return TSceneSkeleton::IsAnimationRunning(kGateLeftOpen); }, "the left gate"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_EQ(game.State(), STATE_SCREEN_03) << "the walk ends in scene 03";
+    EXPECT_TRUE(FindScene<TScreen_03>(game.App())->m_bGameLeftOpenPlayed);
+    EXPECT_EQ(game.Property("s03_gate_left", "Left"), "300.000000") << "the left gate stands open";
+    EXPECT_EQ(game.Property("Target_Screen_03_p1", "Visible"), "0");
+    // The mouse rests where the menu's Play lies, as it will when the game is continued.
+    game.MoveTo(512 + gKvManager->GetWidescreenOffset(), 362);
+    game.Step();
+    ASSERT_TRUE(walk.RestartAndCompare());
+    EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kGateLeftOpen)) << "the gate swings only once";
+    EXPECT_EQ(game.Property("s03_gate_left", "Left"), "300.000000");
     EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 

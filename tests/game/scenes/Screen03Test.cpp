@@ -12,6 +12,7 @@
 #include "game/GameApp.h"
 #include "game/gameplay/hud/Hud.h"
 #include "game/gameplay/scene/HintTargeting.h"
+#include "game/scenes/Screen_01.h"
 #include "game/scenes/Screen_02.h"
 #include "game/scenes/Screen_03.h"
 #include "game/scenes/Screen_03H1.h"
@@ -36,8 +37,8 @@ const char* const kMirrorWobble = "screen\\Screen_03\\zoom_2\\z2_mirror.xml";
 const char* const kSparkles[] = {"Particle_zoom_1", "Particle_zoom_2", "Particle_zoom_3", "Particle_Screen_03_h1",
                                  "Particle_03_p1"};
 
-// A neighbour of scene 03 whose answer to the pending-work walk the test sets: it stands for
-// the scene not built yet behind one of 03's exits.
+// A neighbour of scene 03 whose answer to the pending-work walk the test sets, in place of what
+// its own progress would answer.
 template <class TScene>
 class TNeighbourWithWork : public TScene {
 public:
@@ -86,8 +87,7 @@ class Screen03Test : public ::testing::Test {
 protected:
     void SetUp() override { game.SetDrawing(false); }
 
-    // A new game in scene 03 alone ("-screen 103", which lets the test seed). The coordinator
-    // switches this to the walk from scene 02 once both scenes are in.
+    // A new game in scene 03 alone ("-screen 103", which lets the test seed).
     ::testing::AssertionResult EnterScene(int difficulty = 1) {
         if (auto menu = game.BootToMenu({"-screen", "103"}); !menu)
             return menu;
@@ -120,7 +120,9 @@ protected:
                 return seeded;
         return ::testing::AssertionSuccess();
     }
-    // Through an exit into a stand-in and back by its "StandIn_Exit": the scene is entered anew.
+    // Through an exit into a neighbour and back by its way to scene 03 (scene 02's
+    // "Target_Screen_03", scene 06's "Target_Back"): the scene is entered anew. Scene 06's first
+    // visit opens with its cut-scene, which the player skips.
     ::testing::AssertionResult OutAndBack(const std::string& exit, int state) {
         if (auto click = game.Click(exit); !click)
             return click;
@@ -128,12 +130,68 @@ protected:
             return entered;
         if (auto up = walk.SceneUp(); !up)
             return up;
+        if (state == STATE_SCREEN_06 && FindScene<TScreen_06>(game.App())->m_iCurState == 0)
+            if (auto skipped = SkipTheSquaresCutScene(); !skipped)
+                return skipped;
         if (auto idle = walk.WaitUntilIdle(); !idle)
             return idle;
-        if (auto back = game.Click(TSceneStandIn::EXIT); !back)
+        if (auto back = game.Click(state == STATE_SCREEN_02 ? "Target_Screen_03" : "Target_Back"); !back)
             return back;
         if (auto returned = game.RunUntilState(STATE_SCREEN_03); !returned)
             return returned;
+        if (auto up = walk.SceneUp(); !up)
+            return up;
+        return walk.WaitUntilIdle();
+    }
+    // Scene 06's first cut-scene, once its skip button is up.
+    ::testing::AssertionResult SkipTheSquaresCutScene() {
+        const std::string key = "TrailerSkipBtn" + std::to_string(TScreen_06::TRAILER_NUMBER);
+        const auto skipShown = [&key] {
+            for (const auto& entry : gKvManager->GetWidgets())
+                if (entry.second != nullptr && entry.second->GetPropertyTextByName("OnClickCallback") == key)
+                    return true;
+            return false;
+        };
+        if (auto up = game.RunUntil(skipShown, "scene 06's cut-scene"); !up)
+            return up;
+        return walk.SkipTrailer(TScreen_06::TRAILER_NUMBER);
+    }
+    // Into 03H1 by its way in, its first list played by clicks (the three interactions, the
+    // twelve objects), the umbrella taken from the found window, and back in scene 03 a second
+    // later.
+    ::testing::AssertionResult PlayTheFirstList() {
+        if (auto in = game.Click("Target_Screen_03_h1"); !in)
+            return in;
+        if (auto entered = game.RunUntilState(STATE_SCREEN_03H1); !entered)
+            return entered;
+        if (auto up = walk.SceneUp(); !up)
+            return up;
+        if (auto idle = walk.WaitUntilIdle(); !idle)
+            return idle;
+        const std::vector<std::pair<const char*, const char*>> uses = {
+            {"u_cover2", nullptr}, {"u_bow", "hat"}, {"u_metalbutterfly_left", "Target_use_metalbutterfly_right"}};
+        for (const auto& use : uses) {
+            if (auto take = game.Click(use.first); !take)
+                return take;
+            game.Step();
+            if (use.second != nullptr)
+                if (auto on = game.Click(use.second); !on)
+                    return on;
+            if (auto idle = walk.WaitUntilIdle(); !idle)
+                return idle;
+        }
+        for (const char* object : {"i_ball", "i_yo-yo", "i_cogwheel", "i_curtain_truss", "i_two", "i_shell",
+                                   "i_clown", "i_chess_queen", "i_umbrella", "i_hat_with_bow", "i_toothbrush",
+                                   "i_metalbutterfly"}) {
+            if (auto found = game.Click(object); !found)
+                return found;
+            if (auto idle = walk.WaitUntilIdle(); !idle)
+                return idle;
+        }
+        if (auto ok = walk.ClickKey("SOF_OK"); !ok)
+            return ok;
+        if (auto back = game.RunUntilState(STATE_SCREEN_03); !back)
+            return back;
         if (auto up = walk.SceneUp(); !up)
             return up;
         return walk.WaitUntilIdle();
@@ -320,8 +378,15 @@ TEST_F(Screen03Test, AfterTheSlidingTilesAreSolvedTheLeftGateOpensOnceAndItsWayI
     ASSERT_TRUE(game.Click("Target_Screen_03_p1"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_03P1));
     ASSERT_TRUE(walk.SceneUp());
-    ASSERT_TRUE(walk.SeedFlag<TScreen_03P1>("03P1 solved", [](TScreen_03P1& tiles) { tiles.m_iCurState = 2; }));
-    ASSERT_TRUE(game.Click(TSceneStandIn::EXIT));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    // The piece of scene 02 put in and the tiles solved by the skip: two seconds later the
+    // player is back here.
+    ASSERT_TRUE(walk.Seed("inventory_pazzle", "Puzzle", "Scene_02"));
+    ASSERT_TRUE(walk.UseItemOn("inventory_pazzle", "Target_use_pazzle"));
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    ASSERT_TRUE(walk.Skip());
+    ASSERT_EQ(FindScene<TScreen_03P1>(game.App())->m_iCurState, TScreen_03P1::STATE_SOLVED);
+    EXPECT_FALSE(Scene()->m_bGameLeftOpenPlayed);
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_03));
     ASSERT_TRUE(game.RunUntil([] { return TSceneSkeleton::IsAnimationRunning(kGateLeftOpen); }, "the left gate"));
     ASSERT_TRUE(walk.WaitUntilIdle());
@@ -343,11 +408,16 @@ TEST_F(Screen03Test, TheStarOverTheBoothRestsAtEveryFadeInOnceTheFirstListIsDone
     EXPECT_TRUE(TSceneSkeleton::IsAnimationRunning(kStar2)) << "03H1 has its first list to search";
     ASSERT_TRUE(OutAndBack("Target_Screen_06", STATE_SCREEN_06));
     EXPECT_TRUE(TSceneSkeleton::IsAnimationRunning(kStar2));
-    ASSERT_TRUE(walk.SeedFlag<TScreen_03H1>("03H1's first list done", [](TScreen_03H1& h1) { h1.m_iCurState = 1; }));
-    ASSERT_TRUE(OutAndBack("Target_Back", STATE_SCREEN_02));
+    ASSERT_TRUE(PlayTheFirstList());
+    ASSERT_EQ(FindScene<TScreen_03H1>(game.App())->m_iCurState, TScreen_03H1::STAGE_FIRST_DONE);
     EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kStar2)) << "stopped at the fade-in";
-    ASSERT_TRUE(OutAndBack("Target_Screen_06", STATE_SCREEN_06));
+    ASSERT_TRUE(OutAndBack("Target_Back", STATE_SCREEN_02));
     EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kStar2)) << "and at the next one";
+    ASSERT_TRUE(OutAndBack("Target_Screen_06", STATE_SCREEN_06));
+    EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kStar2)) << "and the one after";
+    // The mouse rests where the menu's Play lies, as it will when the game is continued.
+    game.MoveTo(512 + gKvManager->GetWidescreenOffset(), 362);
+    game.Step();
     ASSERT_TRUE(walk.RestartAndCompare());
     EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kStar2)) << "and after a restart";
     EXPECT_TRUE(TSceneSkeleton::IsAnimationRunning("screen\\Screen_03\\loop_after_star1.xml"))
@@ -533,6 +603,11 @@ TEST_F(Screen03Test, ASlotNumberTheLockHasNotDoesNothing) {
 TEST_F(Screen03Test, ThePendingWorkWalkAsksEachNeighbourOnceAndEnds) {
     ASSERT_TRUE(EnterScene());
     TScreen_03* scene = Scene();
+    // The neighbours without work of their own, so that every answer comes from the walk: 03H1's
+    // first list done (scene 07's cut-scene not played), 02's ladder taken with nothing in hand.
+    ASSERT_TRUE(walk.SeedFlag<TScreen_03H1>("03H1's first list done",
+                                            [](TScreen_03H1& h1) { h1.m_iCurState = TScreen_03H1::STAGE_FIRST_DONE; }));
+    ASSERT_TRUE(walk.SeedFlag<TScreen_02>("02's ladder taken", [](TScreen_02& house) { house.m_bRopeladderTaken = true; }));
     std::vector<int> visited = {102};
     EXPECT_FALSE(scene->HasPendingWork(&visited));
     EXPECT_EQ(visited, (std::vector<int>{102, 103, 1031, 1032})) << "02 asked already: not again";
@@ -541,9 +616,12 @@ TEST_F(Screen03Test, ThePendingWorkWalkAsksEachNeighbourOnceAndEnds) {
     EXPECT_EQ(visited, (std::vector<int>{103, 1031, 1032, 102}));
     EXPECT_FALSE(scene->HasPendingWork(&visited)) << "asked twice on one walk";
     EXPECT_EQ(visited.size(), 4u);
-    // 06 after 03P1 is solved, 08 once the gate is open; 02 and the stand-ins 04, 06 and 08
-    // asked in a cycle from 02 answer once each.
+    // 06 after 03P1 is solved, 08 once the gate is open; 02, 04, 06 and the stand-in 08 asked
+    // in a cycle from 04 answer once each.
     ASSERT_TRUE(walk.SeedFlag<TScreen_03P1>("03P1 solved", [](TScreen_03P1& tiles) { tiles.m_iCurState = 2; }));
+    ASSERT_TRUE(walk.SeedFlag<TScreen_06>("06's own finds made", [](TScreen_06& square) {
+        square.m_bColouredStoneTaken = square.m_bLeavesClicked = square.m_bScissorsPart2Taken = true;
+    }));
     ASSERT_TRUE(walk.SeedFlag<TScreen_03>("the gate open", [](TScreen_03& s) {
         s.m_bCarnivalgateUsed0 = s.m_bCarnivalgateUsed1 = s.m_bCarnivalgateUsed2 = true;
     }));
@@ -568,21 +646,39 @@ TEST_F(Screen03Test, ItsOwnStepNeverShowsAndAStepLeftOnScreenStays) {
     TTutorialWindow& tutorial = game.App()->m_TutorialWindow;
     EXPECT_FALSE(tutorial.m_bTutorialVisible) << "\"target_hood\" is never shown";
     EXPECT_EQ(Scene()->m_HoodStep.first, "target_hood");
-    // A step another scene left on screen (scene 02's diary, over the HUD's book) while the
-    // player walks in from 06.
-    ASSERT_TRUE(game.Click("Target_Screen_06"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_06));
+    // A step another scene left on screen: scene 02's diary, over the HUD's book, shown as its
+    // close-up 3 opens with scene 01's tutorial accepted; the player walks on to 03 with it.
+    tutorial.SetEnabled(true);
+    ASSERT_TRUE(walk.SeedFlag<TScreen_01>("the tutorial accepted in 01",
+                                          [](TScreen_01& swamp) { swamp.m_bTutorialAccepted = true; }));
+    const auto diaryShown = [&]() -> ::testing::AssertionResult {
+        if (!tutorial.m_bTutorialVisible || tutorial.m_strTarget != "GAMEMENU_book")
+            return ::testing::AssertionFailure() << "the window's step points at \"" << tutorial.m_strTarget << "\"";
+        if (auto shown = game.Shown("tut_text"); !shown)
+            return shown;
+        if (game.Property("tut_text", "Text").rfind("When you discover something interesting", 0) != 0)
+            return ::testing::AssertionFailure() << "the step reads " << game.Property("tut_text", "Text");
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(game.Click("Target_Back"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_02));
     ASSERT_TRUE(walk.SceneUp());
     ASSERT_TRUE(walk.WaitUntilIdle());
-    tutorial.SetEnabled(true);
-    tutorial.Show("Open the diary.", "GAMEMENU_book_button", nullptr);
-    ASSERT_TRUE(walk.WaitUntilIdle());
-    ASSERT_TRUE(game.Click(TSceneStandIn::EXIT));
+    ASSERT_TRUE(walk.OpenZoom(3));
+    ASSERT_TRUE(walk.CloseZoom());
+    ASSERT_TRUE(diaryShown()) << "scene 02's diary step";
+    ASSERT_TRUE(game.Click("Target_Screen_03"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_03));
     ASSERT_TRUE(walk.SceneUp());
     ASSERT_TRUE(walk.WaitUntilIdle());
+    // Here no step shows, and the window keeps 02's: back there, the diary step is on screen again.
+    EXPECT_FALSE(game.HasWidget("tut_text")) << "scene 03 shows no step of its own";
     EXPECT_TRUE(tutorial.m_bTutorialVisible) << "scene 03 closes no step of another scene";
-    EXPECT_EQ(tutorial.m_strTarget, "GAMEMENU_book_button");
+    ASSERT_TRUE(game.Click("Target_Back"));
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_02));
+    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_TRUE(diaryShown()) << "the step left on screen, back in 02";
 }
 
 class Screen03WalkthroughTest : public Screen03Test {};
