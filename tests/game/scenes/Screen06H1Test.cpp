@@ -85,17 +85,54 @@ protected:
     ::testing::AssertionResult EnterScene(int difficulty = 1, unsigned int seed = 1) {
         return EnterSceneOf(game, walk, difficulty, seed);
     }
-    // From scene 06 (a stand-in here) into this scene again by its way out, which leads back here.
+    // Arrived in scene 06 (by "Target_Back" or after a reward), up and idle. The game began in
+    // this scene, so the first arrival is 06's first visit: its cut-scene skipped and the trunk
+    // opened with the scissors, as the story has it before the player first gets in here.
+    ::testing::AssertionResult ArriveIn06() {
+        if (::testing::AssertionResult back = game.RunUntilState(STATE_SCREEN_06, 400); !back)
+            return back;
+        if (::testing::AssertionResult up = walk.SceneUp(); !up)
+            return up;
+        TScreen_06* six = FindScene<TScreen_06>(App());
+        if (six->m_iCurState == 0) {
+            const std::string skip = "T" + std::to_string(TScreen_06::TRAILER_NUMBER) + "_skip";
+            if (::testing::AssertionResult shown =
+                    game.RunUntil([&] { return game.HasWidget(skip); }, "06's cut-scene", 400);
+                !shown)
+                return shown;
+            if (::testing::AssertionResult skipped = walk.SkipTrailer(TScreen_06::TRAILER_NUMBER); !skipped)
+                return skipped;
+        }
+        if (::testing::AssertionResult idle = walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (six->m_bScissorsUsed)
+            return ::testing::AssertionSuccess();
+        if (::testing::AssertionResult seeded = walk.Seed("inventory_scissors", "Scissors", "Screen_02"); !seeded)
+            return seeded;
+        if (::testing::AssertionResult cut = walk.UseItemOn("inventory_scissors", "Target_use_scissors"); !cut)
+            return cut;
+        return walk.WaitUntilIdle();
+    }
+    // From scene 06 into this scene again by the trunk's way in, which 06 shows while this
+    // scene has work.
     ::testing::AssertionResult EnterFrom06() {
         if (game.State() != STATE_SCREEN_06)
             return ::testing::AssertionFailure() << "not in scene 06 but in state " << game.State();
-        if (::testing::AssertionResult exit = game.Click("StandIn_Exit"); !exit)
-            return exit;
+        if (!game.Shown("Target_Screen_06_h1"))
+            return ::testing::AssertionFailure() << "scene 06 shows no way into the trunk";
+        if (::testing::AssertionResult way = game.Click("Target_Screen_06_h1"); !way)
+            return way;
         if (::testing::AssertionResult entered = game.RunUntilState(STATE_SCREEN_06H1, 400); !entered)
             return entered;
         if (::testing::AssertionResult up = walk.SceneUp(); !up)
             return up;
         return walk.WaitUntilIdle();
+    }
+    // "Target_Back", then in scene 06 (ArriveIn06).
+    ::testing::AssertionResult BackTo06() {
+        if (::testing::AssertionResult back = game.Click("Target_Back"); !back)
+            return back;
+        return ArriveIn06();
     }
     TScreen_06H1& Scene() const { return *FindScene<TScreen_06H1>(game.App()); }
     GameApp* App() const { return game.App(); }
@@ -176,19 +213,22 @@ protected:
             return use;
         return walk.WaitUntilIdle();
     }
-    // The found window's OK, then back in scene 06.
+    // The found window's OK, then back in scene 06 (ArriveIn06).
     ::testing::AssertionResult TakeRewardAndLeave() {
         if (::testing::AssertionResult ok = walk.ClickKey("SOF_OK"); !ok)
             return ok;
-        if (::testing::AssertionResult back = game.RunUntilState(STATE_SCREEN_06, 400); !back)
-            return back;
-        if (::testing::AssertionResult up = walk.SceneUp(); !up)
-            return up;
-        return walk.WaitUntilIdle();
+        return ArriveIn06();
     }
-    // Scene 07 has moved on (the seller's stage, which its stand-in keeps).
+    // Scene 07 has moved on (the seller's stage), seeded while the player stands in scene 06,
+    // which shows it at its next refresh: the player looks into zoom 3 and out again.
     ::testing::AssertionResult SeedSellerStage() {
-        return walk.SeedFlag<TScreen_07>("the seller's stage 1", [](TScreen_07& s) { s.m_iCurState = 1; });
+        if (::testing::AssertionResult seeded =
+                walk.SeedFlag<TScreen_07>("the seller's stage 1", [](TScreen_07& s) { s.m_iCurState = 1; });
+            !seeded)
+            return seeded;
+        if (::testing::AssertionResult open = walk.OpenZoom(3); !open)
+            return open;
+        return walk.CloseZoom();
     }
     bool IsTarget(const std::string& name) const {
         const std::vector<TargetObject>& targets = Scene().GetTargets();
@@ -324,15 +364,14 @@ TEST_F(Screen06H1Test, TheScrewdriverComesWithOkAndTheWayBackASecondLater) {
     ASSERT_TRUE(game.RunUntil([&] { return GetGameTime() >= okAt + 0.9f; }, "0.9 s of game clock", 200));
     EXPECT_EQ(game.State(), STATE_SCREEN_06H1);
     EXPECT_FALSE(game.HasWidget("LOADING_picture")) << "not before a second";
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_06, 300));
-    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(ArriveIn06());
     EXPECT_FALSE(Scene().HasPendingWork(nullptr)) << "nothing until scene 07 moves on";
 
-    // Entered again before that, the scene has nothing to search and shows no list.
-    ASSERT_TRUE(EnterFrom06());
+    // Until then scene 06 shows no way back in, nor its sparkle.
     EXPECT_EQ(Scene().m_iCurState, TScreen_06H1::STAGE_FIRST_DONE);
-    EXPECT_TRUE(ListShown().empty());
-    EXPECT_TRUE(game.Shown("Target_Back"));
+    EXPECT_FALSE(game.Shown("Target_Screen_06_h1"));
+    EXPECT_FALSE(game.Shown("Particle_Screen_06_h1"));
+    EXPECT_TRUE(FindScene<TScreen_06>(App())->m_bScissorsUsed) << "the trunk is open";
 }
 
 // The second list, once scene 07 has moved on: nine entries, every one shown (the generator
@@ -378,6 +417,7 @@ TEST_F(Screen06H1Test, TheSecondListHoldsNineEntriesWithFiveCandiesAndPaysTheBuc
     ASSERT_TRUE(TakeRewardAndLeave());
     EXPECT_TRUE(App()->m_Inventory.HasItem(TScreen_06H1::BUCKET));
     EXPECT_FALSE(Scene().HasPendingWork(nullptr));
+    EXPECT_FALSE(game.Shown("Target_Screen_06_h1")) << "scene 06 shows no way in any more";
     std::vector<int> visited;
     EXPECT_FALSE(Scene().HasPendingWork(&visited));
     EXPECT_EQ(visited, std::vector<int>({1061}));
@@ -438,9 +478,7 @@ TEST_F(Screen06H1Test, TheFirstPressClosesTheTutorialStepAndIsNoMisclick) {
     ASSERT_TRUE(EnterScene());
     EXPECT_FALSE(App()->m_TutorialWindow.m_bTutorialVisible) << "no step without the tutorial";
     EXPECT_EQ(Scene().m_iTutorialStep, -1);
-    ASSERT_TRUE(game.Click("Target_Back"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_06, 400));
-    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(BackTo06());
     ASSERT_TRUE(walk.SeedFlag<TScreen_01>("the tutorial accepted", [](TScreen_01& s) { s.m_bTutorialAccepted = true; }));
     App()->m_TutorialWindow.SetEnabled(true);
     ASSERT_TRUE(EnterFrom06());
@@ -467,9 +505,7 @@ TEST_F(Screen06H1Test, TheFirstPressClosesTheTutorialStepAndIsNoMisclick) {
     EXPECT_EQ(Scene().GetRecentClicks().size(), clicks + 1);
 
     // The step is not shown again on the next entry.
-    ASSERT_TRUE(game.Click("Target_Back"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_06, 400));
-    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(BackTo06());
     ASSERT_TRUE(EnterFrom06());
     EXPECT_FALSE(App()->m_TutorialWindow.m_bTutorialVisible);
 }
@@ -478,9 +514,7 @@ TEST_F(Screen06H1Test, TheFirstPressClosesTheTutorialStepAndIsNoMisclick) {
 // tutorial answer of scene 01, yet the first press still closes the step and is no misclick.
 TEST_F(Screen06H1Test, AfterARestartTheFirstPressStillClosesTheStep) {
     ASSERT_TRUE(EnterScene());
-    ASSERT_TRUE(game.Click("Target_Back"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_06, 400));
-    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(BackTo06());
     ASSERT_TRUE(walk.SeedFlag<TScreen_01>("the tutorial accepted", [](TScreen_01& s) { s.m_bTutorialAccepted = true; }));
     App()->m_TutorialWindow.SetEnabled(true);
     ASSERT_TRUE(EnterFrom06());
@@ -578,9 +612,7 @@ void Screen06H1Test::WalkBothLists(int difficulty) {
     ASSERT_TRUE(Find("i_screwdriver"));
     ASSERT_TRUE(UseThread());
     ASSERT_TRUE(Find("i_lampshade"));
-    ASSERT_TRUE(walk.ClickKey("SOF_OK"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_06, 400));
-    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(TakeRewardAndLeave());
     EXPECT_TRUE(game.App()->m_Inventory.HasItem(TScreen_06H1::SCREWDRIVER));
 
     ASSERT_TRUE(SeedSellerStage());
@@ -591,12 +623,11 @@ void Screen06H1Test::WalkBothLists(int difficulty) {
         ASSERT_TRUE(Find(widget));
     ASSERT_TRUE(Find("Target_click_case2"));
     ASSERT_TRUE(Find("i_bucket"));
-    ASSERT_TRUE(walk.ClickKey("SOF_OK"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_06, 400));
-    ASSERT_TRUE(walk.SceneUp());
+    ASSERT_TRUE(TakeRewardAndLeave());
     EXPECT_TRUE(game.App()->m_Inventory.HasItem(TScreen_06H1::BUCKET));
     EXPECT_EQ(Scene().m_iCurState, TScreen_06H1::STAGE_SECOND_DONE);
     EXPECT_FALSE(Scene().HasPendingWork(nullptr));
+    EXPECT_FALSE(game.Shown("Target_Screen_06_h1"));
     EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 

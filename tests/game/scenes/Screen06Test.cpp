@@ -65,12 +65,22 @@ class Screen06Test : public ::testing::Test {
 protected:
     void SetUp() override { game.SetDrawing(false); }
 
-    // Scene 06 alone ("-screen 106", which lets the test seed), up to its first visit's cut-scene.
-    // In the story the player comes from scene 03 by "Target_Screen_06".
+    // A new game in scene 03 ("-screen 103", which lets the test seed), then scene 06 by its way
+    // "Target_Screen_06" as the player comes, up to 06's first visit's cut-scene.
     ::testing::AssertionResult EnterScene(int difficulty) {
-        if (auto menu = game.BootToMenu({"-screen", "106"}); !menu)
+        if (auto menu = game.BootToMenu({"-screen", "103"}); !menu)
             return menu;
-        return walk.NewGameIntoCutScene(difficulty, TScreen_06::TRAILER_NUMBER);
+        if (auto started = walk.NewGame(difficulty, false); !started)
+            return started;
+        if (game.State() != STATE_SCREEN_03)
+            return ::testing::AssertionFailure() << "the game began in state " << game.State();
+        if (auto way = game.Click("Target_Screen_06"); !way)
+            return way;
+        if (auto entered = game.RunUntilState(STATE_SCREEN_06, 400); !entered)
+            return entered;
+        if (auto up = walk.SceneUp(); !up)
+            return up;
+        return game.RunUntil([this] { return game.HasWidget(kSkipButton); }, "06's cut-scene", 400);
     }
     // EnterScene, the cut-scene skipped and the scene idle.
     ::testing::AssertionResult EnterAfterCutScene(int difficulty) {
