@@ -12,6 +12,7 @@
 #include "game/gameplay/scene/SceneSkeleton.h"
 #include "platform/Debug.h"
 #include "platform/Widget.h"
+#include "platform/WidgetManager.h"
 #include "tests/support/FileText.h"
 #include "tests/support/XmlText.h"
 
@@ -195,6 +196,29 @@ void SceneWalk::UseDeveloperProfile() {
     if (auto idle = WaitUntilIdle(); !idle)
         return idle;
     TSceneSkeleton* scene = CurrentScene(App());
+    if (scene != nullptr && k >= 1 && k <= int(scene->GetDescription().zooms.size()) && !scene->IsZoomOpen(k - 1))
+        return ::testing::AssertionFailure() << "zoom " << k << " did not open";
+    return ::testing::AssertionSuccess();
+}
+
+// Takes the item, then opens close-up k with it on the cursor: a small frame's close field lies
+// over the whole bar while it is open, so the player brings the item in. Frame by frame while the
+// frame opens: the press's release falls due (and is dropped) before the frame has opened.
+::testing::AssertionResult SceneWalk::CarryIntoZoom(const std::string& item, int k) {
+    TSceneSkeleton* scene = CurrentScene(App());
+    if (scene != nullptr && k >= 1 && scene->IsZoomOpen(k - 1))
+        if (auto closed = CloseZoom(); !closed)
+            return closed;
+    if (auto hold = HoldItem(item); !hold)
+        return hold;
+    if (auto open = m_Game.Click("Target_zoom_" + std::to_string(k)); !open)
+        return open;
+    m_Game.Step(5);
+    if (auto idle = WaitUntilIdle(); !idle)
+        return idle;
+    if (App()->m_Cursor.GetAttachment() == nullptr)
+        return ::testing::AssertionFailure() << item << " did not stay on the cursor";
+    scene = CurrentScene(App());
     if (scene != nullptr && k >= 1 && k <= int(scene->GetDescription().zooms.size()) && !scene->IsZoomOpen(k - 1))
         return ::testing::AssertionFailure() << "zoom " << k << " did not open";
     return ::testing::AssertionSuccess();
@@ -437,6 +461,10 @@ std::vector<std::string> SceneWalk::SavedElements(const std::vector<std::string>
     const int state = m_Game.State();
     // The walk stays what it started as: the restart drops "-screen", not the walk's seeds.
     m_bStartedInScene = !StoryMode();
+    // The continued game brings the mouse back where the menu's Play was clicked; the player's
+    // mouse is put back where it rested, so that what lies under it is the same on both sides.
+    const Sexy::WidgetManager* mouse = App()->GetWidgetManager();
+    const int mouseX = mouse->mLastMouseX, mouseY = mouse->mLastMouseY;
     const int saves = m_Game.SaveCount();
     m_Game.RequestClose();
     if (m_Game.SaveCount() != saves + 1)
@@ -448,6 +476,8 @@ std::vector<std::string> SceneWalk::SavedElements(const std::vector<std::string>
         return back;
     if (m_bDeveloper)
         UseDeveloperProfile();
+    m_Game.MoveTo(mouseX, mouseY);
+    m_Game.Step();
     // Written again before anything moves on, the save must read as it did.
     App()->SaveIfInScene();
     const std::map<std::string, std::string> after = AllSavedElements();

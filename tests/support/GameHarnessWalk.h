@@ -73,6 +73,9 @@ public:
     ::testing::AssertionResult OpenZoom(int k);
     // Clicks the close button of the open zoom's frame and waits until idle.
     ::testing::AssertionResult CloseZoom();
+    // Holds the item, then opens "Target_zoom_" + k with it on the cursor (closing an open one
+    // first): how an item gets into a small frame, whose close field covers the bar.
+    ::testing::AssertionResult CarryIntoZoom(const std::string& item, int k);
     // Takes the item from the inventory bar onto the cursor: the bar opened by its button when
     // it is slid out, scrolled by its arrows until the item's slot shows, the item clicked (a
     // member of a stack: the stack's slot, whose shown member the cursor then carries).

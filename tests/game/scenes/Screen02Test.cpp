@@ -849,10 +849,6 @@ TEST_F(Screen02Test, WalkthroughFromTheLadderThroughTheGateToTheTrapezeBar) {
         ASSERT_TRUE(UseAndWait(std::string("inventory_carnivalgate_part") + n,
                                std::string("z3_Target_use_carnivalgate_part") + n));
     EXPECT_TRUE(game.App()->HasFoundTask("task_loc_1_5"));
-    // The mouse rests where the menu's Play lies, over the left gate's way in, as it will when
-    // the game is continued.
-    game.MoveTo(512 + gKvManager->GetWidescreenOffset(), 362);
-    game.Step();
     ASSERT_TRUE(walk.RestartAndCompare());
     EXPECT_EQ(game.State(), STATE_SCREEN_03);
     EXPECT_FALSE(game.Shown("Target_zoom_3"));

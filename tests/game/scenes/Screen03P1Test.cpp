@@ -494,9 +494,6 @@ TEST_P(Screen03P1WalkthroughTest, ThePieceAndTheFourteenMoves) {
     EXPECT_TRUE(FindScene<TScreen_03>(game.App())->m_bGameLeftOpenPlayed);
     EXPECT_EQ(game.Property("s03_gate_left", "Left"), "300.000000") << "the left gate stands open";
     EXPECT_EQ(game.Property("Target_Screen_03_p1", "Visible"), "0");
-    // The mouse rests where the menu's Play lies, as it will when the game is continued.
-    game.MoveTo(512 + gKvManager->GetWidescreenOffset(), 362);
-    game.Step();
     ASSERT_TRUE(walk.RestartAndCompare());
     EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kGateLeftOpen)) << "the gate swings only once";
     EXPECT_EQ(game.Property("s03_gate_left", "Left"), "300.000000");

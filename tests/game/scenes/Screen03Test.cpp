@@ -415,9 +415,6 @@ TEST_F(Screen03Test, TheStarOverTheBoothRestsAtEveryFadeInOnceTheFirstListIsDone
     EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kStar2)) << "and at the next one";
     ASSERT_TRUE(OutAndBack("Target_Screen_06", STATE_SCREEN_06));
     EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kStar2)) << "and the one after";
-    // The mouse rests where the menu's Play lies, as it will when the game is continued.
-    game.MoveTo(512 + gKvManager->GetWidescreenOffset(), 362);
-    game.Step();
     ASSERT_TRUE(walk.RestartAndCompare());
     EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kStar2)) << "and after a restart";
     EXPECT_TRUE(TSceneSkeleton::IsAnimationRunning("screen\\Screen_03\\loop_after_star1.xml"))
@@ -724,10 +721,6 @@ TEST_F(Screen03WalkthroughTest, FromTheLeavesThroughTheTrunkAndTheLockToSceneEig
         ASSERT_TRUE(UseAndWait(std::string("inventory_carnivalgate_part") + n,
                                std::string("z3_Target_use_carnivalgate_part") + n));
     EXPECT_TRUE(game.App()->HasFoundTask("task_loc_1_5"));
-    // The mouse rests where the menu's Play lies, over the left gate's lock, as it will when
-    // the game is continued.
-    game.MoveTo(512 + gKvManager->GetWidescreenOffset(), 362);
-    game.Step();
     ASSERT_TRUE(walk.RestartAndCompare());
     for (const char* item :
          {"inventory_gardenpruner", "inventory_handle", "inventory_rag", "inventory_mirror", "inventory_screwdriver"})

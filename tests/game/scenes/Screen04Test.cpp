@@ -106,28 +106,6 @@ protected:
             return lay;
         return walk.WaitUntilIdle();
     }
-    // The item carried into zoom 1: the small frame's close field lies over the whole bar while
-    // the close-up is open, so the player takes the item first and opens the close-up with it;
-    // the cursor keeps it while the frame opens.
-    ::testing::AssertionResult CarryIntoZoom1(const std::string& item) {
-        if (Scene().IsZoomOpen(0))
-            if (auto closed = walk.CloseZoom(); !closed)
-                return closed;
-        if (auto hold = walk.HoldItem(item); !hold)
-            return hold;
-        if (auto open = game.Click("Target_zoom_1"); !open)
-            return open;
-        // Frame by frame while the frame opens: the press's release falls due (and is dropped)
-        // a few frames on, before the frame has finished opening.
-        game.Step(5);
-        if (auto idle = walk.WaitUntilIdle(); !idle)
-            return idle;
-        if (game.App()->m_Cursor.GetAttachment() == nullptr)
-            return ::testing::AssertionFailure() << item << " did not stay on the cursor";
-        if (!Scene().IsZoomOpen(0))
-            return ::testing::AssertionFailure() << "zoom 1 did not open";
-        return ::testing::AssertionSuccess();
-    }
     // Zoom 1 opened, its dust blown off, the eagle statue (seeded) put in: the doll is free.
     ::testing::AssertionResult OpenTheLock() {
         if (auto seeded = walk.Seed("inventory_eaglestatue", "Eagle Statue", "Screen_12"); !seeded)
@@ -136,7 +114,7 @@ protected:
             return open;
         if (auto dust = ClickAndWait("z1_Target_use_eaglestatue"); !dust)
             return dust;
-        if (auto carried = CarryIntoZoom1("inventory_eaglestatue"); !carried)
+        if (auto carried = walk.CarryIntoZoom("inventory_eaglestatue", 1); !carried)
             return carried;
         return ClickAndWait("z1_Target_use_eaglestatue");
     }
@@ -228,7 +206,7 @@ TEST_F(Screen04Test, TheLockTakesTheStatueOnlyAfterItsDustIsBlownOff) {
     ASSERT_TRUE(EnterScene());
     ASSERT_TRUE(walk.Seed("inventory_eaglestatue", "Eagle Statue", "Screen_12"));
     // The statue before the first empty-handed click: nothing.
-    ASSERT_TRUE(CarryIntoZoom1("inventory_eaglestatue"));
+    ASSERT_TRUE(walk.CarryIntoZoom("inventory_eaglestatue", 1));
     ASSERT_TRUE(ClickAndWait("z1_Target_use_eaglestatue"));
     EXPECT_FALSE(Scene().m_bEagleStatueUsed);
     EXPECT_TRUE(Inventory().HasItem("inventory_eaglestatue"));
@@ -243,7 +221,7 @@ TEST_F(Screen04Test, TheLockTakesTheStatueOnlyAfterItsDustIsBlownOff) {
     ASSERT_TRUE(ClickAndWait("z1_Target_use_eaglestatue"));
     EXPECT_EQ(Comment(), kSnake);
     // Now the statue fits and the doll comes free.
-    ASSERT_TRUE(CarryIntoZoom1("inventory_eaglestatue"));
+    ASSERT_TRUE(walk.CarryIntoZoom("inventory_eaglestatue", 1));
     ASSERT_TRUE(ClickAndWait("z1_Target_use_eaglestatue"));
     EXPECT_TRUE(Scene().m_bEagleStatueUsed);
     EXPECT_FALSE(Inventory().HasItem("inventory_eaglestatue"));
@@ -420,7 +398,7 @@ TEST_F(Screen04Test, WalkthroughFromTheHenDownToSceneFive) {
     ASSERT_TRUE(walk.RestartAndCompare());
     ASSERT_TRUE(walk.OpenZoom(1));
     ASSERT_TRUE(ClickAndWait("z1_Target_use_eaglestatue"));
-    ASSERT_TRUE(CarryIntoZoom1("inventory_eaglestatue"));
+    ASSERT_TRUE(walk.CarryIntoZoom("inventory_eaglestatue", 1));
     ASSERT_TRUE(ClickAndWait("z1_Target_use_eaglestatue"));
     ASSERT_TRUE(game.Click("z1_u_voodoo_doll"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_14));

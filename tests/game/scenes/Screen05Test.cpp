@@ -554,23 +554,7 @@ TEST_F(Screen05Test, TheHintFollowsTheYardsSteps) {
     EXPECT_FALSE(scene->HasPendingWork(&visited)) << "asked once per walk";
 }
 
-class Screen04To05WalkthroughTest : public Screen05Test, public ::testing::WithParamInterface<int> {
-protected:
-    // The carried item into scene 04's zoom 1: the small frame's close field lies over the whole
-    // bar while it is open, so the player takes the item first and opens the close-up with it.
-    ::testing::AssertionResult CarryIntoZoom1(const std::string& item) {
-        if (auto hold = walk.HoldItem(item); !hold)
-            return hold;
-        if (auto open = game.Click("Target_zoom_1"); !open)
-            return open;
-        game.Step(5);
-        if (auto idle = walk.WaitUntilIdle(); !idle)
-            return idle;
-        if (game.App()->m_Cursor.GetAttachment() == nullptr)
-            return ::testing::AssertionFailure() << item << " did not stay on the cursor";
-        return ::testing::AssertionSuccess();
-    }
-};
+class Screen04To05WalkthroughTest : public Screen05Test, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Screen04To05WalkthroughTest, FromTheStairwayThroughTheMazeToSceneTen) {
     vftest::TextLookupRecord texts;
@@ -595,7 +579,7 @@ TEST_P(Screen04To05WalkthroughTest, FromTheStairwayThroughTheMazeToSceneTen) {
     ASSERT_TRUE(walk.OpenZoom(1));
     ASSERT_TRUE(ClickAndWait("z1_Target_use_eaglestatue"));
     ASSERT_TRUE(walk.CloseZoom());
-    ASSERT_TRUE(CarryIntoZoom1("inventory_eaglestatue"));
+    ASSERT_TRUE(walk.CarryIntoZoom("inventory_eaglestatue", 1));
     ASSERT_TRUE(ClickAndWait("z1_Target_use_eaglestatue"));
     EXPECT_FALSE(Inventory().HasItem("inventory_eaglestatue"));
     ASSERT_TRUE(game.Click("z1_u_voodoo_doll"));
