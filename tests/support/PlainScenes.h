@@ -12,13 +12,30 @@
 //   ASSERT_TRUE(game.Boot());
 //   auto* scene = FindScene<vftest::TPlainScene>(game.App(), STATE_SCREEN_05P1);
 
+#include "game/gameplay/scene/HintTargeting.h"
 #include "game/gameplay/scene/SceneSkeleton.h"
 #include "game/scenes/SceneTable.h"
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vftest {
+
+// A built scene whose answer to the pending-work walk the test sets (m_bWork), in place of what
+// its own progress would answer; the walk still asks it once.
+//   game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
+//       return row.state == STATE_SCREEN_06H1 ? new vftest::TSceneWithWork<TScreen_06H1>(row) : nullptr;
+//   });
+template <class TScene>
+class TSceneWithWork : public TScene {
+public:
+    using TScene::TScene;
+    bool HasPendingWork(std::vector<int>* visited) override {
+        return VisitLocation(visited, this->GetLocationId()) && m_bWork;
+    }
+    bool m_bWork = false;
+};
 
 class TPlainScene : public TSceneSkeleton {
 public:

@@ -22,6 +22,7 @@
 #include "game/scenes/Screen_10P1.h"
 #include "tests/support/GameHarnessTexts.h"
 #include "tests/support/GameHarnessWalk.h"
+#include "tests/support/PlainScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -640,30 +641,19 @@ TEST_F(Screen02Test, TheHintFollowsTheScenesRules) {
     }
 }
 
-// Scene 03 and scene 04 with work to do or none, as the test sets it: their own answer aside.
-template <class TNeighbour>
-class TBusyNeighbour : public TNeighbour {
-public:
-    using TNeighbour::TNeighbour;
-    bool HasPendingWork(std::vector<int>* visited) override {
-        return VisitLocation(visited, this->GetLocationId()) && m_bWork;
-    }
-    bool m_bWork = false;
-};
-
 // Rules 11 and 12: the exit of the first neighbour with work, scene 04 only once the way up is open.
 TEST_F(Screen02Test, TheExitsHintAtTheNeighboursWithWork) {
     game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
         if (row.state == STATE_SCREEN_03)
-            return MakeScene<TBusyNeighbour<TScreen_03>>(row);
+            return MakeScene<vftest::TSceneWithWork<TScreen_03>>(row);
         if (row.state == STATE_SCREEN_04)
-            return MakeScene<TBusyNeighbour<TScreen_04>>(row);
+            return MakeScene<vftest::TSceneWithWork<TScreen_04>>(row);
         return nullptr;
     });
     ASSERT_TRUE(Start());
     ASSERT_TRUE(walk.SeedFlag<TScreen_02>("nothing left in 02", [](TScreen_02& s) { s.m_bRopeladderTaken = true; }));
-    auto* gate = static_cast<TBusyNeighbour<TScreen_03>*>(FindScene<TScreen_03>(game.App()));
-    auto* stairway = static_cast<TBusyNeighbour<TScreen_04>*>(FindScene<TScreen_04>(game.App()));
+    auto* gate = static_cast<vftest::TSceneWithWork<TScreen_03>*>(FindScene<TScreen_03>(game.App()));
+    auto* stairway = static_cast<vftest::TSceneWithWork<TScreen_04>*>(FindScene<TScreen_04>(game.App()));
     THintManager& hints = game.App()->m_HintManager;
     struct Case {
         const char* name;

@@ -21,6 +21,7 @@
 #include "game/scenes/Screen_08.h"
 #include "tests/support/GameHarnessTexts.h"
 #include "tests/support/GameHarnessWalk.h"
+#include "tests/support/PlainScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,24 +38,12 @@ const char* const kMirrorWobble = "screen\\Screen_03\\zoom_2\\z2_mirror.xml";
 const char* const kSparkles[] = {"Particle_zoom_1", "Particle_zoom_2", "Particle_zoom_3", "Particle_Screen_03_h1",
                                  "Particle_03_p1"};
 
-// A neighbour of scene 03 whose answer to the pending-work walk the test sets, in place of what
-// its own progress would answer.
-template <class TScene>
-class TNeighbourWithWork : public TScene {
-public:
-    using TScene::TScene;
-    bool HasPendingWork(std::vector<int>* visited) override {
-        return VisitLocation(visited, this->GetLocationId()) && m_bWorkLeft;
-    }
-    bool m_bWorkLeft = false;
-};
-
 THiddenObjectGame* NeighboursWithWork(const TSceneTableRow& row) {
     switch (row.state) {
-    case STATE_SCREEN_03H1: return new TNeighbourWithWork<TScreen_03H1>(row);
-    case STATE_SCREEN_03P1: return new TNeighbourWithWork<TScreen_03P1>(row);
-    case STATE_SCREEN_06: return new TNeighbourWithWork<TScreen_06>(row);
-    case STATE_SCREEN_08: return new TNeighbourWithWork<TScreen_08>(row);
+    case STATE_SCREEN_03H1: return new vftest::TSceneWithWork<TScreen_03H1>(row);
+    case STATE_SCREEN_03P1: return new vftest::TSceneWithWork<TScreen_03P1>(row);
+    case STATE_SCREEN_06: return new vftest::TSceneWithWork<TScreen_06>(row);
+    case STATE_SCREEN_08: return new vftest::TSceneWithWork<TScreen_08>(row);
     default: return nullptr;
     }
 }
@@ -430,10 +419,10 @@ TEST_F(Screen03Test, NoSparkleShowsAtDifficultiesTwoAndThree) {
         run.SetSceneFactory(NeighboursWithWork);
         ASSERT_TRUE(run.BootToMenu({"-screen", "103"}));
         ASSERT_TRUE(runWalk.NewGame(difficulty, false));
-        ASSERT_TRUE(runWalk.SeedFlag<TNeighbourWithWork<TScreen_03H1>>(
-            "work left in 03H1", [](TNeighbourWithWork<TScreen_03H1>& h1) { h1.m_bWorkLeft = true; }));
-        ASSERT_TRUE(runWalk.SeedFlag<TNeighbourWithWork<TScreen_03P1>>(
-            "work left in 03P1", [](TNeighbourWithWork<TScreen_03P1>& p1) { p1.m_bWorkLeft = true; }));
+        ASSERT_TRUE(runWalk.SeedFlag<vftest::TSceneWithWork<TScreen_03H1>>(
+            "work left in 03H1", [](vftest::TSceneWithWork<TScreen_03H1>& h1) { h1.m_bWork = true; }));
+        ASSERT_TRUE(runWalk.SeedFlag<vftest::TSceneWithWork<TScreen_03P1>>(
+            "work left in 03P1", [](vftest::TSceneWithWork<TScreen_03P1>& p1) { p1.m_bWork = true; }));
         // A close-up opened and closed: the scene looks at its neighbours again.
         ASSERT_TRUE(runWalk.OpenZoom(1));
         ASSERT_TRUE(runWalk.CloseZoom());
@@ -532,14 +521,14 @@ TEST_F(Screen03Test, TheHintPointsAtTheNextStepAndIsSpentOnlyInsideACloseUp) {
         for (int state : c.neighboursWithWork) {
             auto* scene = dynamic_cast<TSceneSkeleton*>(FindSceneObject(run.App(), state));
             ASSERT_NE(scene, nullptr);
-            if (auto* h1 = dynamic_cast<TNeighbourWithWork<TScreen_03H1>*>(scene))
-                h1->m_bWorkLeft = true;
-            if (auto* p1 = dynamic_cast<TNeighbourWithWork<TScreen_03P1>*>(scene))
-                p1->m_bWorkLeft = true;
-            if (auto* s06 = dynamic_cast<TNeighbourWithWork<TScreen_06>*>(scene))
-                s06->m_bWorkLeft = true;
-            if (auto* s08 = dynamic_cast<TNeighbourWithWork<TScreen_08>*>(scene))
-                s08->m_bWorkLeft = true;
+            if (auto* h1 = dynamic_cast<vftest::TSceneWithWork<TScreen_03H1>*>(scene))
+                h1->m_bWork = true;
+            if (auto* p1 = dynamic_cast<vftest::TSceneWithWork<TScreen_03P1>*>(scene))
+                p1->m_bWork = true;
+            if (auto* s06 = dynamic_cast<vftest::TSceneWithWork<TScreen_06>*>(scene))
+                s06->m_bWork = true;
+            if (auto* s08 = dynamic_cast<vftest::TSceneWithWork<TScreen_08>*>(scene))
+                s08->m_bWork = true;
         }
         if (c.zoom != 0) {
             ASSERT_TRUE(runWalk.OpenZoom(c.zoom));

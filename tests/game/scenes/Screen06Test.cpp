@@ -20,6 +20,7 @@
 #include "services/TrackManager.h"
 #include "tests/support/GameHarnessTexts.h"
 #include "tests/support/GameHarnessWalk.h"
+#include "tests/support/PlainScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +51,6 @@ bool HasTarget(const TScreen_06* scene, const std::string& name, int* cursorKind
         }
     return false;
 }
-
-// Scene 06H1 with its pending work under the test's hand (in place of the row's own class).
-class TTrunkWithWork : public TScreen_06H1 {
-public:
-    using TScreen_06H1::TScreen_06H1;
-    bool HasPendingWork(std::vector<int>* visited) override {
-        return VisitLocation(visited, GetLocationId()) && m_bWork;
-    }
-    bool m_bWork = true;
-};
 
 class Screen06Test : public ::testing::Test {
 protected:
@@ -381,12 +372,13 @@ TEST_F(Screen06Test, ZoomTwoCompletesOnTheLastOfItsThreeInAnyOrder) {
 
 TEST_F(Screen06Test, TheWayIntoTheTrunkShowsOnlyWhileItsSceneHasWork) {
     game.SetSceneFactory([](const TSceneTableRow& row) -> THiddenObjectGame* {
-        return row.state == STATE_SCREEN_06H1 ? new TTrunkWithWork(row) : nullptr;
+        return row.state == STATE_SCREEN_06H1 ? new vftest::TSceneWithWork<TScreen_06H1>(row) : nullptr;
     });
     game.SetDrawing(true);
     ASSERT_TRUE(EnterAfterCutScene(1));
-    TTrunkWithWork* trunk = FindScene<TTrunkWithWork>(game.App(), STATE_SCREEN_06H1);
+    vftest::TSceneWithWork<TScreen_06H1>* trunk = FindScene<vftest::TSceneWithWork<TScreen_06H1>>(game.App(), STATE_SCREEN_06H1);
     ASSERT_NE(trunk, nullptr);
+    trunk->m_bWork = true;
     EXPECT_FALSE(game.Shown("Target_Screen_06_h1")) << "the trunk is still tied";
     EXPECT_TRUE(game.Shown("Particle_UseScissors"));
     ASSERT_TRUE(SeedItems({"inventory_scissors"}));
