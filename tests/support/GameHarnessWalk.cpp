@@ -156,6 +156,16 @@ std::string WithoutFrameFractions(std::string text) {
         "the cut-scene's skip button " + key);
 }
 
+::testing::AssertionResult SceneWalk::Enter(const std::string& exit, int state) {
+    if (auto click = m_Game.Click(exit); !click)
+        return click;
+    if (auto entered = m_Game.RunUntilState(state); !entered)
+        return entered;
+    if (auto up = SceneUp(); !up)
+        return up;
+    return WaitUntilIdle();
+}
+
 ::testing::AssertionResult SceneWalk::SceneUp(int maxPasses) {
     GameHarness& game = m_Game;
     return game.RunUntil([&game] { return !IsGamePaused() && !game.HasWidget("LOADING_picture"); }, "the scene",

@@ -69,6 +69,8 @@ public:
     // Clicks the widget whose "OnClickCallback" is the key (compared without letter case) and
     // that is under its own centre; fails naming every widget of that key and what covers it.
     ::testing::AssertionResult ClickKey(const std::string& key);
+    // Clicks the exit and waits for its state, the scene up and idle there.
+    ::testing::AssertionResult Enter(const std::string& exit, int state);
     // Clicks "Target_zoom_k" and waits until idle: the zoom is open.
     ::testing::AssertionResult OpenZoom(int k);
     // Clicks the close button of the open zoom's frame and waits until idle.

@@ -100,15 +100,7 @@ public:
         return walk.WaitUntilIdle();
     }
     // Into a neighbour by its exit, up and idle there.
-    ::testing::AssertionResult GoTo(const std::string& exit, int state) {
-        if (auto click = game.Click(exit); !click)
-            return click;
-        if (auto entered = game.RunUntilState(state); !entered)
-            return entered;
-        if (auto up = walk.SceneUp(); !up)
-            return up;
-        return walk.WaitUntilIdle();
-    }
+    ::testing::AssertionResult GoTo(const std::string& exit, int state) { return walk.Enter(exit, state); }
     // Back from scene 03 or 04 by its way back, into scene 02 again.
     ::testing::AssertionResult BackTo02() { return GoTo("Target_Back", STATE_SCREEN_02); }
     // The ladder hung and the bush on it, in that order or the other, in zoom 3 (opened here).

@@ -124,13 +124,7 @@ protected:
                 return skipped;
         if (auto idle = walk.WaitUntilIdle(); !idle)
             return idle;
-        if (auto back = game.Click(state == STATE_SCREEN_02 ? "Target_Screen_03" : "Target_Back"); !back)
-            return back;
-        if (auto returned = game.RunUntilState(STATE_SCREEN_03); !returned)
-            return returned;
-        if (auto up = walk.SceneUp(); !up)
-            return up;
-        return walk.WaitUntilIdle();
+        return walk.Enter(state == STATE_SCREEN_02 ? "Target_Screen_03" : "Target_Back", STATE_SCREEN_03);
     }
     // Scene 06's first cut-scene, once its skip button is up.
     ::testing::AssertionResult SkipTheSquaresCutScene() {

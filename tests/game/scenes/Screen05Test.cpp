@@ -186,6 +186,14 @@ protected:
             game.MoveTo(gKvManager->GetWidescreenOffset() + 512, 750);
         return walk.WaitUntilIdle();
     }
+    // The item taken from the bar slid in over a close-up and used on the target, played out.
+    ::testing::AssertionResult UseFromBar(const std::string& item, const std::string& target) {
+        if (auto bar = OpenBar(); !bar)
+            return bar;
+        if (auto use = walk.UseItemOn(item, target); !use)
+            return use;
+        return walk.WaitUntilIdle();
+    }
     // The first try to leave and the cut-scene skipped: the gift has fallen.
     ::testing::AssertionResult PlayCutScene() {
         if (auto back = game.Click("Target_Back"); !back)
@@ -211,12 +219,8 @@ protected:
             return open;
         if (auto kite = ClickAndWait("z2_i_kite"); !kite)
             return kite;
-        if (auto bar = OpenBar(); !bar)
-            return bar;
-        if (auto vial = walk.UseItemOn("inventory_vial_with_medicine", "z2_Target_use_medicine"); !vial)
+        if (auto vial = UseFromBar("inventory_vial_with_medicine", "z2_Target_use_medicine"); !vial)
             return vial;
-        if (auto idle = walk.WaitUntilIdle(); !idle)
-            return idle;
         return game.Click("z2_vodoo_doll");
     }
 
@@ -522,25 +526,13 @@ TEST_F(Screen05Test, TheHintFollowsTheYardsSteps) {
         {"the gift opened", [&] { return ClickAndWait("z1_Target_gift_open"); }, "z1_Target_use_handle", true},
         {"the music box played", [&] { return ClickAndWait("z1_Target_use_handle"); }, "z1_Target_use_thread", true},
         {"the thread tied",
-         [&] {
-             if (auto bar = OpenBar(); !bar)
-                 return bar;
-             if (auto use = walk.UseItemOn("inventory_thread", "z1_Target_use_thread"); !use)
-                 return use;
-             return walk.WaitUntilIdle();
-         },
+         [&] { return UseFromBar("inventory_thread", "z1_Target_use_thread"); },
          "z1_i_magnet_on_line", true},
         {"the magnet taken", [&] { return ClickAndWait("z1_i_magnet_on_line"); }, "Target_zoom_2", false},
         {"zoom 2 opened", [&] { return walk.OpenZoom(2); }, "z2_i_kite", true},
         {"the kite taken", [&] { return ClickAndWait("z2_i_kite"); }, "z2_Target_use_medicine", true},
         {"the medicine given",
-         [&] {
-             if (auto bar = OpenBar(); !bar)
-                 return bar;
-             if (auto use = walk.UseItemOn("inventory_vial_with_medicine", "z2_Target_use_medicine"); !use)
-                 return use;
-             return walk.WaitUntilIdle();
-         },
+         [&] { return UseFromBar("inventory_vial_with_medicine", "z2_Target_use_medicine"); },
          "z2_vodoo_doll", true},
     };
     for (const Step& step : steps) {
