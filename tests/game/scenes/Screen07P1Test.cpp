@@ -209,12 +209,12 @@ TEST_F(Screen07P1Test, TheHintPointsAtTheFirstJewelTheInventoryHolds) {
     ASSERT_TRUE(walk.Hint());
     EXPECT_EQ(game.Property("hint_text", "Text"), "Nothing to do here now...");
     EXPECT_TRUE(hints.IsHintAvailable()) << "no hint given, none spent";
-    EXPECT_FALSE(SceneHasPendingWork(1071, &Scene()));
+    EXPECT_FALSE(SceneHasPendingWork(107, &Scene()));
 
     // Blue before green before red before yellow: with yellow and red held, red.
     ASSERT_TRUE(Seed(kYellow));
     ASSERT_TRUE(Seed(kRed));
-    EXPECT_TRUE(SceneHasPendingWork(1071, &Scene()));
+    EXPECT_TRUE(SceneHasPendingWork(107, &Scene()));
     std::vector<int> visited = {1071};
     EXPECT_FALSE(Scene().HasPendingWork(&visited)) << "asked once per walk";
     ASSERT_TRUE(walk.Hint());
@@ -320,10 +320,11 @@ TEST_P(Screen07P1SolvedTest, ByPlayAndBySkipItEndsAlike) {
     EXPECT_FALSE(game.App()->m_HintManager.IsSkipMode());
     EXPECT_EQ(game.App()->m_InGameMenu.GetFinalAction(), "");
     EXPECT_EQ(SuccessSounds(), successes + 1);
-    ASSERT_TRUE(Settle());
     ASSERT_TRUE(game.RunUntil([&] { return GetGameTime() >= solvedAt + 1.9f; }, "1.9 s of game clock", 400));
     EXPECT_EQ(game.State(), STATE_SCREEN_07P1) << "not before two seconds";
-    EXPECT_TRUE(RowShows(kSolvedOrder));
+    // The masks have all but come to rest in the solved order.
+    EXPECT_EQ(RowOrder(), kSolvedOrder);
+    EXPECT_EQ(DrawnRow(), kSolvedOrder);
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_07, 100));
     EXPECT_GE(GetGameTime(), solvedAt + 2.0f);
     ASSERT_TRUE(walk.SceneUp());
@@ -382,11 +383,11 @@ TEST_F(Screen07P1Test, TheSaveKeepsTheJewelsThePlacesAndTheMeterButNotTheOrder) 
                                "game_start", "HiddenObjectGame"}));
 
     ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_07P1));
+    EXPECT_EQ(game.App()->m_HintManager.GetSkipElapsed(), 37.0f) << "the meter goes on from the whole second saved";
     ASSERT_TRUE(walk.SceneUp());
     ASSERT_TRUE(walk.WaitUntilIdle());
     EXPECT_EQ(Scene().m_iCurState, TScreen_07P1::STATE_MASKS);
-    EXPECT_EQ(hints.GetSkipElapsed(), 37.0f);
-    EXPECT_TRUE(hints.IsSkipMode());
+    EXPECT_TRUE(game.App()->m_HintManager.IsSkipMode());
     EXPECT_EQ(game.App()->m_InGameMenu.GetFinalAction(), kInstruction) << "the text is a lookup key, kept";
     EXPECT_TRUE(TSceneSkeleton::IsAnimationRunning(kGameStart));
     EXPECT_EQ(Targets(), (Names{"Target_Back", "maska1", "maska2", "maska3", "maska4", "maska5"}));
@@ -401,7 +402,7 @@ TEST_F(Screen07P1Test, TheSaveKeepsTheJewelsThePlacesAndTheMeterButNotTheOrder) 
 }
 
 // The walkthrough: in by the puzzle's number, the four jewels seeded (scenes 06 to 09 give
-// them) and set in, a restart before the first drag, the three drags, and back in scene 07
+// them) and set in with a restart before the last, the three drags, and back in scene 07
 // with the door's stage set.
 class Screen07P1WalkthroughTest : public MasksFixture, public ::testing::WithParamInterface<int> {};
 
@@ -413,11 +414,15 @@ TEST_P(Screen07P1WalkthroughTest, TheFourJewelsAndTheThreeDrags) {
     ASSERT_TRUE(walk.UseItemOn(kBlue.item, kBlue.target));
     ASSERT_TRUE(walk.UseItemOn(kYellow.item, kYellow.target));
     ASSERT_TRUE(walk.UseItemOn(kRed.item, kRed.target));
+    // Quit and come back before the last jewel: the masks' phase is not saved as it is
+    // (entered in it, the puzzle shows another task text than the one it
+    // started with, TheSaveKeepsTheJewelsThePlacesAndTheMeterButNotTheOrder), so the save is compared here.
+    ASSERT_TRUE(walk.RestartAndCompare());
+    ASSERT_EQ(game.State(), STATE_SCREEN_07P1);
     ASSERT_TRUE(walk.UseItemOn(kGreen.item, kGreen.target));
     ASSERT_TRUE(walk.WaitUntilIdle());
     ASSERT_EQ(Scene().m_iCurState, TScreen_07P1::STATE_MASKS);
-    ASSERT_TRUE(walk.RestartAndCompare());
-    ASSERT_EQ(game.State(), STATE_SCREEN_07P1);
+    EXPECT_TRUE(RowOrder() == kStartOrder);
     ASSERT_TRUE(DragTo("maska5", 921));
     ASSERT_TRUE(DragTo("maska3", 315));
     EXPECT_TRUE(RowShows({"maska1", "maska3", "maska4", "maska2", "maska5"}));
