@@ -414,15 +414,15 @@ TEST_P(Screen07P1WalkthroughTest, TheFourJewelsAndTheThreeDrags) {
     ASSERT_TRUE(walk.UseItemOn(kBlue.item, kBlue.target));
     ASSERT_TRUE(walk.UseItemOn(kYellow.item, kYellow.target));
     ASSERT_TRUE(walk.UseItemOn(kRed.item, kRed.target));
-    // Quit and come back before the last jewel: the masks' phase is not saved as it is
-    // (entered in it, the puzzle shows another task text than the one it
-    // started with, TheSaveKeepsTheJewelsThePlacesAndTheMeterButNotTheOrder), so the save is compared here.
+    // Quit and come back before the last jewel: entered in the masks' phase, the puzzle shows
+    // another task text than the phase began with (the save test above), so a restart there
+    // does not write the save it quit with.
     ASSERT_TRUE(walk.RestartAndCompare());
     ASSERT_EQ(game.State(), STATE_SCREEN_07P1);
     ASSERT_TRUE(walk.UseItemOn(kGreen.item, kGreen.target));
     ASSERT_TRUE(walk.WaitUntilIdle());
     ASSERT_EQ(Scene().m_iCurState, TScreen_07P1::STATE_MASKS);
-    EXPECT_TRUE(RowOrder() == kStartOrder);
+    EXPECT_EQ(RowOrder(), kStartOrder);
     ASSERT_TRUE(DragTo("maska5", 921));
     ASSERT_TRUE(DragTo("maska3", 315));
     EXPECT_TRUE(RowShows({"maska1", "maska3", "maska4", "maska2", "maska5"}));
