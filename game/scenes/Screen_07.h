@@ -62,7 +62,8 @@ public:
 protected:
     // The targets of every entry, the blue jewel, the developer's items.
     void RegisterSceneObjects() override;
-    // The masks solved since the last visit: the door opens, once.
+    // The used scoops' places stay without a target; the masks solved since the last visit:
+    // the door opens, once.
     void AfterSceneLoad() override;
     // A cut-scene cut off by leaving or a save starts again, before the default.
     void OnFadeInDone(AnimationContainer* ended) override;
