@@ -6,6 +6,7 @@
 
 #include "game/GameApp.h"
 #include "game/gameplay/scene/HintTargeting.h"
+#include "game/scenes/SceneStandIns.h"
 #include "game/scenes/SceneTable.h"
 #include "game/scenes/Screen_07.h"
 #include "game/scenes/Screen_07P1.h"
@@ -345,7 +346,7 @@ TEST_F(Screen07P1Test, AfterASwapAndAnotherVisitADropStillLandsOnTheSlotUnderIt)
     const Names swapped = {"maska3", "maska1", "maska4", "maska2", "maska5"};
     ASSERT_TRUE(RowShows(swapped));
     ASSERT_TRUE(walk.Enter("Target_Back", STATE_SCREEN_07));
-    ASSERT_TRUE(walk.Enter(TSceneStandIn::EXIT, STATE_SCREEN_07P1));
+    ASSERT_TRUE(walk.Enter("Target_Screen_07_p1", STATE_SCREEN_07P1));
     EXPECT_TRUE(RowShows(swapped)) << "the masks keep their slots for the run";
     ASSERT_TRUE(DragTo("maska1", 921));
     EXPECT_TRUE(RowShows({"maska3", "maska5", "maska4", "maska2", "maska1"})) << "maska1 lands in slot 4";
@@ -430,8 +431,12 @@ TEST_P(Screen07P1WalkthroughTest, TheFourJewelsAndTheThreeDrags) {
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_07, 400));
     ASSERT_TRUE(walk.SceneUp());
     ASSERT_TRUE(walk.WaitUntilIdle());
-    // Scene 07 (a stand-in here) is where the walk ends: the door's stage is set for it.
+    // Back in scene 07 the mask door opens once and the way to scene 12 shows.
     EXPECT_EQ(Scene().m_iCurState, TScreen_07P1::STATE_SOLVED);
+    EXPECT_TRUE(FindScene<TScreen_07>(game.App())->m_bDoorOpenPlayed);
+    EXPECT_TRUE(game.Shown("Target_Screen_12"));
+    ASSERT_TRUE(walk.Enter("Target_Screen_12", STATE_SCREEN_12));
+    ASSERT_TRUE(walk.Enter(TSceneStandIn::EXIT, STATE_SCREEN_07));
     EXPECT_FALSE(SceneHasPendingWork(107, &Scene()));
     EXPECT_EQ(RowOrder(), kSolvedOrder);
     ASSERT_TRUE(walk.RestartAndCompare());
