@@ -448,31 +448,40 @@ bool TScreen_08::HasPendingWork(std::vector<int>* visited) {
 }
 
 void TScreen_08::UpdateSceneWidgets() {
-    SetWidgetVisible("z3_Target_info_tiger", !m_bDecoctionOfValerianUsed);
-    // The targets used are gone from view; those not added yet and the finds not made yet stay
-    // unseen when their close-up shows its whole layout.
+    // The targets used and the close-ups completed are gone from view; the circus shows its way
+    // in once it is open.
+    SetWidgetVisible("Target_zoom_1", !(m_bLeverTaken && m_bControlSchemeTaken));
+    SetWidgetVisible("Target_zoom_2", !(m_bTicketUsed && m_bRedJewelTaken));
     SetWidgetVisible("Target_use_water_pistol", !m_bWaterPistolUsed);
-    SetWidgetVisible("Target_Screen_13", m_bTicketUsed);
     SetWidgetVisible("Target_info_entrance", !m_bTicketUsed);
-    SetWidgetVisible("z1_Target_use_tentpeg", !m_bTentpegUsed);
-    SetWidgetVisible("z1_Target_use_hammer", m_bTentpegUsed && !m_bHammerUsed);
-    SetWidgetVisible("z1_Target_use_rope", m_bHammerUsed && !m_bRopeUsed);
-    SetWidgetVisible("z1_Target_use_paper_piece", !m_bPaperPieceUsed);
-    SetWidgetVisible("z2_Target_use_ticket", !m_bTicketUsed);
-    SetWidgetVisible("z3_Target_use_decoction_of_valerian", !m_bDecoctionOfValerianUsed);
-    SetWidgetVisible("z3_Target_use_comb", m_bDecoctionOfValerianUsed && !m_bCombUsed);
-    if (m_bRopeUsed)
-        SetWidgetVisible("z1_rope_end", false);
+    SetWidgetVisible("Target_Screen_13", m_bTicketUsed);
     if (!m_bWaterPistolUsed)
         SetWidgetVisible("knife_switch", false);
-    if (!m_bRopeUsed)
-        SetWidgetVisible("z1_lever", false);
-    if (!m_bPaperPieceUsed)
-        SetWidgetVisible("z1_control_scheme", false);
-    if (!m_bDecoctionOfValerianUsed)
-        SetWidgetVisible("z3_pendant", false);
-    if (!m_bCombUsed)
-        SetWidgetVisible("z3_tiger_wool", false);
+    // A close-up shows its whole layout as it opens: while it is open, the targets that do not
+    // take their item yet or any more and the finds not made yet are taken out of view.
+    if (IsZoomOpen(kZoom1)) {
+        SetWidgetVisible("z1_Target_use_tentpeg", !m_bTentpegUsed);
+        SetWidgetVisible("z1_Target_use_hammer", m_bTentpegUsed && !m_bHammerUsed);
+        SetWidgetVisible("z1_Target_use_rope", m_bHammerUsed && !m_bRopeUsed);
+        SetWidgetVisible("z1_Target_use_paper_piece", !m_bPaperPieceUsed);
+        if (m_bRopeUsed)
+            SetWidgetVisible("z1_rope_end", false);
+        if (!m_bRopeUsed)
+            SetWidgetVisible("z1_lever", false);
+        if (!m_bPaperPieceUsed)
+            SetWidgetVisible("z1_control_scheme", false);
+    }
+    if (IsZoomOpen(kZoom2))
+        SetWidgetVisible("z2_Target_use_ticket", !m_bTicketUsed);
+    if (IsZoomOpen(kZoom3)) {
+        SetWidgetVisible("z3_Target_info_tiger", !m_bDecoctionOfValerianUsed);
+        SetWidgetVisible("z3_Target_use_decoction_of_valerian", !m_bDecoctionOfValerianUsed);
+        SetWidgetVisible("z3_Target_use_comb", m_bDecoctionOfValerianUsed && !m_bCombUsed);
+        if (!m_bDecoctionOfValerianUsed)
+            SetWidgetVisible("z3_pendant", false);
+        if (!m_bCombUsed)
+            SetWidgetVisible("z3_tiger_wool", false);
+    }
 }
 
 void TScreen_08::ListContent(TSceneContentRefs* refs) const {
