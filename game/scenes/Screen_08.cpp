@@ -199,8 +199,7 @@ void TScreen_08::ClickTiger() {
 
 void TScreen_08::UseComb() {
     if (Cursor().GetAttachment() == nullptr) {
-        Comment(LOC_GET_STRING(
-            "I think the tiger will not mind if I am going to clean it fur. How can I do this?"));
+        Comment(LOC_GET_STRING("I think the tiger will not mind if I am going to clean it fur. How can I do this?"));
         return;
     }
     if (!UseHeldItem("z3_Target_use_comb", "inventory_comb", &m_bCombUsed, kUseComb))

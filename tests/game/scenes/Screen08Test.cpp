@@ -203,6 +203,7 @@ TEST_F(Screen08Test, TheRopesEndIsAPlainTargetBeforeTheHammerAndAfterItFreesTheL
 }
 
 TEST_F(Screen08Test, TheTigerGrowlsAndWarnsUntilTheDecoctionThenItsInfoGoes) {
+    vftest::TextLookupRecord texts;
     game.SetDrawing(true);
     ASSERT_TRUE(EnterScene());
     ASSERT_TRUE(SeedItems({"inventory_decoction_of_valerian", "inventory_comb"}));
@@ -238,6 +239,7 @@ TEST_F(Screen08Test, TheTigerGrowlsAndWarnsUntilTheDecoctionThenItsInfoGoes) {
     ASSERT_TRUE(walk.RestartAndCompare());
     ASSERT_TRUE(walk.OpenZoom(3));
     EXPECT_FALSE(game.Shown("z3_Target_info_tiger")) << "after a load too";
+    EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 
 TEST_F(Screen08Test, ZoomTwoCompletesOnTicketAndJewelInEitherOrderAndTheSmallFrameCloses) {
