@@ -458,7 +458,11 @@ void TScreen_08::UpdateSceneWidgets() {
         SetWidgetVisible("knife_switch", false);
     // A close-up shows its whole layout as it opens: while it is open, the targets that do not
     // take their item yet or any more and the finds not made yet are taken out of view.
+    // What the uses left behind shows from then on: the peg, the instruction made whole, the
+    // ticket on the counter, the drink in the bowl and the tiger lying down.
     if (IsZoomOpen(kZoom1)) {
+        SetWidgetVisible("z1_peg", m_bTentpegUsed);
+        SetWidgetVisible("z1_paper", m_bPaperPieceUsed);
         SetWidgetVisible("z1_Target_use_tentpeg", !m_bTentpegUsed);
         SetWidgetVisible("z1_Target_use_hammer", m_bTentpegUsed && !m_bHammerUsed);
         SetWidgetVisible("z1_Target_use_rope", m_bHammerUsed && !m_bRopeUsed);
@@ -470,9 +474,14 @@ void TScreen_08::UpdateSceneWidgets() {
         if (!m_bPaperPieceUsed)
             SetWidgetVisible("z1_control_scheme", false);
     }
-    if (IsZoomOpen(kZoom2))
+    if (IsZoomOpen(kZoom2)) {
+        SetWidgetVisible("z2_ticket_in", m_bTicketUsed);
         SetWidgetVisible("z2_Target_use_ticket", !m_bTicketUsed);
+    }
     if (IsZoomOpen(kZoom3)) {
+        SetWidgetVisible("z3_drink", m_bDecoctionOfValerianUsed);
+        SetWidgetVisible("z3_tiger_stay", !m_bDecoctionOfValerianUsed);
+        SetWidgetVisible("z3_tiger_lay", m_bDecoctionOfValerianUsed);
         SetWidgetVisible("z3_Target_info_tiger", !m_bDecoctionOfValerianUsed);
         SetWidgetVisible("z3_Target_use_decoction_of_valerian", !m_bDecoctionOfValerianUsed);
         SetWidgetVisible("z3_Target_use_comb", m_bDecoctionOfValerianUsed && !m_bCombUsed);
@@ -489,7 +498,8 @@ void TScreen_08::ListContent(TSceneContentRefs* refs) const {
     wheel.path = kLoopAfterStart;
     wheel.looping = true;
     refs->animations.push_back(wheel);
-    const char* const widgets[] = {"knife_switch", "Target_Screen_13",    "z1_lever",           "z1_control_scheme",
+    const char* const widgets[] = {"z1_peg", "z1_paper", "z2_ticket_in", "z3_drink", "z3_tiger_stay", "z3_tiger_lay",
+                                   "knife_switch", "Target_Screen_13",    "z1_lever",           "z1_control_scheme",
                                    "z1_rope_end",  "z1_Target_use_rope",  "z1_Target_use_hammer", "z2_yellow_jewel",
                                    "z3_pendant",   "z3_tiger_wool",       "z3_paper_piece",     "z3_Target_use_comb"};
     for (const char* name : widgets)
