@@ -119,6 +119,18 @@ TEST_F(Screen08P1Test, AGameSavedInPlayResumesTheSkipMeterAtItsWholeSecondsAndTh
     ASSERT_LT(Hints().GetSkipElapsed(), 13.0f);
     game.RequestClose();
     EXPECT_EQ(SavedSkipSeconds(), "12");
+    {
+        TiXmlDocument document;
+        ASSERT_TRUE(LoadXmlDocument(document, game.ProfileFile("Player.xml")));
+        const TiXmlElement* inner =
+            document.RootElement()->FirstChildElement("SCREEN_08P1_State")->FirstChildElement("Screen_08P1");
+        std::vector<std::string> names;
+        for (const TiXmlAttribute* a = inner->FirstAttribute(); a != nullptr; a = a->Next())
+            names.push_back(a->Name());
+        EXPECT_EQ(names, (std::vector<std::string>{"version", "m_fSkipPassedTime"}));
+        ASSERT_NE(inner->FirstChildElement("HiddenObjectGame"), nullptr);
+        EXPECT_STREQ(inner->FirstChildElement("HiddenObjectGame")->Attribute("m_iCurState"), "1");
+    }
     ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_08P1));
     ASSERT_TRUE(walk.SceneUp());
     ASSERT_TRUE(Hints().IsSkipMode());

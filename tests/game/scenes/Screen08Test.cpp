@@ -571,6 +571,31 @@ TEST_P(Screen08WalkthroughTest, FromTheSwitchThroughTheThreeZoomsIntoTheCircus) 
     EXPECT_FALSE(Inventory().HasItem("inventory_paper_piece"));
     EXPECT_EQ(game.App()->m_Cursor.GetAttachment(), nullptr);
 
+    // The element holds the zoom flags, the progress and the nine animations in their order.
+    game.App()->SaveIfInScene();
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadXmlDocument(document, game.ProfileFile("Player.xml")));
+    const TiXmlElement* outer = document.RootElement()->FirstChildElement("Screen_08State");
+    const TiXmlElement* inner = outer != nullptr ? outer->FirstChildElement("Screen_08State") : nullptr;
+    ASSERT_NE(inner, nullptr);
+    std::vector<std::string> attributes, children;
+    for (const TiXmlAttribute* a = inner->FirstAttribute(); a != nullptr; a = a->Next())
+        attributes.push_back(a->Name());
+    for (const TiXmlElement* child = inner->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+        children.push_back(child->Value());
+    const std::vector<std::string> expectedAttributes = {
+        "version",        "m_bZoom1",         "m_bZoom2",        "m_bZoom3",           "m_bDecoctionOfValerianUsed",
+        "m_bCombUsed",    "m_bPendantTaken",  "m_bTigerWoolTaken", "m_bTentpegUsed",   "m_bHammerUsed",
+        "m_bPaperPieceUsed", "m_bControlSchemeTaken", "m_bRopeUsed", "m_bLeverTaken", "m_bWaterPistolUsed",
+        "m_bKnifeSwitchTaken", "m_bTicketUsed", "m_bRedJewelTaken", "m_bPaperPieceTaken"};
+    EXPECT_EQ(attributes, expectedAttributes);
+    const std::vector<std::string> expectedChildren = {
+        "use_water_pistol", "circus_opening", "use_tentpeg", "use_hammer", "use_paper_piece",
+        "use_rope",         "use_ticket",     "use_decoction_of_valerian", "use_comb", "HiddenObjectGame"};
+    EXPECT_EQ(children, expectedChildren);
+    EXPECT_STREQ(inner->Attribute("m_bPaperPieceTaken"), "1");
+    EXPECT_STREQ(inner->Attribute("m_bZoom3"), "0");
+
     // The edge of the scene: the way into the circus, a stand-in still.
     ASSERT_TRUE(walk.Enter("Target_Screen_13", STATE_SCREEN_13));
     EXPECT_TRUE(vftest::ExportCoversTexts());
