@@ -15,6 +15,7 @@
 #include "game/scenes/Screen_07.h"
 #include "game/scenes/Screen_07P1.h"
 #include "game/scenes/Screen_08.h"
+#include "game/scenes/Screen_08P1.h"
 #include "game/scenes/Screen_09.h"
 #include "game/scenes/Screen_10P1.h"
 #include "game/scenes/Screen_11.h"
@@ -58,7 +59,7 @@ const TSceneTableRow kSceneTable[SCENE_COUNT] = {
     {STATE_SCREEN_08, 108, "TScreen_08", "STATE_SCREEN_08", "Screen_08State", "Screen_08State",
      SCENE_KIND_MAIN, MakeScene<TScreen_08>},
     {STATE_SCREEN_08P1, 1081, "TScreen_08P1", "STATE_SCREEN_08P1", "SCREEN_08P1_State", "Screen_08P1",
-     SCENE_KIND_PUZZLE, MakeSceneStandIn},
+     SCENE_KIND_PUZZLE, MakeScene<TScreen_08P1>},
     {STATE_SCREEN_09, 109, "TScreen_09", "STATE_SCREEN_09", "Screen_09State", "Screen_09State",
      SCENE_KIND_MAIN, MakeScene<TScreen_09>},
     {STATE_SCREEN_09H1, 1091, "TScreen_09H1", "STATE_SCREEN_09H1", "SCREEN_09H1_State", "Screen_09H1",

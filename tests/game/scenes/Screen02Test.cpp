@@ -699,6 +699,9 @@ TEST_F(Screen02Test, PendingWorkAskedAroundTheExitsAnswersOnceEachAndEnds) {
     ASSERT_TRUE(walk.SeedFlag<TScreen_04>("04's kite and thread taken", [](TScreen_04& s) {
         s.m_bKiteClicked = s.m_bThreadClicked = true;
     }));
+    ASSERT_TRUE(walk.SeedFlag<TScreen_08>("08's own finds made", [](TScreen_08& entrance) {
+        entrance.m_bRedJewelTaken = entrance.m_bPaperPieceTaken = true;
+    }));
     GameApp* app = game.App();
     THiddenObjectGame* const scenes[] = {FindScene<TScreen_02>(app), FindScene<TScreen_03>(app),
                                          FindScene<TScreen_04>(app), FindScene<TScreen_06>(app),
@@ -841,7 +844,7 @@ TEST_F(Screen02Test, WalkthroughFromTheLadderThroughTheGateToTheTrapezeBar) {
     EXPECT_EQ(game.State(), 20);
     // The priest escapes once 10P1 has moved on: back through 03 to the house.
     ASSERT_TRUE(SeedPriestStage());
-    ASSERT_TRUE(GoTo(TSceneStandIn::EXIT, STATE_SCREEN_03));
+    ASSERT_TRUE(GoTo("Target_Back", STATE_SCREEN_03));
     ASSERT_TRUE(game.Click("Target_Back"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_02));
     ASSERT_TRUE(walk.SceneUp());

@@ -596,11 +596,14 @@ TEST_F(Screen03Test, ThePendingWorkWalkAsksEachNeighbourOnceAndEnds) {
     EXPECT_EQ(visited, (std::vector<int>{103, 1031, 1032, 102}));
     EXPECT_FALSE(scene->HasPendingWork(&visited)) << "asked twice on one walk";
     EXPECT_EQ(visited.size(), 4u);
-    // 06 after 03P1 is solved, 08 once the gate is open; 02, 04, 06 and the stand-in 08 asked
+    // 06 after 03P1 is solved, 08 once the gate is open; 02, 04, 06 and 08 asked
     // in a cycle from 04 answer once each.
     ASSERT_TRUE(walk.SeedFlag<TScreen_03P1>("03P1 solved", [](TScreen_03P1& tiles) { tiles.m_iCurState = 2; }));
     ASSERT_TRUE(walk.SeedFlag<TScreen_06>("06's own finds made", [](TScreen_06& square) {
         square.m_bColouredStoneTaken = square.m_bLeavesClicked = square.m_bScissorsPart2Taken = true;
+    }));
+    ASSERT_TRUE(walk.SeedFlag<TScreen_08>("08's own finds made", [](TScreen_08& entrance) {
+        entrance.m_bRedJewelTaken = entrance.m_bPaperPieceTaken = true;
     }));
     ASSERT_TRUE(walk.SeedFlag<TScreen_03>("the gate open", [](TScreen_03& s) {
         s.m_bCarnivalgateUsed0 = s.m_bCarnivalgateUsed1 = s.m_bCarnivalgateUsed2 = true;
@@ -609,7 +612,7 @@ TEST_F(Screen03Test, ThePendingWorkWalkAsksEachNeighbourOnceAndEnds) {
     EXPECT_FALSE(SceneHasPendingWork(104, scene));
     visited = {104};
     EXPECT_FALSE(scene->HasPendingWork(&visited));
-    EXPECT_EQ(visited, (std::vector<int>{104, 103, 1031, 1032, 106, 108, 102}));
+    EXPECT_EQ(visited, (std::vector<int>{104, 103, 1031, 1032, 106, 108, 109, 102})) << "08 asks 09 before 03";
     for (int state : {STATE_SCREEN_02, STATE_SCREEN_04, STATE_SCREEN_06, STATE_SCREEN_08}) {
         SCOPED_TRACE(state);
         std::vector<int> walkFrom = visited;

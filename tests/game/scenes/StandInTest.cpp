@@ -64,19 +64,19 @@ using vftest::GameHarness;
 
 TEST(StandInTest, ShowsItsClassNameAndLeadsBackWhereThePlayerCameFrom) {
     GameHarness game;
-    ASSERT_TRUE(StartAt(game, 109, STATE_SCREEN_09));
+    ASSERT_TRUE(StartAt(game, 118, STATE_SCREEN_18));
     EXPECT_TRUE(game.Shown(TSceneStandIn::NAME_LABEL));
-    EXPECT_EQ(game.Property(TSceneStandIn::NAME_LABEL, "Text"), "TScreen_09") << "the class name, as it is";
+    EXPECT_EQ(game.Property(TSceneStandIn::NAME_LABEL, "Text"), "TScreen_18") << "the class name, as it is";
     EXPECT_TRUE(game.Shown(TSceneStandIn::EXIT));
     EXPECT_TRUE(game.Shown("GAMEMENU_menu_button")) << "the HUD stays";
 
-    // Entered from the menu, the way back is the chain's: scene 09 is reached from 08.
-    ASSERT_TRUE(LeaveFor(game, STATE_SCREEN_08));
-    EXPECT_EQ(game.Property(TSceneStandIn::NAME_LABEL, "Text"), "TScreen_08");
+    // Entered from the menu, the way back is the chain's: scene 18 is reached from 16.
+    ASSERT_TRUE(LeaveFor(game, STATE_SCREEN_16));
+    EXPECT_EQ(game.Property(TSceneStandIn::NAME_LABEL, "Text"), "TScreen_16");
     EXPECT_TRUE(game.Shown(TSceneStandIn::NAME_LABEL));
-    // From 08 the player came from 09: the exit leads there.
-    ASSERT_TRUE(LeaveFor(game, STATE_SCREEN_09));
-    EXPECT_EQ(game.Property(TSceneStandIn::NAME_LABEL, "Text"), "TScreen_09");
+    // From 16 the player came from 18: the exit leads there.
+    ASSERT_TRUE(LeaveFor(game, STATE_SCREEN_18));
+    EXPECT_EQ(game.Property(TSceneStandIn::NAME_LABEL, "Text"), "TScreen_18");
 }
 
 TEST(StandInTest, RowsThatLeadElsewhereLeadThere) {
