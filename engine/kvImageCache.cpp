@@ -137,16 +137,24 @@ void kvImageCache::NoteFailedLoad(Loader loader, const std::string& key) {
 
 kvImageCacheEntry* kvImageCache::Lookup(const std::string& name) {
     ProcessChangedFiles();
-    const std::string key = Lower(name);
-    auto it = m_Images.find(key);
-    if (it == m_Images.end())
-        it = m_Images.find(key + ".png");
-    if (it == m_Images.end())
-        it = m_Images.find(key + ".jpg");
-    if (it == m_Images.end())
-        return nullptr;
-    it->second->usage = {GetGameTime(), GetCurrentGameState()};
-    return it->second.get();
+    kvImageCacheEntry* entry = nullptr;
+    const auto resolved = m_Resolved.find(name);
+    if (resolved != m_Resolved.end()) {
+        entry = resolved->second;
+    } else {
+        const std::string key = Lower(name);
+        auto it = m_Images.find(key);
+        if (it == m_Images.end())
+            it = m_Images.find(key + ".png");
+        if (it == m_Images.end())
+            it = m_Images.find(key + ".jpg");
+        if (it == m_Images.end())
+            return nullptr;
+        entry = it->second.get();
+        m_Resolved.emplace(name, entry);
+    }
+    entry->usage = {GetGameTime(), GetCurrentGameState()};
+    return entry;
 }
 
 void kvImageCache::FetchVideoFrame(kvImageCacheEntry* entry, int frame, const ChromaKeyParams* chroma) {
@@ -253,6 +261,7 @@ Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, co
     }
     entry->usage = {GetGameTime(), GetCurrentGameState()};
     Sexy::MemoryImage* image = entry->image.get();
+    m_Resolved.clear();
     m_Images[key] = std::move(entry);
     return image;
 }
@@ -275,6 +284,7 @@ HitMask* kvImageCache::GetHitMask(const std::string& name) {
     entry->mask = std::move(mask);
     entry->usage = {GetGameTime(), GetCurrentGameState()};
     HitMask* result = entry->mask.get();
+    m_Resolved.clear();
     m_Images[key] = std::move(entry);
     return result;
 }
@@ -339,5 +349,6 @@ void kvImageCache::EvictImages() {
 }
 
 void kvImageCache::EraseImage(const std::string& name) {
+    m_Resolved.clear();
     m_Images.erase(Lower(name));
 }

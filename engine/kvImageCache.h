@@ -35,6 +35,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace Sexy {
 class Font;
@@ -132,6 +133,10 @@ private:
     void StartImageCacheWatcher(const std::string& folder);
 
     Map m_Images;
+    // The entry each name asked for resolved to (by the name as asked, any case, with or
+    // without its extension), so that the pictures drawn every frame are found without
+    // lower-casing and trying the extensions again; emptied whenever an entry comes or goes.
+    std::unordered_map<std::string, kvImageCacheEntry*> m_Resolved;
     std::map<std::string, std::shared_ptr<Sexy::Font>> m_Fonts;
     int m_iVideoCatchUpCount = 0;
     int m_iMemoryLimitMB = DEFAULT_MEMORY_LIMIT_MB;

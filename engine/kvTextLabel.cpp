@@ -386,45 +386,82 @@ std::vector<kvTextLabel::WrappedLine> kvTextLabel::WrapLines(const std::string& 
     return lines;
 }
 
-int kvTextLabel::LayoutParagraph(const DrawPass& pass, const std::string& paragraph, int y, int budget,
+const kvTextLabel::TextLayout& kvTextLabel::LaidOut(const Sexy::ImageFont* font) {
+    const bool utf8 = GetLanguageIndex() == 5 || GetLanguageIndex() == 6;
+    TextLayout& l = m_Layout;
+    if (l.valid && l.text == m_strText && l.fontSerial == font->GetDataSerial() && l.fontUtf8 == font->GetUtf8Text() &&
+        l.scale == font->GetFontScale() && l.width == mWidth && l.wrapping == m_bWrapping && l.utf8 == utf8)
+        return l;
+    l.valid = true;
+    l.text = m_strText;
+    l.fontSerial = font->GetDataSerial();
+    l.fontUtf8 = font->GetUtf8Text();
+    l.scale = font->GetFontScale();
+    l.width = mWidth;
+    l.wrapping = m_bWrapping;
+    l.utf8 = utf8;
+    l.preparedLength = 0;
+    l.paragraphs.clear();
+    auto laid = [&](std::string text, int breakIndex) {
+        LaidLine line;
+        const std::vector<TextPiece> pieces = SplitPieces(text);
+        line.text = std::move(text);
+        line.breakIndex = breakIndex;
+        line.characters = CountCharacters(pieces);
+        line.setsTag = std::any_of(pieces.begin(), pieces.end(), [](const TextPiece& p) { return p.tag; });
+        line.tagAfter = TagAfter(std::string(), pieces);
+        return line;
+    };
+    for (std::string& text : PrepareParagraphs(m_strText)) {
+        LaidParagraph p;
+        p.text = text;
+        p.start = l.preparedLength;
+        l.preparedLength += CountCharacters(SplitPieces(text));
+        if (!m_bWrapping) {
+            p.lines.push_back(laid(std::move(text), 0));
+        } else {
+            for (WrappedLine& w : WrapLines(p.text, mWidth))
+                p.lines.push_back(laid(std::move(w.text), w.breakIndex));
+        }
+        l.paragraphs.push_back(std::move(p));
+    }
+    return l;
+}
+
+int kvTextLabel::LayoutParagraph(const DrawPass& pass, const LaidParagraph& paragraph, int y, int budget,
                                  std::string* colorTag) {
     y += m_iFitOffsetY;
     if (budget < 1)
         return 0;
     const int step = LineStep(pass.font);
-    if (!m_bWrapping) {
-        if (!pass.measureOnly)
-            DrawTeletypeLine(pass, *colorTag + paragraph, y, budget);
-        *colorTag = TagAfter(*colorTag, SplitPieces(paragraph));
-        return step;
-    }
-    // The same breaks as WrapParagraph, with the teletype budget spent line by line; each line
-    // starts in the colour the one before it left.
-    const std::vector<WrappedLine> lines = WrapLines(paragraph, mWidth);
+    // The lines of a wrapped paragraph spend the teletype budget line by line; each starts in
+    // the colour the one before it left.
     int height = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < paragraph.lines.size(); ++i) {
+        const LaidLine& line = paragraph.lines[i];
         if (!pass.measureOnly)
-            DrawTeletypeLine(pass, *colorTag + lines[i].text, y + height, budget);
-        *colorTag = TagAfter(*colorTag, SplitPieces(lines[i].text));
+            DrawTeletypeLine(pass, *colorTag + line.text, line.characters, y + height, budget);
+        if (line.setsTag)
+            *colorTag = line.tagAfter;
         height += step;
-        if (i + 1 == lines.size())
+        if (i + 1 == paragraph.lines.size())
             break;
-        budget -= lines[i].breakIndex;
+        budget -= line.breakIndex;
         if (budget < 0)
             return height;
     }
     return height;
 }
 
-void kvTextLabel::DrawTeletypeLine(const DrawPass& pass, const std::string& line, int y, int p) {
+void kvTextLabel::DrawTeletypeLine(const DrawPass& pass, const std::string& line, int characters, int y, int p) {
     Sexy::Graphics* g = pass.g;
     const int x = int(m_fOriginLeft) + pass.shiftX;
     const int baseline = y + int(m_fOriginTop);
-    const std::vector<TextPiece> pieces = SplitPieces(line);
-    if (p >= CountCharacters(pieces)) {
+    if (p >= characters) {
         Sexy::Widget::PaintColorTaggedText(g, line, x, baseline, pass.color, m_fRotate, mWidth, m_iJustification);
         return;
     }
+    const std::vector<TextPiece> pieces = SplitPieces(line);
     // The shown characters with the tags behind them, which colour the fading ones.
     const size_t shownEnd = EndOfCharacters(pieces, p);
     const std::string shown = Join(pieces, 0, shownEnd);
@@ -478,14 +515,9 @@ void kvTextLabel::DrawWidget(Sexy::Graphics* g) {
     font->EnsureActiveLayers();
 
     // The teletype counts the characters it draws: colour tags are none.
-    const std::vector<std::string> paragraphs = PrepareParagraphs(m_strText);
-    int preparedLength = 0;
-    std::vector<int> starts;
-    for (const std::string& p : paragraphs) {
-        starts.push_back(preparedLength);
-        preparedLength += CountCharacters(SplitPieces(p));
-    }
-    const int visible = TeletypeCount(preparedLength, m_fTeletype);
+    const TextLayout& layout = LaidOut(font);
+    const std::vector<LaidParagraph>& paragraphs = layout.paragraphs;
+    const int visible = TeletypeCount(layout.preparedLength, m_fTeletype);
 
     // The block is aligned by its full height, so that typing it out never moves it.
     DrawPass pass;
@@ -494,7 +526,7 @@ void kvTextLabel::DrawWidget(Sexy::Graphics* g) {
     pass.measureOnly = true;
     int total = 0;
     std::string colorTag;
-    for (const std::string& p : paragraphs)
+    for (const LaidParagraph& p : paragraphs)
         total += LayoutParagraph(pass, p, 0, 1 << 30, &colorTag);
     int y0 = 0;
     if (m_iVJustification == 0)
@@ -510,7 +542,7 @@ void kvTextLabel::DrawWidget(Sexy::Graphics* g) {
         int y = firstBaseline + 1;
         colorTag.clear();
         for (size_t i = 0; i < paragraphs.size(); ++i)
-            y += LayoutParagraph(pass, paragraphs[i], y, visible - starts[i], &colorTag);
+            y += LayoutParagraph(pass, paragraphs[i], y, visible - paragraphs[i].start, &colorTag);
         pass.shiftX = 0;
     }
     const bool hoverColor = m_bHover && m_MouseOverColor != kNoMouseOverColor;
@@ -520,15 +552,15 @@ void kvTextLabel::DrawWidget(Sexy::Graphics* g) {
     int y = firstBaseline;
     colorTag.clear();
     for (size_t i = 0; i < paragraphs.size(); ++i)
-        y += LayoutParagraph(pass, paragraphs[i], y, visible - starts[i], &colorTag);
+        y += LayoutParagraph(pass, paragraphs[i], y, visible - paragraphs[i].start, &colorTag);
 
     if (m_bStrikeOut) {
         // The bar starts where the text starts (by the alignment) and covers the whole text
         // or its first m_iStrikeOutLength characters; it lies on the first line wherever the
         // vertical alignment put the lines.
         std::string prepared;
-        for (const std::string& p : paragraphs)
-            prepared += p;
+        for (const LaidParagraph& p : paragraphs)
+            prepared += p.text;
         const int textWidth = font->MeasureString(prepared);
         const std::vector<TextPiece> pieces = SplitPieces(prepared);
         const int w = m_iStrikeOutLength > 0

@@ -16,6 +16,7 @@
 #include "engine/kvMath.h"
 #include "engine/kvWidgetEx.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,38 @@ private:
         bool tag = false;
     };
     std::vector<WrappedLine> WrapLines(const std::string& paragraph, int width);
+    // A line as laid out for drawing: a wrapped line, or a whole paragraph when the label
+    // does not wrap.
+    struct LaidLine {
+        std::string text;
+        int breakIndex = 0;      // as in WrappedLine
+        int characters = 0;      // the characters it draws (tags are none)
+        bool setsTag = false;    // it holds a colour tag, and tagAfter is the one in force
+        std::string tagAfter;    // after it ("" the text's own colour)
+    };
+    struct LaidParagraph {
+        std::string text;        // as prepared, before it wraps
+        int start = 0;           // the characters of the paragraphs before it
+        std::vector<LaidLine> lines;
+    };
+    // The text laid out into paragraphs and lines, and what that was done from: a draw that
+    // finds all of it unchanged (the text, the font's data and text mode, the scale it is
+    // measured at, the width, the wrapping, the language's text mode) draws the lines kept,
+    // and any change lays the text out again before it draws.
+    struct TextLayout {
+        bool valid = false;
+        std::string text;
+        uint64_t fontSerial = 0;
+        bool fontUtf8 = false;
+        float scale = 0.0f;
+        int width = 0;
+        bool wrapping = false;
+        bool utf8 = false;
+        int preparedLength = 0;
+        std::vector<LaidParagraph> paragraphs;
+    };
+    // The layout of the current text in this font at the font's current scale.
+    const TextLayout& LaidOut(const Sexy::ImageFont* font);
     // What one draw pass needs of the label and its font.
     struct DrawPass {
         Sexy::Graphics* g = nullptr;
@@ -130,16 +163,19 @@ private:
         int shiftX = 0;
         bool measureOnly = false;
     };
-    // Lays out (and, unless measuring, draws) one paragraph from y; returns its height. The
-    // colour tag in force where it starts ("" for the text's colour) is carried in and out.
-    int LayoutParagraph(const DrawPass& pass, const std::string& paragraph, int y, int budget,
+    // Places (and, unless measuring, draws) one laid-out paragraph from y; returns its height.
+    // The colour tag in force where it starts ("" for the text's colour) is carried in and out.
+    int LayoutParagraph(const DrawPass& pass, const LaidParagraph& paragraph, int y, int budget,
                         std::string* colorTag);
-    // Draws one line with the first p characters shown and up to four more fading in.
-    void DrawTeletypeLine(const DrawPass& pass, const std::string& line, int y, int p);
+    // Draws one line of that many characters with the first p shown and up to four more
+    // fading in.
+    void DrawTeletypeLine(const DrawPass& pass, const std::string& line, int characters, int y, int p);
     // The pieces of a text, in order.
     std::vector<TextPiece> SplitPieces(const std::string& text) const;
     // The font by "FontName" when it is loaded, else null.
     Sexy::ImageFont* GetLoadedFont() const;
     // Line height at the label's "FontScale" (the hover and animation scale leave it).
     int LineStep(const Sexy::ImageFont* font) const;
+
+    TextLayout m_Layout;                            // the last layout drawn
 };

@@ -5,6 +5,7 @@
 #include "platform/ImageLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -381,6 +382,11 @@ int WidestAdvance(const std::vector<FontLayer>& layers, unsigned unit, float sca
 } // namespace
 
 // ---- ImageFont ----
+
+uint64_t ImageFont::NextDataSerial() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 ImageFont::ImageFont() : mData(std::make_shared<FontData>()) {}
 

@@ -129,6 +129,10 @@ public:
                       std::vector<Rect>* drawnAreas, int* width);
 
     const FontData* GetData() const { return mData.get(); }
+    // A number no other font's data ever shares (copies keep their original's, whose data they
+    // share): what was measured with the font holds while the number, the scale and the text
+    // mode do.
+    uint64_t GetDataSerial() const { return mDataSerial; }
 
 private:
     // One glyph waiting in its drawing bucket.
@@ -143,8 +147,10 @@ private:
     void DrawUnits(Graphics* g, int x, int y, float angle, const uint16_t* units, size_t count, bool kerned,
                    const Color& color, std::vector<Rect>* drawnAreas, int* width);
     float ActiveScale() const { return mScale * (mData ? mData->mPointRatio : 1.0f); }
+    static uint64_t NextDataSerial();
 
     std::shared_ptr<const FontData> mData;
+    uint64_t mDataSerial = NextDataSerial();
     float mScale = 1.0f;
     bool mUtf8Text = false;
     // Scaled metrics and drawing scratch: caches, rebuilt on demand even through const use.
