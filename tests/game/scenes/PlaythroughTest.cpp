@@ -316,8 +316,7 @@ public:
         m_Game.Step(30);
         if (Result resumed = QuitAndResume(); !resumed)
             return resumed;
-        if (Result again = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "06's cut-scene again", 400);
-            !again)
+        if (Result again = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "06's cut-scene again", 400); !again)
             return again;
         if (Result skipped = m_Walk.SkipTrailer(TScreen_06::TRAILER_NUMBER); !skipped)
             return skipped;
@@ -374,8 +373,8 @@ public:
             return thread;
         if (Result lampshade = m_Game.Click("i_lampshade"); !lampshade)
             return lampshade;
-        if (Result window = m_Game.RunUntil([&] { return App()->m_HOFoundWindow.IsVisible(); }, "the found window",
-                                            600);
+        if (Result window =
+                m_Game.RunUntil([&] { return App()->m_HOFoundWindow.IsVisible(); }, "the found window", 600);
             !window)
             return window;
         if (Result idle = m_Walk.WaitUntilIdle(); !idle)
@@ -511,13 +510,14 @@ std::vector<std::string> BuiltSceneElements() {
     return outers;
 }
 
-// What the story holds after the seller's door opened: what later scenes take.
+// What the story holds after the seller's door opened: what later scenes take, each by the
+// scene that takes it.
 const std::set<std::string> kHeldAtTheSellersDoor = {
-    "inventory_screwdriver",          // 06H1's second list and on
-    "inventory_nail_puller",          // scene 04
-    "inventory_seine",                // scene 05
-    "inventory_carnivalgate_part1",   // scene 03's gate
-    "inventory_carnivalgate_part3",   // scene 03's gate
+    "inventory_carnivalgate_part1",   // scene 03's gate, zoom 3
+    "inventory_carnivalgate_part3",   // scene 03's gate, zoom 3
+    "inventory_nail_puller",          // scene 04's boards
+    "inventory_seine",                // scene 09's net
+    "inventory_screwdriver",          // scene 15
 };
 
 class PlaythroughTest : public ::testing::TestWithParam<int> {};
