@@ -261,16 +261,18 @@ public:
         if (Result zoom = m_Walk.OpenZoom(3); !zoom)
             return zoom;
         if (m_iDifficulty == 1) {
-            if (App()->m_TutorialWindow.m_bTutorialVisible) {
-                if (Result diary = ClickAndWait("GAMEMENU_book_button"); !diary)
-                    return diary;
-                if (Result close = m_Walk.ClickKey("OnMenuBookButtonCloseClick"); !close)
-                    return close;
-                if (Result idle = m_Walk.WaitUntilIdle(); !idle)
-                    return idle;
-                if (App()->m_TutorialWindow.m_bTutorialVisible)
-                    return ::testing::AssertionFailure() << "the diary step stays on screen";
-            }
+            // The diary opened and closed, as the step asks (the step itself shows only while
+            // this run has the tutorial accepted; a continued game has not).
+            if (Result diary = ClickAndWait("GAMEMENU_book_button"); !diary)
+                return diary;
+            if (!App()->m_InGameMenu.IsJournalOpen())
+                return ::testing::AssertionFailure() << "the diary did not open";
+            if (Result close = m_Walk.ClickKey("OnMenuBookButtonCloseClick"); !close)
+                return close;
+            if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+                return idle;
+            if (App()->m_InGameMenu.IsJournalOpen() || App()->m_TutorialWindow.m_bTutorialVisible)
+                return ::testing::AssertionFailure() << "the diary or its step stays on screen";
         }
         for (const char* item : {"inventory_ropeladder", "inventory_ivy_bush"})
             if (Result use = Use(item, "z3_Target_use_ropeladder"); !use)
