@@ -27,6 +27,7 @@
 #include "game/scenes/Screen_13.h"
 #include "game/scenes/Screen_14.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/GameHarnessTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,7 @@ TEST(StandInTest, TheSecondHalfsStandInsHandOverWhatTheStoryNeeds) {
          0},
     };
     for (const Case& c : cases) {
+        vftest::TextLookupRecord texts;
         GameHarness game;
         ASSERT_TRUE(StartAt(game, c.location, c.state)) << c.name;
         GameApp* app = game.App();
@@ -183,6 +185,7 @@ TEST(StandInTest, TheSecondHalfsStandInsHandOverWhatTheStoryNeeds) {
             ASSERT_TRUE(LeaveFor(game, c.exitState)) << c.name << ", again";
             EXPECT_EQ(app->m_Inventory.GetItems().size(), items) << c.name << ": nothing given twice";
         }
+        EXPECT_TRUE(vftest::ExportCoversTexts()) << c.name << ": the names the bar shows";
     }
 }
 
