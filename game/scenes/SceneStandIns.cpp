@@ -30,14 +30,54 @@ TStandInHandOver HandOverOfState(int state) {
     case STATE_SCREEN_06: handOver.backState = STATE_SCREEN_03; break;
     case STATE_SCREEN_07: handOver.backState = STATE_SCREEN_06; break;
     case STATE_SCREEN_08: handOver.backState = STATE_SCREEN_03; break;
-    case STATE_SCREEN_09: handOver.backState = STATE_SCREEN_08; break;
-    // Scene 10 is left by its teleport, to scene 02.
-    case STATE_SCREEN_10: handOver.exitState = STATE_SCREEN_02; break;
-    case STATE_SCREEN_11: handOver.backState = STATE_SCREEN_06; break;
-    case STATE_SCREEN_12: handOver.backState = STATE_SCREEN_07; break;
-    case STATE_SCREEN_13: handOver.backState = STATE_SCREEN_08; break;
-    // Scene 14 is left by its teleport back, to scene 04.
-    case STATE_SCREEN_14: handOver.exitState = STATE_SCREEN_04; break;
+    // The ferris wheel gives the net and the food scene 05 needs, the hammer for scene 08's
+    // tent peg and a jewel of the masks' door; back to the circus entrance.
+    case STATE_SCREEN_09:
+        handOver.exitState = STATE_SCREEN_08;
+        handOver.backState = STATE_SCREEN_08;
+        handOver.itemsGiven = {{"inventory_scoop_net", LOC_GET_PICITEM("inventory_scoop_net", "Scoop Net")},
+                               {"inventory_hammer", LOC_GET_PICITEM("inventory_hammer", "Hammer")},
+                               {"inventory_green_jewel", LOC_GET_PICITEM("inventory_green_jewel", "Green Jewel")},
+                               {"inventory_chicken_food", LOC_GET_PICITEM("inventory_chicken_food", "Chicken Food")}};
+        break;
+    // Scene 10 takes the kite into its puzzle, solves it and is left by its teleport, to
+    // scene 02, where the priest can then escape.
+    case STATE_SCREEN_10:
+        handOver.exitState = STATE_SCREEN_02;
+        handOver.itemsTaken = {"inventory_kite"};
+        handOver.journalTasks = {"task_loc_1_22"};
+        handOver.stages = {{STATE_SCREEN_10P1, 1}};
+        break;
+    // Behind the hatch: the crampon for scene 06's wall; back to 06.
+    case STATE_SCREEN_11:
+        handOver.exitState = STATE_SCREEN_06;
+        handOver.backState = STATE_SCREEN_06;
+        handOver.itemsGiven = {{"inventory_crampon", LOC_GET_PICITEM("inventory_crampon", "Crampon")}};
+        break;
+    // The voodoo seller: the eagle statue for scene 04's lock; back to 07.
+    case STATE_SCREEN_12:
+        handOver.exitState = STATE_SCREEN_07;
+        handOver.backState = STATE_SCREEN_07;
+        handOver.itemsGiven = {{"inventory_eaglestatue", LOC_GET_PICITEM("inventory_eaglestatue", "Eagle Statue")}};
+        break;
+    // The circus: the decoction and the comb for scene 08's tiger, the water pistol and the
+    // rear sight for the scenes behind it; back to 08.
+    case STATE_SCREEN_13:
+        handOver.exitState = STATE_SCREEN_08;
+        handOver.backState = STATE_SCREEN_08;
+        handOver.itemsGiven = {
+            {"inventory_decoction_of_valerian",
+             LOC_GET_PICITEM("inventory_decoction_of_valerian", "Decoction of Valerian")},
+            {"inventory_comb", LOC_GET_PICITEM("inventory_comb", "Comb")},
+            {"inventory_water_pistol", LOC_GET_PICITEM("inventory_water_pistol", "Water Pistol")},
+            {"inventory_rear_sight", LOC_GET_PICITEM("inventory_rear_sight", "Rear Sight")}};
+        break;
+    // Scene 14 gives up the circus puzzle piece, which scene 04 then notes in the journal, and
+    // is left by its teleport back, to scene 04.
+    case STATE_SCREEN_14:
+        handOver.exitState = STATE_SCREEN_04;
+        handOver.flags = {{STATE_SCREEN_14, "m_bCircusPuzzlePartTaken", true}};
+        break;
     case STATE_SCREEN_15: handOver.backState = STATE_SCREEN_13; break;
     case STATE_SCREEN_16: handOver.backState = STATE_SCREEN_11; break;
     case STATE_SCREEN_17: handOver.backState = STATE_SCREEN_11; break;
@@ -122,7 +162,7 @@ void TSceneStandIn::LeaveByExit() {
     Sexy::OutputDebugFormat("Stand-in %s: handing over, leaving for %s\n", m_strClassName.c_str(),
                             GetStateName(exitState));
     for (const TStandInItem& item : m_HandOver.itemsGiven)
-        Inventory().AddItem(GetInventoryString(item.displayName.c_str()), item.item, 0, false, 0);
+        Inventory().AddItem(item.displayName, item.item, 0, false, 0);
     for (const std::string& item : m_HandOver.itemsTaken)
         Inventory().RemoveItem(item);
     for (const std::string& task : m_HandOver.journalTasks)

@@ -21,10 +21,11 @@
 
 struct TSceneTableRow;
 
-// An item a stand-in gives: its inventory widget and the name the bar shows.
+// An item a stand-in gives: its inventory widget and the name the bar shows, looked up where
+// the row is written (LOC_GET_PICITEM, so that the text export finds it there).
 struct TStandInItem {
     std::string item;          // "inventory_hammer"
-    std::string displayName;   // "Hammer"
+    std::string displayName;   // "Hammer", in the game's language
 };
 
 // A saved flag of another stand-in, set by this one's hand-over.

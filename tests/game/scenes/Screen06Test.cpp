@@ -536,7 +536,6 @@ TEST_P(Screen06WalkthroughTest, FromTheCutSceneThroughTheThreeZoomsToTheSellersD
     vftest::TextLookupRecord texts;
     ASSERT_TRUE(EnterScene(GetParam()));
     ASSERT_TRUE(walk.SkipTrailer(TScreen_06::TRAILER_NUMBER));
-    ASSERT_TRUE(walk.Seed("inventory_crampon", "Crampon", "Screen_11"));
     ASSERT_TRUE(SeedItems({"inventory_scissors", "inventory_rag", "inventory_mirror", "inventory_bucket_with_water",
                            "inventory_tentpeg"}));
     ASSERT_TRUE(UseAndWait("inventory_scissors", "Target_use_scissors"));
@@ -544,12 +543,9 @@ TEST_P(Screen06WalkthroughTest, FromTheCutSceneThroughTheThreeZoomsToTheSellersD
     ASSERT_TRUE(walk.OpenZoom(2));
     ASSERT_TRUE(ClickAndWait("z2_colored_stone_1"));
     ASSERT_TRUE(OpenBar());
-    ASSERT_TRUE(UseAndWait("inventory_crampon", "z2_Target_use_crampon"));
-    ASSERT_TRUE(ClickAndWait("z2_ticket"));
-    ASSERT_TRUE(OpenBar());
     ASSERT_TRUE(UseAndWait("inventory_tentpeg", "z2_Target_use_stake"));
     ASSERT_TRUE(ClickAndWait("z2_carnivalgate_part3"));
-    EXPECT_FALSE(Scene()->IsZoomOpen(1)) << "zoom 2 is done";
+    ASSERT_TRUE(walk.CloseZoom());
     ASSERT_TRUE(walk.RestartAndCompare());
     ASSERT_TRUE(walk.OpenZoom(1));
     ASSERT_TRUE(OpenBar());
@@ -558,6 +554,7 @@ TEST_P(Screen06WalkthroughTest, FromTheCutSceneThroughTheThreeZoomsToTheSellersD
     ASSERT_TRUE(UseAndWait("inventory_mirror", "z1_Target_use_mirror"));
     EXPECT_FALSE(Scene()->IsZoomOpen(0)) << "the door opened";
     ASSERT_TRUE(UseAndWait("inventory_bucket_with_water", "Target_use_bucket_with_water"));
+    // Behind the washed wall, scene 11 hands over the crampon.
     ASSERT_TRUE(game.Click("Target_Screen_11"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_11));
     ASSERT_TRUE(walk.SceneUp());
@@ -567,6 +564,12 @@ TEST_P(Screen06WalkthroughTest, FromTheCutSceneThroughTheThreeZoomsToTheSellersD
     ASSERT_TRUE(walk.SceneUp());
     ASSERT_TRUE(walk.WaitUntilIdle());
     EXPECT_FALSE(game.HasWidget(kSkipButton)) << "the cut-scene played once";
+    ASSERT_TRUE(Inventory().HasItem("inventory_crampon"));
+    ASSERT_TRUE(walk.OpenZoom(2));
+    ASSERT_TRUE(OpenBar());
+    ASSERT_TRUE(UseAndWait("inventory_crampon", "z2_Target_use_crampon"));
+    ASSERT_TRUE(ClickAndWait("z2_ticket"));
+    EXPECT_FALSE(Scene()->IsZoomOpen(1)) << "zoom 2 is done";
     ASSERT_TRUE(game.Click("Target_Screen_07"));
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_07));
     ASSERT_TRUE(walk.SceneUp());

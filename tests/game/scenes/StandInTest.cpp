@@ -27,6 +27,7 @@
 #include "game/scenes/Screen_13.h"
 #include "game/scenes/Screen_14.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/GameHarnessTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,66 @@ TEST(StandInTest, TheExitHandsOverTheRowsListAndARestartKeepsIt) {
     game.RequestClose();
     ASSERT_TRUE(game.RestartAndContinue(STATE_SCREEN_07));
     expectHandedOver(game.App(), "after a restart");
+}
+
+// The hand-overs of the scenes beyond the first half, as the story meets them: each entered
+// by "-screen" (from nowhere known), left by "StandIn_Exit" into the scene the story goes on in,
+// with what the real scene gives, takes, notes and moves on.
+TEST(StandInTest, TheSecondHalfsStandInsHandOverWhatTheStoryNeeds) {
+    struct Case {
+        const char* name;
+        int location, state, exitState;
+        std::vector<std::string> held;    // in the bar before the exit
+        std::vector<std::string> given;   // in the bar after it
+        std::vector<std::string> taken;   // gone from the bar
+        std::vector<std::string> tasks;
+        bool circusPieceTaken;            // stand-in 14's flag, which scene 04 reads
+        int kitePuzzleStage;              // stand-in 10P1's stage, which scene 02 reads
+    };
+    const Case cases[] = {
+        {"09, the ferris wheel", 109, STATE_SCREEN_09, STATE_SCREEN_08, {},
+         {"inventory_scoop_net", "inventory_hammer", "inventory_green_jewel", "inventory_chicken_food"}, {}, {},
+         false, 0},
+        {"10, the altar, by its teleport", 110, STATE_SCREEN_10, STATE_SCREEN_02, {"inventory_kite"}, {},
+         {"inventory_kite"}, {"task_loc_1_22"}, false, 1},
+        {"11, the hatch", 111, STATE_SCREEN_11, STATE_SCREEN_06, {}, {"inventory_crampon"}, {}, {}, false, 0},
+        {"12, the voodoo seller", 112, STATE_SCREEN_12, STATE_SCREEN_07, {}, {"inventory_eaglestatue"}, {}, {},
+         false, 0},
+        {"13, the circus", 113, STATE_SCREEN_13, STATE_SCREEN_08, {},
+         {"inventory_decoction_of_valerian", "inventory_comb", "inventory_water_pistol", "inventory_rear_sight"},
+         {}, {}, false, 0},
+        {"14, the sack shelter, by its teleport back", 114, STATE_SCREEN_14, STATE_SCREEN_04, {}, {}, {}, {}, true,
+         0},
+    };
+    for (const Case& c : cases) {
+        vftest::TextLookupRecord texts;
+        GameHarness game;
+        ASSERT_TRUE(StartAt(game, c.location, c.state)) << c.name;
+        GameApp* app = game.App();
+        for (const std::string& item : c.held)
+            app->m_Inventory.AddItem("Kite", item, 0, false, 0);
+        for (const std::string& item : c.given)
+            EXPECT_FALSE(app->m_Inventory.HasItem(item)) << c.name << ": " << item << " before the exit";
+        ASSERT_TRUE(LeaveFor(game, c.exitState)) << c.name;
+        EXPECT_EQ(game.State(), c.exitState) << c.name << ": the scene it leads to is up";
+        for (const std::string& item : c.given)
+            EXPECT_TRUE(app->m_Inventory.HasItem(item)) << c.name << ": " << item;
+        for (const std::string& item : c.taken)
+            EXPECT_FALSE(app->m_Inventory.HasItem(item)) << c.name << ": " << item;
+        for (const std::string& task : c.tasks)
+            EXPECT_TRUE(app->HasFoundTask(task)) << c.name << ": " << task;
+        EXPECT_EQ(FindScene<TScreen_14>(app)->m_bCircusPuzzlePartTaken, c.circusPieceTaken) << c.name;
+        EXPECT_EQ(FindScene<TScreen_10P1>(app)->m_iCurState, c.kitePuzzleStage) << c.name;
+        const size_t items = app->m_Inventory.GetItems().size();
+        // Each step is taken once: back in and out again changes nothing.
+        if (c.exitState == STATE_SCREEN_08 || c.exitState == STATE_SCREEN_06 || c.exitState == STATE_SCREEN_07) {
+            app->SetState(c.state);
+            ASSERT_TRUE(game.RunUntilIdle()) << c.name;
+            ASSERT_TRUE(LeaveFor(game, c.exitState)) << c.name << ", again";
+            EXPECT_EQ(app->m_Inventory.GetItems().size(), items) << c.name << ": nothing given twice";
+        }
+        EXPECT_TRUE(vftest::ExportCoversTexts()) << c.name << ": the names the bar shows";
+    }
 }
 
 // Each scene another scene reads is found by its own class, in its own state's slot.

@@ -1,0 +1,562 @@
+// The game played as a player plays it, from a new game, in story order, at every difficulty:
+// clicks, moves and waits only, no seed (the walk is in story mode and refuses one). What the
+// scenes not built yet give is handed over by their stand-ins when the story visits them.
+//
+// Each stretch of the story is one helper below, named for what the player does there; the test
+// runs them in order and, at the end of what stands, checks what a finished stretch leaves: no
+// seed used, the inventory holding exactly what later scenes take, no consumed item over the
+// bar, every text looked up exported, and the save's scene elements as the golden document has
+// them. Each scene's first visit has a restart in the middle, at an idle moment; one restart
+// comes while a cut-scene plays and one while a use animation runs towards its end member.
+//
+// The story stands up to scene 06's zoom 1 (the mirror opens the seller's door); it goes on
+// with scene 07's first cut-scene.
+
+#include "engine/AnimationContainer.h"
+#include "engine/kvManager.h"
+#include "game/GameApp.h"
+#include "game/gameplay/scene/SceneSkeleton.h"
+#include "game/scenes/SceneStandIns.h"
+#include "game/scenes/SceneTable.h"
+#include "game/scenes/Screen_01.h"
+#include "game/scenes/Screen_01P1.h"
+#include "game/scenes/Screen_02.h"
+#include "game/scenes/Screen_03.h"
+#include "game/scenes/Screen_03H1.h"
+#include "game/scenes/Screen_06.h"
+#include "game/scenes/Screen_06H1.h"
+#include "tests/support/FileText.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/GameHarnessTexts.h"
+#include "tests/support/GameHarnessWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Result = ::testing::AssertionResult;
+
+// The use animation of scene 01 whose end member lines the crocodiles up.
+constexpr const char* kUseFish = "screen\\screen_01\\use_fish.xml";
+
+// The objects of scene 03H1's first list: those free from the start, and those that wait for
+// the three interactions.
+const std::vector<std::string> kGlassesFirstFree = {"i_ball",  "i_yo-yo", "i_cogwheel",    "i_curtain_truss", "i_two",
+                                                    "i_shell", "i_clown", "i_chess_queen", "i_umbrella"};
+const std::vector<std::string> kGlassesFirstWaiting = {"i_hat_with_bow", "i_toothbrush", "i_metalbutterfly"};
+// The plain objects of scene 06H1's first list, one of which the list drops by chance: the save
+// names the seven found, which differ from run to run.
+const std::vector<std::string> kTrunkChanceObjects = {"i_bone",  "i_baseball",  "i_dice",  "i_glove",
+                                                      "i_tiger", "i_lightbulb", "i_meter", "i_scorpion"};
+
+// The text with each found chance object of 06H1 named alike, so that documents of two runs
+// compare equal when they differ only by the object the list dropped.
+std::string WithoutChanceObjects(std::string text) {
+    for (const std::string& object : kTrunkChanceObjects) {
+        const std::string found = "<HideObject Widget=\"" + object + "\" />";
+        for (size_t at = text.find(found); at != std::string::npos; at = text.find(found, at))
+            text.replace(at, found.size(), "<HideObject Widget=\"(found by chance)\" />");
+    }
+    return text;
+}
+
+class Playthrough {
+public:
+    explicit Playthrough(int difficulty) : m_iDifficulty(difficulty) { m_Game.SetDrawing(false); }
+
+    // ---- The player's actions --------------------------------------------------------------
+    Result ClickAndWait(const std::string& widget) {
+        if (Result click = m_Game.Click(widget); !click)
+            return click << " (" << widget << " in " << GetStateName(m_Game.State()) << ")";
+        return m_Walk.WaitUntilIdle();
+    }
+    // The bar slid in as a player brings it: the mouse down over it (inside a close-up the
+    // frame's closing margin lies over the bar's button).
+    Result OpenBar() {
+        m_Game.MoveTo(gKvManager->GetWidescreenOffset() + 512, 745);
+        m_Game.Step();
+        if (Result open = m_Game.RunUntil([&] { return Inventory().IsHudOpen(); }, "the bar"); !open)
+            return open;
+        return m_Walk.WaitUntilIdle();
+    }
+    // The item taken from the bar and used on the target, then idle.
+    Result Use(const std::string& item, const std::string& target) {
+        if (Result bar = OpenBar(); !bar)
+            return bar;
+        if (Result use = m_Walk.UseItemOn(item, target); !use)
+            return use << " (" << item << " on " << target << ")";
+        return m_Walk.WaitUntilIdle();
+    }
+    // Into a neighbour by its exit, up and idle there.
+    Result GoTo(const std::string& exit, int state) {
+        if (Result entered = m_Walk.Enter(exit, state); !entered)
+            return entered << " (" << exit << " from " << GetStateName(m_Game.State()) << ")";
+        return ::testing::AssertionSuccess();
+    }
+    // The first visit of a scene: the restart in its middle, once per scene.
+    Result FirstVisitRestart() {
+        const int state = m_Game.State();
+        if (!m_Restarted.insert(state).second)
+            return ::testing::AssertionSuccess();
+        if (Result restart = m_Walk.RestartAndCompare(); !restart)
+            return restart << " (in " << GetStateName(state) << ")";
+        return ::testing::AssertionSuccess();
+    }
+    // The player quits while something plays out and comes back: the game resumes it.
+    Result QuitAndResume() {
+        const int state = m_Game.State();
+        m_Game.RequestClose();
+        return m_Game.RestartAndContinue(state);
+    }
+
+    // ---- The stretches of the story ---------------------------------------------------------
+    // A new game; scene 01: the broom of five twigs, the horn and the fish; the crocodile search
+    // (01P1); the fish to the crocodiles, cut off by a restart while it is eaten; over to 02.
+    Result Prologue() {
+        if (Result menu = m_Game.BootToMenu(); !menu)
+            return menu;
+        if (Result started = m_Walk.NewGame(m_iDifficulty, m_iDifficulty == 1); !started)
+            return started;
+        if (m_Game.State() != STATE_SCREEN_01)
+            return ::testing::AssertionFailure() << "the story began in " << GetStateName(m_Game.State());
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        for (int n = 1; n <= 5; ++n) {
+            const std::string twig = "z1_u_twig" + std::to_string(n);
+            if (Result take = m_Game.Click(twig); !take)
+                return take << " (" << twig << ")";
+            if (Result put = ClickAndWait("z1_Target_use_twigs"); !put)
+                return put;
+        }
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        for (const char* item : {"z1_i_stone", "z1_i_panicle"})
+            if (Result take = ClickAndWait(item); !take)
+                return take;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result horn = Use("inventory_horn", "z2_Target_use_stone"); !horn)
+            return horn;
+        if (Result fish = ClickAndWait("z2_i_fish"); !fish)
+            return fish;
+        if (Result search = GoTo("Target_Screen_01_p1", STATE_SCREEN_01P1); !search)
+            return search;
+        for (int n : {1, 12, 2}) {
+            if (Result found = ClickAndWait("alligator_hide" + std::to_string(n)); !found)
+                return found;
+        }
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        for (int n : {4, 5}) {
+            if (Result found = ClickAndWait("alligator_hide" + std::to_string(n)); !found)
+                return found;
+        }
+        if (Result last = m_Game.Click("alligator_hide6"); !last)
+            return last;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_01, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        // The fish thrown to the crocodiles: the player quits while they eat.
+        if (Result bar = OpenBar(); !bar)
+            return bar;
+        if (Result fish = m_Walk.UseItemOn("inventory_fish", "Target_use_fish"); !fish)
+            return fish;
+        m_Game.Step(3);
+        if (!TSceneSkeleton::IsAnimationRunning(kUseFish))
+            return ::testing::AssertionFailure() << "the crocodiles are not eating";
+        if (Result resumed = QuitAndResume(); !resumed)
+            return resumed;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (!FindScene<TScreen_01>(m_Game.App())->m_bFishUsed)
+            return ::testing::AssertionFailure() << "the fish's end did not run after the restart";
+        return GoTo("Target_Screen_02", STATE_SCREEN_02);
+    }
+
+    // Scene 02's rope ladder and the word with the friend (zoom 4); scene 03's leaves swept with
+    // the panicle, the pruner under them (zoom 1); 03H1's first list, paid with the umbrella.
+    Result GardenFirstRound() {
+        if (Result zoom = m_Walk.OpenZoom(4); !zoom)
+            return zoom;
+        for (const char* click : {"z4_i_ropeladder", "z4_Target_info_friend"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result gate = GoTo("Target_Screen_03", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result sweep = Use("inventory_panicle", "z1_Target_use_panicle"); !sweep)
+            return sweep;
+        if (Result pruner = ClickAndWait("z1_i_gardenpruner"); !pruner)
+            return pruner;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        // 03H1, the first list: the cover lifted, the bow on the hat, the butterfly's halves.
+        if (Result glasses = GoTo("Target_Screen_03_h1", STATE_SCREEN_03H1); !glasses)
+            return glasses;
+        if (Result found = FindAll(kGlassesFirstFree); !found)
+            return found;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result cover = ClickAndWait("u_cover2"); !cover)
+            return cover;
+        if (Result bow = UseFromScene("u_bow", "hat"); !bow)
+            return bow;
+        if (Result butterfly = UseFromScene("u_metalbutterfly_left", "Target_use_metalbutterfly_right"); !butterfly)
+            return butterfly;
+        if (Result found = FindAll(kGlassesFirstWaiting); !found)
+            return found;
+        if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
+            return ok;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_03, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        return m_Walk.WaitUntilIdle();
+    }
+
+    // Back in 02: the umbrella over the well and the key (zoom 1), the pruner on the ivy
+    // (zoom 2), the ladder hung with the ivy (zoom 3; at difficulty 1 the diary step it shows is
+    // ended by the journal opened and closed); 03's trunk opened with the key, the handle and the
+    // rag taken (zoom 2); the handle on 02's nail puller (zoom 4).
+    Result HouseAndTrunk() {
+        if (Result house = GoTo("Target_Back", STATE_SCREEN_02); !house)
+            return house;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result umbrella = Use("inventory_umbrella", "z1_Target_use_umbrella"); !umbrella)
+            return umbrella;
+        if (Result key = ClickAndWait("z1_i_key"); !key)
+            return key;
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result pruner = Use("inventory_gardenpruner", "z2_Target_use_gardenpruner"); !pruner)
+            return pruner;
+        for (const char* item : {"z2_i_ivy_bush", "z2_i_carnivalgate_part1"})
+            if (Result take = ClickAndWait(item); !take)
+                return take;
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result zoom = m_Walk.OpenZoom(3); !zoom)
+            return zoom;
+        if (m_iDifficulty == 1) {
+            // The diary opened and closed, as the step asks (the step itself shows only while
+            // this run has the tutorial accepted; a continued game has not).
+            if (Result diary = ClickAndWait("GAMEMENU_book_button"); !diary)
+                return diary;
+            if (!App()->m_InGameMenu.IsJournalOpen())
+                return ::testing::AssertionFailure() << "the diary did not open";
+            if (Result close = m_Walk.ClickKey("OnMenuBookButtonCloseClick"); !close)
+                return close;
+            if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+                return idle;
+            if (App()->m_InGameMenu.IsJournalOpen() || App()->m_TutorialWindow.m_bTutorialVisible)
+                return ::testing::AssertionFailure() << "the diary or its step stays on screen";
+        }
+        for (const char* item : {"inventory_ropeladder", "inventory_ivy_bush"})
+            if (Result use = Use(item, "z3_Target_use_ropeladder"); !use)
+                return use;
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result gate = GoTo("Target_Screen_03", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result key = Use("inventory_key", "z2_Target_use_key"); !key)
+            return key;
+        for (const char* click : {"z2_Target_wardrobetrunk", "z2_i_handle", "z2_i_rag"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result house = GoTo("Target_Back", STATE_SCREEN_02); !house)
+            return house;
+        if (Result zoom = m_Walk.OpenZoom(4); !zoom)
+            return zoom;
+        if (Result handle = Use("inventory_handle", "z4_Target_use_handle"); !handle)
+            return handle;
+        return ClickAndWait("z4_nail_puller2");
+    }
+
+    // Scene 06's first visit: its cut-scene, cut off by a restart and played again, then skipped;
+    // the leaves moved and the scissors part taken (zoom 3); the part on the stake and the gate
+    // part behind it (zoom 2); back in 02 the scissors mended, the seine cut (zoom 2); the trunk
+    // of 06 cut open with the scissors.
+    Result LandroverFirstVisit() {
+        if (Result gate = GoTo("Target_Screen_03", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result way = m_Game.Click("Target_Screen_06"); !way)
+            return way;
+        if (Result entered = m_Game.RunUntilState(STATE_SCREEN_06, 400); !entered)
+            return entered;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        const std::string skip = "T" + std::to_string(TScreen_06::TRAILER_NUMBER) + "_skip";
+        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "06's cut-scene", 400); !shown)
+            return shown;
+        m_Game.Step(30);
+        if (Result resumed = QuitAndResume(); !resumed)
+            return resumed;
+        if (Result again = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "06's cut-scene again", 400); !again)
+            return again;
+        if (Result skipped = m_Walk.SkipTrailer(TScreen_06::TRAILER_NUMBER); !skipped)
+            return skipped;
+        if (Result zoom = m_Walk.OpenZoom(3); !zoom)
+            return zoom;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        for (const char* click : {"z3_Target_click_leaves", "z3_scissors_part_2"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result stake = Use("inventory_scissors_part2", "z2_Target_use_stake"); !stake)
+            return stake;
+        if (Result part = ClickAndWait("z2_carnivalgate_part3"); !part)
+            return part;
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result gate = GoTo("Target_Back", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result house = GoTo("Target_Back", STATE_SCREEN_02); !house)
+            return house;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result mend = Use("inventory_scissors_part2", "z2_Target_use_scissors_part2"); !mend)
+            return mend;
+        if (Result scissors = ClickAndWait("z2_i_scissors"); !scissors)
+            return scissors;
+        if (Result cut = Use("inventory_scissors", "z2_Target_use_scissors"); !cut)
+            return cut;
+        if (Result seine = ClickAndWait("z2_i_seine"); !seine)
+            return seine;
+        if (Result gate = GoTo("Target_Screen_03", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result landrover = GoTo("Target_Screen_06", STATE_SCREEN_06); !landrover)
+            return landrover;
+        return Use("inventory_scissors", "Target_use_scissors");
+    }
+
+    // 06H1's first list, paid with the screwdriver; 03's mirror unscrewed with it (zoom 2); 06's
+    // door: the rag, then the mirror (zoom 1), the seller's door open.
+    Result TrunkAndMirror() {
+        if (Result trunk = GoTo("Target_Screen_06_h1", STATE_SCREEN_06H1); !trunk)
+            return trunk;
+        if (Result found = FindListed({"Screw Driver", "Lampshade"}); !found)
+            return found;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result lid = ClickAndWait("Target_click_case1"); !lid)
+            return lid;
+        if (Result screwdriver = ClickAndWait("i_screwdriver"); !screwdriver)
+            return screwdriver;
+        if (Result thread = UseFromScene("u_thread", "Target_use_thread"); !thread)
+            return thread;
+        if (Result lampshade = m_Game.Click("i_lampshade"); !lampshade)
+            return lampshade;
+        if (Result window =
+                m_Game.RunUntil([&] { return App()->m_HOFoundWindow.IsVisible(); }, "the found window", 600);
+            !window)
+            return window;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
+            return ok;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_06, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result gate = GoTo("Target_Back", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result unscrew = Use("inventory_screwdriver", "z2_Target_use_screwdriver"); !unscrew)
+            return unscrew;
+        if (Result mirror = ClickAndWait("z2_i_mirror"); !mirror)
+            return mirror;
+        if (Result landrover = GoTo("Target_Screen_06", STATE_SCREEN_06); !landrover)
+            return landrover;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result rag = Use("inventory_rag", "z1_Target_use_rag"); !rag)
+            return rag;
+        return Use("inventory_mirror", "z1_Target_use_mirror");
+    }
+
+    // ---- The end checks of what stands -------------------------------------------------------
+    // The walk never seeded: it stayed in story mode from the new game.
+    Result NoSeedUsed() const {
+        if (!m_Walk.StoryMode())
+            return ::testing::AssertionFailure() << "the walk left story mode";
+        return ::testing::AssertionSuccess();
+    }
+    // The inventory holds exactly these items (in any order).
+    Result InventoryHolds(const std::set<std::string>& expected) const {
+        std::set<std::string> held;
+        for (const TInventoryItem& item : Inventory().GetItems())
+            held.insert(item.inventoryWidgetName);
+        if (held == expected)
+            return ::testing::AssertionSuccess();
+        std::ostringstream text;
+        for (const std::string& item : held)
+            text << " " << item;
+        return ::testing::AssertionFailure() << "the inventory holds" << text.str();
+    }
+    // Nothing hangs on the cursor and the bar is back.
+    Result NoItemOverTheBar() const {
+        if (App()->m_Cursor.GetAttachment() != nullptr)
+            return ::testing::AssertionFailure() << "an item hangs on the cursor";
+        if (Inventory().IsHudHidden())
+            return ::testing::AssertionFailure() << "the HUD stays hidden";
+        if (Inventory().IsFlyInRunning())
+            return ::testing::AssertionFailure() << "an item still flies";
+        return ::testing::AssertionSuccess();
+    }
+    // The save's elements of these scenes as written now, in that order, in one document
+    // (frame fractions aside); an element not saved is an empty one of its name.
+    std::string SceneElements(const std::vector<std::string>& outers) const {
+        std::ostringstream text;
+        text << "<?xml version=\"1.0\" ?>\n<GameApp>\n";
+        const std::map<std::string, std::string> saved = m_Walk.AllSavedElements();
+        for (const std::string& outer : outers) {
+            const auto found = saved.find(outer);
+            text << (found == saved.end() ? "<" + outer + " />\n" : vftest::WithoutFrameFractions(found->second));
+        }
+        text << "</GameApp>\n";
+        return text.str();
+    }
+
+    vftest::GameHarness& Game() { return m_Game; }
+    vftest::SceneWalk& Walk() { return m_Walk; }
+
+private:
+    GameApp* App() const { return m_Game.App(); }
+    TInventory& Inventory() const { return m_Game.App()->m_Inventory; }
+
+    Result FindAll(const std::vector<std::string>& objects) {
+        for (const std::string& object : objects)
+            if (Result found = ClickAndWait(object); !found)
+                return found;
+        return ::testing::AssertionSuccess();
+    }
+    // A usable of the scene picked up and clicked on its target.
+    Result UseFromScene(const std::string& usable, const std::string& target) {
+        if (Result take = m_Game.Click(usable); !take)
+            return take << " (" << usable << ")";
+        m_Game.Step();
+        return ClickAndWait(target);
+    }
+    // Every object of the entries the list shows, but the ones named, found by their pictures:
+    // the list's entries come by chance, and the player reads them off the list.
+    Result FindListed(const std::vector<std::string>& except) {
+        auto* scene = dynamic_cast<THiddenObjectGame*>(App()->m_pCurScreen);
+        if (scene == nullptr)
+            return ::testing::AssertionFailure() << "no scene is current";
+        const THiddenObjectsList& list = App()->m_HOList;
+        std::vector<std::string> entries;
+        for (int i = 1; i <= list.GetUsedCount(); ++i)
+            entries.push_back(list.GetSlot(i).displayName);
+        for (const std::string& entry : entries) {
+            if (std::find(except.begin(), except.end(), entry) != except.end())
+                continue;
+            std::vector<std::string> widgets;
+            for (const HiddenObject& object : scene->GetHiddenObjects())
+                if (object.displayName == entry)
+                    for (const HiddenObjectInstance& instance : object.instances)
+                        if (!instance.bFound)
+                            widgets.push_back(instance.widget);
+            if (widgets.empty())
+                return ::testing::AssertionFailure() << "the list shows \"" << entry << "\", which no object answers";
+            for (const std::string& widget : widgets)
+                if (Result found = ClickAndWait(widget); !found)
+                    return found;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    int m_iDifficulty;
+    vftest::GameHarness m_Game;
+    vftest::SceneWalk m_Walk{m_Game};
+    std::set<int> m_Restarted;
+};
+
+// The scenes with their own code on the story's path so far, by their save elements.
+std::vector<std::string> BuiltSceneElements() {
+    std::vector<std::string> outers;
+    for (int state : {STATE_SCREEN_01, STATE_SCREEN_01P1, STATE_SCREEN_02, STATE_SCREEN_03, STATE_SCREEN_03H1,
+                      STATE_SCREEN_06, STATE_SCREEN_06H1})
+        outers.push_back(FindSceneRow(state)->saveElement);
+    return outers;
+}
+
+// What the story holds after the seller's door opened: what later scenes take, each by the
+// scene that takes it.
+const std::set<std::string> kHeldAtTheSellersDoor = {
+    "inventory_carnivalgate_part1",   // scene 03's gate, zoom 3
+    "inventory_carnivalgate_part3",   // scene 03's gate, zoom 3
+    "inventory_nail_puller",          // scene 04's boards
+    "inventory_seine",                // scene 09's net
+    "inventory_screwdriver",          // scene 15
+};
+
+class PlaythroughTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlaythroughTest, FromANewGameInStoryOrder) {
+    const int difficulty = GetParam();
+    const auto started = std::chrono::steady_clock::now();
+    vftest::TextLookupRecord texts;
+    Playthrough play(difficulty);
+    ASSERT_TRUE(play.Prologue());
+    ASSERT_TRUE(play.GardenFirstRound());
+    ASSERT_TRUE(play.HouseAndTrunk());
+    ASSERT_TRUE(play.LandroverFirstVisit());
+    ASSERT_TRUE(play.TrunkAndMirror());
+    EXPECT_EQ(play.Game().State(), STATE_SCREEN_06);
+    EXPECT_TRUE(play.Game().Shown("Target_Screen_07")) << "the seller's door is open";
+
+    EXPECT_TRUE(play.NoSeedUsed());
+    EXPECT_TRUE(play.InventoryHolds(kHeldAtTheSellersDoor));
+    EXPECT_TRUE(play.NoItemOverTheBar());
+    EXPECT_TRUE(vftest::ExportCoversTexts());
+    // The scene elements pin their attributes' order and what writes them; the tutorial
+    // accepted at difficulty 1 leaves scene 01's message counter where its last step stood.
+    const std::string goldenName =
+        difficulty == 1 ? "playthrough_save_golden_tutorial.xml" : "playthrough_save_golden.xml";
+    const std::string golden = vftest::ReadFile(VF_SOURCE_DIR "/tests/game/data/" + goldenName);
+    ASSERT_FALSE(golden.empty()) << goldenName;
+    const std::string saved = WithoutChanceObjects(play.SceneElements(BuiltSceneElements()));
+    if (golden != saved) {
+        const std::string written = "playthrough_saved_" + std::to_string(difficulty) + ".xml";
+        std::ofstream(written) << saved;
+        ADD_FAILURE() << "the save's scene elements differ from " << goldenName << "; this run's are in " << written;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("Playthrough at difficulty %d: %.1f s of wall time\n", difficulty, seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulty, PlaythroughTest, ::testing::Values(1, 2, 3));
+
+}   // namespace
