@@ -378,6 +378,9 @@ void TScreen_04::ListContent(TSceneContentRefs* refs) const {
         refs->widgets.push_back({name, ""});
     refs->journalPages.push_back("task_loc_1_7");
     refs->journalPages.push_back("task_loc_1_28");
+    // Scene 10 adds this task and the stairway reads it: while scene 10 is a stand-in, its page
+    // is made here.
+    refs->journalPages.push_back("task_loc_1_22");
     for (const char* item : {"inventory_nail_puller", "inventory_eaglestatue", "inventory_thread"})
         refs->inventoryItems.push_back(item);
 }
