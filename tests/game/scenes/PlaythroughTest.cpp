@@ -9,8 +9,8 @@
 // them. Each scene's first visit has a restart in the middle, at an idle moment; one restart
 // comes while a cut-scene plays and one while a use animation runs towards its end member.
 //
-// The story stands up to scene 06's zoom 1 (the mirror opens the seller's door); it goes on
-// with scene 07's first cut-scene.
+// The story stands up to the first entry into scene 08 (the gate of 03 opened); it goes on
+// with the stand-in 09.
 
 #include "engine/AnimationContainer.h"
 #include "engine/kvManager.h"
@@ -25,6 +25,8 @@
 #include "game/scenes/Screen_03H1.h"
 #include "game/scenes/Screen_06.h"
 #include "game/scenes/Screen_06H1.h"
+#include "game/scenes/Screen_07.h"
+#include "game/scenes/Screen_08.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GameHarnessTexts.h"
@@ -56,6 +58,11 @@ constexpr const char* kUseFish = "screen\\screen_01\\use_fish.xml";
 const std::vector<std::string> kGlassesFirstFree = {"i_ball",  "i_yo-yo", "i_cogwheel",    "i_curtain_truss", "i_two",
                                                     "i_shell", "i_clown", "i_chess_queen", "i_umbrella"};
 const std::vector<std::string> kGlassesFirstWaiting = {"i_hat_with_bow", "i_toothbrush", "i_metalbutterfly"};
+// Its second list, likewise (the waiting ones under the paper cup, the horse and the sail).
+const std::vector<std::string> kGlassesSecondFree = {"i_butterfly", "i_chicken_feet", "i_mouse", "i_sundial",
+                                                     "i_flag",      "i_moon",         "i_rose",  "i_chestnut",
+                                                     "i_tentpeg"};
+const std::vector<std::string> kGlassesSecondWaiting = {"i_phone_toy", "i_toy_horse", "i_boat_with_sail"};
 // The plain objects of scene 06H1's first list, one of which the list drops by chance: the save
 // names the seven found, which differ from run to run.
 const std::vector<std::string> kTrunkChanceObjects = {"i_bone",  "i_baseball",  "i_dice",  "i_glove",
@@ -406,6 +413,70 @@ public:
         return Use("inventory_mirror", "z1_Target_use_mirror");
     }
 
+    // Through the seller's door into scene 07: her first talk, skipped, and the gate part she
+    // holds out; back through 06 to 03, 03H1's second list, paid with the tent peg; the three
+    // gate parts in 03's lock (zoom 3), and through the open gate into scene 08.
+    Result SellerAndGate() {
+        if (Result stall = GoTo("Target_Screen_07", STATE_SCREEN_07); !stall)
+            return stall;
+        if (Result seller = m_Game.Click("Seller"); !seller)
+            return seller;
+        const std::string skip = "T" + std::to_string(TScreen_07::kTrailer1Number) + "_skip";
+        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "07's first cut-scene", 400); !shown)
+            return shown;
+        if (Result skipped = m_Walk.SkipTrailer(TScreen_07::kTrailer1Number); !skipped)
+            return skipped;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result part = ClickAndWait("carnivalgate_part2"); !part)
+            return part;
+        if (Result landrover = GoTo("Target_Back", STATE_SCREEN_06); !landrover)
+            return landrover;
+        if (Result gate = GoTo("Target_Back", STATE_SCREEN_03); !gate)
+            return gate;
+        // (At difficulty 1 the booth's sparkle lies over it.)
+        if (m_Game.Property("Target_Screen_03_h1", "Visible") != "1")
+            return ::testing::AssertionFailure() << "the booth shows no second list";
+        if (Result glasses = GoTo("Target_Screen_03_h1", STATE_SCREEN_03H1); !glasses)
+            return glasses;
+        if (FindScene<TScreen_03H1>(App())->m_iCurState != TScreen_03H1::STAGE_SECOND_LIST)
+            return ::testing::AssertionFailure() << "03H1 is not at its second list";
+        if (Result found = FindAll(kGlassesSecondFree); !found)
+            return found;
+        for (const auto& [usable, target] : std::vector<std::pair<const char*, const char*>>{
+                 {"u_paper_cup", "paper_cup"}, {"u_horse", "horse1"}, {"u_sail", "boat"}})
+            if (Result used = UseFromScene(usable, target); !used)
+                return used;
+        if (Result phone = ClickAndWait("Target_use_phone_toy"); !phone)
+            return phone;
+        if (Result found = FindAll(kGlassesSecondWaiting); !found)
+            return found;
+        if (Result window =
+                m_Game.RunUntil([&] { return App()->m_HOFoundWindow.IsVisible(); }, "the found window", 600);
+            !window)
+            return window;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
+            return ok;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_03, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result zoom = m_Walk.OpenZoom(3); !zoom)
+            return zoom;
+        for (const char* n : {"1", "2", "3"})
+            if (Result part = Use(std::string("inventory_carnivalgate_part") + n,
+                                  std::string("z3_Target_use_carnivalgate_part") + n);
+                !part)
+                return part;
+        if (m_Game.Shown("Target_zoom_3"))
+            return ::testing::AssertionFailure() << "the gate's lock stays to be opened";
+        return GoTo("Tagret_Screen_08", STATE_SCREEN_08);
+    }
+
     // ---- The end checks of what stands -------------------------------------------------------
     // The walk never seeded: it stayed in story mode from the new game.
     Result NoSeedUsed() const {
@@ -507,19 +578,19 @@ private:
 std::vector<std::string> BuiltSceneElements() {
     std::vector<std::string> outers;
     for (int state : {STATE_SCREEN_01, STATE_SCREEN_01P1, STATE_SCREEN_02, STATE_SCREEN_03, STATE_SCREEN_03H1,
-                      STATE_SCREEN_06, STATE_SCREEN_06H1})
+                      STATE_SCREEN_04, STATE_SCREEN_05, STATE_SCREEN_05P1, STATE_SCREEN_06, STATE_SCREEN_06H1,
+                      STATE_SCREEN_07, STATE_SCREEN_07P1, STATE_SCREEN_08})
         outers.push_back(FindSceneRow(state)->saveElement);
     return outers;
 }
 
-// What the story holds after the seller's door opened: what later scenes take, each by the
-// scene that takes it.
-const std::set<std::string> kHeldAtTheSellersDoor = {
-    "inventory_carnivalgate_part1",   // scene 03's gate, zoom 3
-    "inventory_carnivalgate_part3",   // scene 03's gate, zoom 3
-    "inventory_nail_puller",          // scene 04's boards
-    "inventory_seine",                // scene 09's net
-    "inventory_screwdriver",          // scene 15
+// What the story holds at the end of what stands: what later scenes take, each by the scene
+// that takes it.
+const std::set<std::string> kHeldAtTheEnd = {
+    "inventory_nail_puller",   // scene 04's boards
+    "inventory_seine",         // scene 09's net
+    "inventory_screwdriver",   // scene 15
+    "inventory_tentpeg",       // scene 08's rope, zoom 1
 };
 
 class PlaythroughTest : public ::testing::TestWithParam<int> {};
@@ -534,11 +605,11 @@ TEST_P(PlaythroughTest, FromANewGameInStoryOrder) {
     ASSERT_TRUE(play.HouseAndTrunk());
     ASSERT_TRUE(play.LandroverFirstVisit());
     ASSERT_TRUE(play.TrunkAndMirror());
-    EXPECT_EQ(play.Game().State(), STATE_SCREEN_06);
-    EXPECT_TRUE(play.Game().Shown("Target_Screen_07")) << "the seller's door is open";
+    ASSERT_TRUE(play.SellerAndGate());
+    EXPECT_EQ(play.Game().State(), STATE_SCREEN_08);
 
     EXPECT_TRUE(play.NoSeedUsed());
-    EXPECT_TRUE(play.InventoryHolds(kHeldAtTheSellersDoor));
+    EXPECT_TRUE(play.InventoryHolds(kHeldAtTheEnd));
     EXPECT_TRUE(play.NoItemOverTheBar());
     EXPECT_TRUE(vftest::ExportCoversTexts());
     // The scene elements pin their attributes' order and what writes them; the tutorial
