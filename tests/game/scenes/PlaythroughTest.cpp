@@ -9,8 +9,8 @@
 // them. Each scene's first visit has a restart in the middle, at an idle moment; one restart
 // comes while a cut-scene plays and one while a use animation runs towards its end member.
 //
-// The story stands up to the first entry into scene 08 (the gate of 03 opened); it goes on
-// with the stand-in 09.
+// The story stands up to scene 05's zoom 1 (the magnet on its line); it goes on with the
+// chicken taken to scene 07's seller.
 
 #include "engine/AnimationContainer.h"
 #include "engine/kvManager.h"
@@ -24,6 +24,9 @@
 #include "game/scenes/Screen_03.h"
 #include "game/scenes/Screen_03H1.h"
 #include "game/scenes/Screen_06.h"
+#include "game/scenes/Screen_04.h"
+#include "game/scenes/Screen_05.h"
+#include "game/scenes/Screen_05P1.h"
 #include "game/scenes/Screen_06H1.h"
 #include "game/scenes/Screen_07.h"
 #include "game/scenes/Screen_08.h"
@@ -62,6 +65,8 @@ const std::vector<std::string> kGlassesFirstWaiting = {"i_hat_with_bow", "i_toot
 const std::vector<std::string> kGlassesSecondFree = {"i_butterfly", "i_chicken_feet", "i_mouse", "i_sundial",
                                                      "i_flag",      "i_moon",         "i_rose",  "i_chestnut",
                                                      "i_tentpeg"};
+// The cells of scene 05P1's maze the chicken is sent to, in order, to its end.
+const char* const kMazePath[] = {"CELL_71", "CELL_74", "CELL_44", "CELL_47", "CELL_67", "CELL_68", "CELL_78"};
 const std::vector<std::string> kGlassesSecondWaiting = {"i_phone_toy", "i_toy_horse", "i_boat_with_sail"};
 // The plain objects of scene 06H1's first list, one of which the list drops by chance: the save
 // names the seven found, which differ from run to run.
@@ -477,6 +482,94 @@ public:
         return GoTo("Tagret_Screen_08", STATE_SCREEN_08);
     }
 
+    // Scene 08's first visit: nothing to do there yet but the way to the ferris wheel, whose
+    // stand-in hands over the net, the hammer, the green jewel and the chicken food; back through
+    // 03 and 02 and up the mended ladder (zoom 3) to 04, where the hen runs off: the nail puller on the
+    // loose board, the board over the fracture, the kite pulled down by its thread (zoom 2).
+    Result WheelAndStairway() {
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result wheel = GoTo("Target_Screen_09", STATE_SCREEN_09); !wheel)
+            return wheel;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result back = GoTo("StandIn_Exit", STATE_SCREEN_08); !back)
+            return back;
+        if (Result gate = GoTo("Target_Back", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result house = GoTo("Target_Back", STATE_SCREEN_02); !house)
+            return house;
+        // The first time up, the way is the mended ladder in its close-up.
+        if (Result zoom = m_Walk.OpenZoom(3); !zoom)
+            return zoom;
+        if (Result stairway = GoTo("z3_Target_Screen_04", STATE_SCREEN_04); !stairway)
+            return stairway;
+        if (Result nails = Use("inventory_nail_puller", "Target_use_nail_puller"); !nails)
+            return nails;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result board = UseFromScene("u_board1", "Target_use_board"); !board)
+            return board;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        for (const char* click : {"z2_kite", "z2_Target_thread"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Down to scene 05: the way back plays the balloon's cut-scene, skipped; the chicken chased
+    // and caught with the net and the food; the maze (05P1) walked to its end, the black
+    // chicken paid; the gift in zoom 1 opened, its music box wound, the thread on the magnet.
+    Result PondAndMaze() {
+        if (Result pond = GoTo("Target_Screen_05", STATE_SCREEN_05); !pond)
+            return pond;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result back = m_Game.Click("Target_Back"); !back)
+            return back;
+        if (Result skipped = m_Walk.SkipTrailer(TScreen_05::kTrailerNumber); !skipped)
+            return skipped;
+        if (m_Game.State() != STATE_SCREEN_05)
+            return ::testing::AssertionFailure() << "the cut-scene left scene 05";
+        if (Result chicken = ClickAndWait("chicken"); !chicken)
+            return chicken;
+        for (const char* item : {"inventory_scoop_net", "inventory_chicken_food"})
+            if (Result use = Use(item, "Target_use_net_seed"); !use)
+                return use;
+        if (Result maze = GoTo("Target_Screen_05_p1", STATE_SCREEN_05P1); !maze)
+            return maze;
+        for (size_t i = 0; i < std::size(kMazePath); ++i) {
+            if (Result click = m_Game.Click(kMazePath[i]); !click)
+                return click;
+            const TScreen_05P1* walker = FindScene<TScreen_05P1>(App());
+            if (Result walked = m_Game.RunUntil([walker] { return !walker->Maze().m_bMoving; }, "the chicken's walk");
+                !walked)
+                return walked;
+            if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+                return idle;
+            if (i == 3)
+                if (Result restart = FirstVisitRestart(); !restart)
+                    return restart;
+        }
+        if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
+            return ok;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_05, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        for (const char* click : {"z1_Target_gift_open", "z1_Target_use_handle"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (Result thread = Use("inventory_thread", "z1_Target_use_thread"); !thread)
+            return thread;
+        return ClickAndWait("z1_i_magnet_on_line");
+    }
+
     // ---- The end checks of what stands -------------------------------------------------------
     // The walk never seeded: it stayed in story mode from the new game.
     Result NoSeedUsed() const {
@@ -587,10 +680,13 @@ std::vector<std::string> BuiltSceneElements() {
 // What the story holds at the end of what stands: what later scenes take, each by the scene
 // that takes it.
 const std::set<std::string> kHeldAtTheEnd = {
-    "inventory_nail_puller",   // scene 04's boards
-    "inventory_seine",         // scene 09's net
-    "inventory_screwdriver",   // scene 15
-    "inventory_tentpeg",       // scene 08's rope, zoom 1
+    "inventory_black_chicken",    // scene 07's seller, for the vial
+    "inventory_green_jewel",      // scene 07P1's masks
+    "inventory_hammer",           // scene 08's tent peg, zoom 1
+    "inventory_magnet_on_line",   // scene 02's well, zoom 1
+    "inventory_seine",            // scene 09's net
+    "inventory_screwdriver",      // scene 15
+    "inventory_tentpeg",          // scene 08's rope, zoom 1
 };
 
 class PlaythroughTest : public ::testing::TestWithParam<int> {};
@@ -606,7 +702,9 @@ TEST_P(PlaythroughTest, FromANewGameInStoryOrder) {
     ASSERT_TRUE(play.LandroverFirstVisit());
     ASSERT_TRUE(play.TrunkAndMirror());
     ASSERT_TRUE(play.SellerAndGate());
-    EXPECT_EQ(play.Game().State(), STATE_SCREEN_08);
+    ASSERT_TRUE(play.WheelAndStairway());
+    ASSERT_TRUE(play.PondAndMaze());
+    EXPECT_EQ(play.Game().State(), STATE_SCREEN_05);
 
     EXPECT_TRUE(play.NoSeedUsed());
     EXPECT_TRUE(play.InventoryHolds(kHeldAtTheEnd));
