@@ -9,8 +9,8 @@
 // them. Each scene's first visit has a restart in the middle, at an idle moment; one restart
 // comes while a cut-scene plays and one while a use animation runs towards its end member.
 //
-// The story stands up to scene 05's zoom 1 (the magnet on its line); it goes on with the
-// chicken taken to scene 07's seller.
+// The story stands up to scene 02's zoom 1 (the puzzle piece out of the well); it goes on with
+// the voodoo doll taken to scene 07's seller.
 
 #include "engine/AnimationContainer.h"
 #include "engine/kvManager.h"
@@ -570,6 +570,81 @@ public:
         return ClickAndWait("z1_i_magnet_on_line");
     }
 
+    // Up through 02, 03 and 06 to the seller: the black chicken buys the vial in her second
+    // cut-scene, ended by clicks on its two phrases; back down through 02 and 04 to 05, where the
+    // kite lies in zoom 2: the kite taken, the medicine given, the doll's pin pulled, and the doll
+    // teleports the player to scene 10, whose stand-in takes the kite and leads to 02.
+    Result ChickenVialAndTeleport() {
+        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
+                 {"Target_Screen_02", STATE_SCREEN_02},
+                 {"Target_Screen_03", STATE_SCREEN_03},
+                 {"Target_Screen_06", STATE_SCREEN_06},
+                 {"Target_Screen_07", STATE_SCREEN_07}})
+            if (Result way = GoTo(exit, state); !way)
+                return way;
+        if (Result bar = OpenBar(); !bar)
+            return bar;
+        if (Result give = m_Walk.UseItemOn("inventory_black_chicken", "Seller"); !give)
+            return give;
+        const std::string skip = "T" + std::to_string(TScreen_07::kTrailer2Number) + "_skip";
+        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "07's second cut-scene", 400); !shown)
+            return shown;
+        for (const char* phrase : {"t07_chicken", "t07_remedy"})
+            if (Result said = m_Game.RunUntil([&] { return bool(m_Game.Click(phrase)); }, phrase, 300); !said)
+                return said;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result vial = ClickAndWait("vial_with_medicine"); !vial)
+            return vial;
+        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
+                 {"Target_Back", STATE_SCREEN_06},
+                 {"Target_Back", STATE_SCREEN_03},
+                 {"Target_Back", STATE_SCREEN_02},
+                 {"Target_Screen_04", STATE_SCREEN_04},
+                 {"Target_Screen_05", STATE_SCREEN_05}})
+            if (Result way = GoTo(exit, state); !way)
+                return way;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result kite = ClickAndWait("z2_i_kite"); !kite)
+            return kite;
+        if (Result vial = Use("inventory_vial_with_medicine", "z2_Target_use_medicine"); !vial)
+            return vial;
+        if (Result doll = m_Game.Click("z2_vodoo_doll"); !doll)
+            return doll;
+        if (Result teleported = m_Game.RunUntilState(STATE_SCREEN_10); !teleported)
+            return teleported;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        return GoTo("StandIn_Exit", STATE_SCREEN_02);
+    }
+
+    // Back in 02 the priest escapes from the house; his cut-scene, skipped, leaves the trapeze
+    // bar; the magnet on its line fishes the puzzle piece out of the well (zoom 1).
+    Result PriestAndWell() {
+        if (!FindScene<TScreen_02>(App())->m_bPriestAvailable)
+            return ::testing::AssertionFailure() << "the priest has not escaped";
+        if (Result priest = m_Game.Click("priest"); !priest)
+            return priest;
+        const std::string skip = "T" + std::to_string(TScreen_02::TRAILER1_NUMBER) + "_skip";
+        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "the priest's cut-scene", 400);
+            !shown)
+            return shown;
+        if (Result skipped = m_Walk.SkipTrailer(TScreen_02::TRAILER1_NUMBER); !skipped)
+            return skipped;
+        if (Result bar = ClickAndWait("trapeze_bar"); !bar)
+            return bar;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result magnet = Use("inventory_magnet_on_line", "z1_Target_use_magnet_on_line"); !magnet)
+            return magnet;
+        return ClickAndWait("z1_Target_pazzle");
+    }
+
     // ---- The end checks of what stands -------------------------------------------------------
     // The walk never seeded: it stayed in story mode from the new game.
     Result NoSeedUsed() const {
@@ -680,13 +755,14 @@ std::vector<std::string> BuiltSceneElements() {
 // What the story holds at the end of what stands: what later scenes take, each by the scene
 // that takes it.
 const std::set<std::string> kHeldAtTheEnd = {
-    "inventory_black_chicken",    // scene 07's seller, for the vial
-    "inventory_green_jewel",      // scene 07P1's masks
-    "inventory_hammer",           // scene 08's tent peg, zoom 1
-    "inventory_magnet_on_line",   // scene 02's well, zoom 1
-    "inventory_seine",            // scene 09's net
-    "inventory_screwdriver",      // scene 15
-    "inventory_tentpeg",          // scene 08's rope, zoom 1
+    "inventory_green_jewel",   // scene 07P1's masks
+    "inventory_hammer",        // scene 08's tent peg, zoom 1
+    "inventory_pazzle",        // scene 03P1's missing tile
+    "inventory_seine",         // scene 09's net
+    "inventory_screwdriver",   // scene 15
+    "inventory_tentpeg",       // scene 08's rope, zoom 1
+    "inventory_trapeze_bar",   // scene 13
+    "inventory_vodoo_doll",    // scene 07's seller, her third cut-scene
 };
 
 class PlaythroughTest : public ::testing::TestWithParam<int> {};
@@ -704,7 +780,9 @@ TEST_P(PlaythroughTest, FromANewGameInStoryOrder) {
     ASSERT_TRUE(play.SellerAndGate());
     ASSERT_TRUE(play.WheelAndStairway());
     ASSERT_TRUE(play.PondAndMaze());
-    EXPECT_EQ(play.Game().State(), STATE_SCREEN_05);
+    ASSERT_TRUE(play.ChickenVialAndTeleport());
+    ASSERT_TRUE(play.PriestAndWell());
+    EXPECT_EQ(play.Game().State(), STATE_SCREEN_02);
 
     EXPECT_TRUE(play.NoSeedUsed());
     EXPECT_TRUE(play.InventoryHolds(kHeldAtTheEnd));
