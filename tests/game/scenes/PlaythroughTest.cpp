@@ -9,8 +9,8 @@
 // them. Each scene's first visit has a restart in the middle, at an idle moment; one restart
 // comes while a cut-scene plays and one while a use animation runs towards its end member.
 //
-// The story stands up to scene 02's zoom 1 (the puzzle piece out of the well); it goes on with
-// the voodoo doll taken to scene 07's seller.
+// The story stands up to scene 06's zoom 2 (the ticket behind the bumper cars); it goes on
+// with scene 08's close-ups.
 
 #include "engine/AnimationContainer.h"
 #include "engine/kvManager.h"
@@ -23,6 +23,7 @@
 #include "game/scenes/Screen_02.h"
 #include "game/scenes/Screen_03.h"
 #include "game/scenes/Screen_03H1.h"
+#include "game/scenes/Screen_03P1.h"
 #include "game/scenes/Screen_06.h"
 #include "game/scenes/Screen_04.h"
 #include "game/scenes/Screen_05.h"
@@ -65,6 +66,14 @@ const std::vector<std::string> kGlassesFirstWaiting = {"i_hat_with_bow", "i_toot
 const std::vector<std::string> kGlassesSecondFree = {"i_butterfly", "i_chicken_feet", "i_mouse", "i_sundial",
                                                      "i_flag",      "i_moon",         "i_rose",  "i_chestnut",
                                                      "i_tentpeg"};
+// Scene 06H1's second list: every entry shows, the candies count five; the bucket last.
+const std::vector<std::string> kTrunkSecondList = {
+    "i_North_Amerika", "i_bottle", "i_harmonica", "i_pin",    "i_thimble", "i_wrench",         "i_weight",
+    "i_candy1",        "i_candy2", "i_candy3",    "i_candy4", "i_candy5",  "Target_click_case2", "i_bucket"};
+// The moves that slide scene 03P1's tiles home once the piece is in.
+const std::vector<std::string> kTileMoves = {"CELL_44", "CELL_53", "CELL_52", "CELL_42", "CELL_41",
+                                             "CELL_31", "CELL_21", "CELL_11", "CELL_12", "CELL_22",
+                                             "CELL_23", "CELL_33", "CELL_34", "CELL_44"};
 // The cells of scene 05P1's maze the chicken is sent to, in order, to its end.
 const char* const kMazePath[] = {"CELL_71", "CELL_74", "CELL_44", "CELL_47", "CELL_67", "CELL_68", "CELL_78"};
 const std::vector<std::string> kGlassesSecondWaiting = {"i_phone_toy", "i_toy_horse", "i_boat_with_sail"};
@@ -642,7 +651,136 @@ public:
             return zoom;
         if (Result magnet = Use("inventory_magnet_on_line", "z1_Target_use_magnet_on_line"); !magnet)
             return magnet;
-        return ClickAndWait("z1_Target_pazzle");
+        if (Result piece = ClickAndWait("z1_Target_pazzle"); !piece)
+            return piece;
+        // The well waits for the bucket: the close-up stays to be closed.
+        return m_Walk.CloseZoom();
+    }
+
+    // Up to the seller again: the voodoo doll drives her away (her third cut-scene, skipped);
+    // her shelf (zoom 1): the jewel, package 1 and its scoop, the catmint scooped into the bowl,
+    // package 2 and the dried valerian, the catmint. Then 06H1's second list, opened by the
+    // seller's leaving, paid with the bucket.
+    Result SellerGoneAndCandies() {
+        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
+                 {"Target_Screen_03", STATE_SCREEN_03},
+                 {"Target_Screen_06", STATE_SCREEN_06},
+                 {"Target_Screen_07", STATE_SCREEN_07}})
+            if (Result way = GoTo(exit, state); !way)
+                return way;
+        if (Result bar = OpenBar(); !bar)
+            return bar;
+        if (Result give = m_Walk.UseItemOn("inventory_vodoo_doll", "Seller"); !give)
+            return give;
+        const std::string skip = "T" + std::to_string(TScreen_07::kTrailer3Number) + "_skip";
+        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "07's third cut-scene", 400); !shown)
+            return shown;
+        if (Result skipped = m_Walk.SkipTrailer(TScreen_07::kTrailer3Number); !skipped)
+            return skipped;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        for (const char* click : {"z1_i_jewel1", "z1_Target_click_package1"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (Result scoop = UseFromScene("z1_u_scoop", "z1_Target_catmint"); !scoop)
+            return scoop;
+        if (Result full = UseFromScene("z1_u_scoop2", "z1_Target_use_full_scoop"); !full)
+            return full;
+        for (const char* click : {"z1_Target_click_package2", "z1_i_catmint"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (FindScene<TScreen_07>(App())->IsZoomOpen(0))
+            return ::testing::AssertionFailure() << "07's zoom 1 stays open";
+        if (Result landrover = GoTo("Target_Back", STATE_SCREEN_06); !landrover)
+            return landrover;
+        if (Result trunk = GoTo("Target_Screen_06_h1", STATE_SCREEN_06H1); !trunk)
+            return trunk;
+        if (FindScene<TScreen_06H1>(App())->m_iCurState != TScreen_06H1::STAGE_SECOND_LIST)
+            return ::testing::AssertionFailure() << "06H1 is not at its second list";
+        if (Result found = FindAll(kTrunkSecondList); !found)
+            return found;
+        if (Result window =
+                m_Game.RunUntil([&] { return App()->m_HOFoundWindow.IsVisible(); }, "the found window", 600);
+            !window)
+            return window;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
+            return ok;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_06, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        return m_Walk.WaitUntilIdle();
+    }
+
+    // Down to 02: the bucket filled at the well (zoom 1); 03's puzzle (03P1): the piece put in
+    // and the tiles slid home, the left gate swinging open back in 03.
+    Result WellWaterAndTiles() {
+        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
+                 {"Target_Back", STATE_SCREEN_03}, {"Target_Back", STATE_SCREEN_02}})
+            if (Result way = GoTo(exit, state); !way)
+                return way;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result bucket = Use("inventory_bucket", "z1_Target_use_bucket"); !bucket)
+            return bucket;
+        if (Result water = ClickAndWait("z1_bucket_with_water"); !water)
+            return water;
+        if (Result gate = GoTo("Target_Screen_03", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result tiles = GoTo("Target_Screen_03_p1", STATE_SCREEN_03P1); !tiles)
+            return tiles;
+        if (Result piece = Use("inventory_pazzle", "Target_use_pazzle"); !piece)
+            return piece;
+        // The player looks at the board a while before each next move (the skip meter runs on).
+        for (size_t i = 0; i + 1 < kTileMoves.size(); ++i) {
+            if (Result move = m_Game.Click(kTileMoves[i]); !move)
+                return move << " (" << kTileMoves[i] << ")";
+            m_Game.Step(50);
+            if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+                return idle;
+            if (i + 1 == 7)
+                if (Result restart = FirstVisitRestart(); !restart)
+                    return restart;
+        }
+        if (Result last = m_Game.Click(kTileMoves.back()); !last)
+            return last;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_03, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (!FindScene<TScreen_03>(App())->m_bGameLeftOpenPlayed)
+            return ::testing::AssertionFailure() << "the left gate did not open";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Scene 06's wall washed with the bucket of water: the way to 11, whose stand-in hands over
+    // the crampon; the crampon on the bumper cars (zoom 2), the ticket behind them and the
+    // yellow stone.
+    Result WallAndBumperCars() {
+        if (Result landrover = GoTo("Target_Screen_06", STATE_SCREEN_06); !landrover)
+            return landrover;
+        if (Result wash = Use("inventory_bucket_with_water", "Target_use_bucket_with_water"); !wash)
+            return wash;
+        if (Result hatch = GoTo("Target_Screen_11", STATE_SCREEN_11); !hatch)
+            return hatch;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result back = GoTo("StandIn_Exit", STATE_SCREEN_06); !back)
+            return back;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result crampon = Use("inventory_crampon", "z2_Target_use_crampon"); !crampon)
+            return crampon;
+        for (const char* item : {"z2_ticket", "z2_colored_stone_1"})
+            if (Result take = ClickAndWait(item); !take)
+                return take;
+        if (FindScene<TScreen_06>(App())->IsZoomOpen(1))
+            return ::testing::AssertionFailure() << "06's zoom 2 stays open";
+        return ::testing::AssertionSuccess();
     }
 
     // ---- The end checks of what stands -------------------------------------------------------
@@ -755,14 +893,16 @@ std::vector<std::string> BuiltSceneElements() {
 // What the story holds at the end of what stands: what later scenes take, each by the scene
 // that takes it.
 const std::set<std::string> kHeldAtTheEnd = {
-    "inventory_green_jewel",   // scene 07P1's masks
-    "inventory_hammer",        // scene 08's tent peg, zoom 1
-    "inventory_pazzle",        // scene 03P1's missing tile
-    "inventory_seine",         // scene 09's net
-    "inventory_screwdriver",   // scene 15
-    "inventory_tentpeg",       // scene 08's rope, zoom 1
-    "inventory_trapeze_bar",   // scene 13
-    "inventory_vodoo_doll",    // scene 07's seller, her third cut-scene
+    "inventory_blue_jewel",       // scene 07P1's masks
+    "inventory_dried_valerian",   // scene 13
+    "inventory_green_jewel",      // scene 07P1's masks
+    "inventory_hammer",           // scene 08's tent peg, zoom 1
+    "inventory_seine",            // scene 09's net
+    "inventory_screwdriver",      // scene 15
+    "inventory_tentpeg",          // scene 08's rope, zoom 1
+    "inventory_ticket",           // scene 08's zoom 2
+    "inventory_trapeze_bar",      // scene 13
+    "inventory_yellow_jewel",     // scene 07P1's masks
 };
 
 class PlaythroughTest : public ::testing::TestWithParam<int> {};
@@ -782,7 +922,10 @@ TEST_P(PlaythroughTest, FromANewGameInStoryOrder) {
     ASSERT_TRUE(play.PondAndMaze());
     ASSERT_TRUE(play.ChickenVialAndTeleport());
     ASSERT_TRUE(play.PriestAndWell());
-    EXPECT_EQ(play.Game().State(), STATE_SCREEN_02);
+    ASSERT_TRUE(play.SellerGoneAndCandies());
+    ASSERT_TRUE(play.WellWaterAndTiles());
+    ASSERT_TRUE(play.WallAndBumperCars());
+    EXPECT_EQ(play.Game().State(), STATE_SCREEN_06);
 
     EXPECT_TRUE(play.NoSeedUsed());
     EXPECT_TRUE(play.InventoryHolds(kHeldAtTheEnd));
