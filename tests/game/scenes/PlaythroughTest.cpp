@@ -9,8 +9,9 @@
 // them. Each scene's first visit has a restart in the middle, at an idle moment; one restart
 // comes while a cut-scene plays and one while a use animation runs towards its end member.
 //
-// The story stands up to scene 06's zoom 2 (the ticket behind the bumper cars); it goes on
-// with scene 08's close-ups.
+// The story stands up to the end of its first half: back in scene 04 from the stand-in 14,
+// the circus piece noted. It goes on where the built scenes of the circus take over from
+// their stand-ins.
 
 #include "engine/AnimationContainer.h"
 #include "engine/kvManager.h"
@@ -30,6 +31,7 @@
 #include "game/scenes/Screen_05P1.h"
 #include "game/scenes/Screen_06H1.h"
 #include "game/scenes/Screen_07.h"
+#include "game/scenes/Screen_07P1.h"
 #include "game/scenes/Screen_08.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GameHarness.h"
@@ -783,6 +785,167 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // Back to the circus entrance (08): the paper piece in zoom 3, the ticket and the jewel in
+    // zoom 2, and the way into the circus, whose stand-in (13) hands over the decoction, the
+    // comb, the water pistol and the rear sight. Then 08's main view: the pistol on the
+    // generator, the knife switch; zoom 3: the tiger calmed with the decoction, the pendant, the
+    // comb, the tiger's wool; zoom 1: the tent peg driven in, the rope tied on, the lever, the
+    // paper piece and the control scheme.
+    Result CircusEntrance() {
+        if (Result gate = GoTo("Target_Back", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result entrance = GoTo("Tagret_Screen_08", STATE_SCREEN_08); !entrance)
+            return entrance;
+        if (Result zoom = m_Walk.OpenZoom(3); !zoom)
+            return zoom;
+        if (Result paper = ClickAndWait("z3_paper_piece"); !paper)
+            return paper;
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result ticket = m_Walk.CarryIntoZoom("inventory_ticket", 2); !ticket)
+            return ticket;
+        for (const char* click : {"z2_Target_use_ticket", "z2_yellow_jewel"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (Result circus = GoTo("Target_Screen_13", STATE_SCREEN_13); !circus)
+            return circus;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result back = GoTo("StandIn_Exit", STATE_SCREEN_08); !back)
+            return back;
+        if (Result pistol = Use("inventory_water_pistol", "Target_use_water_pistol"); !pistol)
+            return pistol;
+        if (Result knife = ClickAndWait("knife_switch"); !knife)
+            return knife;
+        if (Result zoom = m_Walk.OpenZoom(3); !zoom)
+            return zoom;
+        if (Result decoction = Use("inventory_decoction_of_valerian", "z3_Target_use_decoction_of_valerian"); !decoction)
+            return decoction;
+        if (Result pendant = ClickAndWait("z3_pendant"); !pendant)
+            return pendant;
+        if (Result comb = Use("inventory_comb", "z3_Target_use_comb"); !comb)
+            return comb;
+        if (Result wool = ClickAndWait("z3_tiger_wool"); !wool)
+            return wool;
+        // Zoom 3 never completes: it is closed by hand.
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result peg = Use("inventory_tentpeg", "z1_Target_use_tentpeg"); !peg)
+            return peg;
+        if (Result hammer = Use("inventory_hammer", "z1_Target_use_hammer"); !hammer)
+            return hammer;
+        if (Result rope = UseFromScene("z1_rope_end", "z1_Target_use_rope"); !rope)
+            return rope;
+        if (Result lever = ClickAndWait("z1_lever"); !lever)
+            return lever;
+        if (Result paper = Use("inventory_paper_piece", "z1_Target_use_paper_piece"); !paper)
+            return paper;
+        if (Result scheme = ClickAndWait("z1_control_scheme"); !scheme)
+            return scheme;
+        if (FindScene<TScreen_08>(App())->IsZoomOpen(0))
+            return ::testing::AssertionFailure() << "08's zoom 1 stays open";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Up to the seller's stall: the crossbow (zoom 2) mended with the rear sight and fired, the
+    // chest open, the booze; the mask door (07P1): the four jewels, the masks dragged into order,
+    // and back in 07 the door to 12, whose stand-in hands over the eagle statue; down to 04's
+    // lock (zoom 1): the dust blown off, the statue put in, the doll that teleports the player
+    // to 14, whose stand-in gives up the circus piece and leads back to 04.
+    Result MasksAndShelter() {
+        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
+                 {"Target_Back", STATE_SCREEN_03},
+                 {"Target_Screen_06", STATE_SCREEN_06},
+                 {"Target_Screen_07", STATE_SCREEN_07}})
+            if (Result way = GoTo(exit, state); !way)
+                return way;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result sight = Use("inventory_rear_sight", "z2_Target_use_bolt"); !sight)
+            return sight;
+        for (const char* click : {"z2_Target_click_crossbow", "z2_Target_click_chest", "z2_cream"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        // Zoom 2 never completes: it is closed by hand.
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result masks = GoTo("Target_Screen_07_p1", STATE_SCREEN_07P1); !masks)
+            return masks;
+        for (const char* colour : {"blue", "yellow", "red", "green"}) {
+            // Before the last jewel: entered in the masks' phase the puzzle shows another task
+            // text than the phase began with, so the restart comes while the jewels go in.
+            if (std::string(colour) == "green")
+                if (Result restart = FirstVisitRestart(); !restart)
+                    return restart;
+            if (Result jewel = Use(std::string("inventory_") + colour + "_jewel",
+                                   std::string("Target_use_") + colour + "_jewel");
+                !jewel)
+                return jewel;
+        }
+        const TScreen_07P1* puzzle = FindScene<TScreen_07P1>(App());
+        if (puzzle->m_iCurState != TScreen_07P1::STATE_MASKS)
+            return ::testing::AssertionFailure() << "the masks are not up: stage " << puzzle->m_iCurState;
+        const auto settled = [&] {
+            return m_Game.RunUntil(
+                [&] {
+                    for (int k = 0; k < 5; ++k)
+                        if (puzzle->Row().Slot(k).spring.GetValue() != puzzle->Row().Slot(k).spring.m_fTarget)
+                            return false;
+                    return true;
+                },
+                "the masks at rest", 2000);
+        };
+        for (const auto& [mask, x] : std::vector<std::pair<const char*, int>>{{"maska5", 921}, {"maska3", 315}}) {
+            if (Result dragged = m_Walk.Drag(mask, x); !dragged)
+                return dragged << " (" << mask << ")";
+            if (Result rest = settled(); !rest)
+                return rest;
+        }
+        if (Result last = m_Walk.Drag("maska4", 747); !last)
+            return last;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_07, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result seller = GoTo("Target_Screen_12", STATE_SCREEN_12); !seller)
+            return seller;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
+                 {"StandIn_Exit", STATE_SCREEN_07},
+                 {"Target_Back", STATE_SCREEN_06},
+                 {"Target_Back", STATE_SCREEN_03},
+                 {"Target_Back", STATE_SCREEN_02},
+                 {"Target_Screen_04", STATE_SCREEN_04}})
+            if (Result way = GoTo(exit, state); !way)
+                return way;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result dust = ClickAndWait("z1_Target_use_eaglestatue"); !dust)
+            return dust;
+        if (Result statue = Use("inventory_eaglestatue", "z1_Target_use_eaglestatue"); !statue)
+            return statue;
+        if (Result doll = m_Game.Click("z1_u_voodoo_doll"); !doll)
+            return doll;
+        if (Result shelter = m_Game.RunUntilState(STATE_SCREEN_14); !shelter)
+            return shelter;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result back = GoTo("StandIn_Exit", STATE_SCREEN_04); !back)
+            return back;
+        if (!App()->HasFoundTask("task_loc_1_28"))
+            return ::testing::AssertionFailure() << "back in 04 the circus piece is not noted";
+        return ::testing::AssertionSuccess();
+    }
+
     // ---- The end checks of what stands -------------------------------------------------------
     // The walk never seeded: it stayed in story mode from the new game.
     Result NoSeedUsed() const {
@@ -893,16 +1056,16 @@ std::vector<std::string> BuiltSceneElements() {
 // What the story holds at the end of what stands: what later scenes take, each by the scene
 // that takes it.
 const std::set<std::string> kHeldAtTheEnd = {
-    "inventory_blue_jewel",       // scene 07P1's masks
-    "inventory_dried_valerian",   // scene 13
-    "inventory_green_jewel",      // scene 07P1's masks
-    "inventory_hammer",           // scene 08's tent peg, zoom 1
-    "inventory_seine",            // scene 09's net
-    "inventory_screwdriver",      // scene 15
-    "inventory_tentpeg",          // scene 08's rope, zoom 1
-    "inventory_ticket",           // scene 08's zoom 2
-    "inventory_trapeze_bar",      // scene 13
-    "inventory_yellow_jewel",     // scene 07P1's masks
+    "inventory_booze",            // scene 19's fireplace
+    "inventory_control_scheme",   // scene 09's ferris wheel
+    "inventory_dried_valerian",   // scene 13's circus
+    "inventory_knife_switch",     // scene 16's wires
+    "inventory_lever",            // scene 09's ferris wheel
+    "inventory_pendant",          // scene 09's ferris wheel
+    "inventory_seine",            // scene 09's ferris wheel
+    "inventory_screwdriver",      // scene 15's cannon
+    "inventory_tiger_wool",       // scene 12P1's alchemy table
+    "inventory_trapeze_bar",      // scene 13's circus
 };
 
 class PlaythroughTest : public ::testing::TestWithParam<int> {};
@@ -925,7 +1088,9 @@ TEST_P(PlaythroughTest, FromANewGameInStoryOrder) {
     ASSERT_TRUE(play.SellerGoneAndCandies());
     ASSERT_TRUE(play.WellWaterAndTiles());
     ASSERT_TRUE(play.WallAndBumperCars());
-    EXPECT_EQ(play.Game().State(), STATE_SCREEN_06);
+    ASSERT_TRUE(play.CircusEntrance());
+    ASSERT_TRUE(play.MasksAndShelter());
+    EXPECT_EQ(play.Game().State(), STATE_SCREEN_04);
 
     EXPECT_TRUE(play.NoSeedUsed());
     EXPECT_TRUE(play.InventoryHolds(kHeldAtTheEnd));
