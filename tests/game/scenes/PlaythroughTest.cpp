@@ -25,10 +25,10 @@
 #include "game/scenes/Screen_03.h"
 #include "game/scenes/Screen_03H1.h"
 #include "game/scenes/Screen_03P1.h"
-#include "game/scenes/Screen_06.h"
 #include "game/scenes/Screen_04.h"
 #include "game/scenes/Screen_05.h"
 #include "game/scenes/Screen_05P1.h"
+#include "game/scenes/Screen_06.h"
 #include "game/scenes/Screen_06H1.h"
 #include "game/scenes/Screen_07.h"
 #include "game/scenes/Screen_07P1.h"
@@ -65,12 +65,11 @@ const std::vector<std::string> kGlassesFirstFree = {"i_ball",  "i_yo-yo", "i_cog
                                                     "i_shell", "i_clown", "i_chess_queen", "i_umbrella"};
 const std::vector<std::string> kGlassesFirstWaiting = {"i_hat_with_bow", "i_toothbrush", "i_metalbutterfly"};
 // Its second list, likewise (the waiting ones under the paper cup, the horse and the sail).
-const std::vector<std::string> kGlassesSecondFree = {"i_butterfly", "i_chicken_feet", "i_mouse", "i_sundial",
-                                                     "i_flag",      "i_moon",         "i_rose",  "i_chestnut",
-                                                     "i_tentpeg"};
+const std::vector<std::string> kGlassesSecondFree = {
+    "i_butterfly", "i_chicken_feet", "i_mouse", "i_sundial", "i_flag", "i_moon", "i_rose", "i_chestnut", "i_tentpeg"};
 // Scene 06H1's second list: every entry shows, the candies count five; the bucket last.
 const std::vector<std::string> kTrunkSecondList = {
-    "i_North_Amerika", "i_bottle", "i_harmonica", "i_pin",    "i_thimble", "i_wrench",         "i_weight",
+    "i_North_Amerika", "i_bottle", "i_harmonica", "i_pin",    "i_thimble", "i_wrench",           "i_weight",
     "i_candy1",        "i_candy2", "i_candy3",    "i_candy4", "i_candy5",  "Target_click_case2", "i_bucket"};
 // The moves that slide scene 03P1's tiles home once the piece is in.
 const std::vector<std::string> kTileMoves = {"CELL_44", "CELL_53", "CELL_52", "CELL_42", "CELL_41",
@@ -126,6 +125,13 @@ public:
     Result GoTo(const std::string& exit, int state) {
         if (Result entered = m_Walk.Enter(exit, state); !entered)
             return entered << " (" << exit << " from " << GetStateName(m_Game.State()) << ")";
+        return ::testing::AssertionSuccess();
+    }
+    // A way through several scenes, each exit into the next, up and idle in each.
+    Result Route(const std::vector<std::pair<const char*, int>>& ways) {
+        for (const auto& [exit, state] : ways)
+            if (Result way = GoTo(exit, state); !way)
+                return way;
         return ::testing::AssertionSuccess();
     }
     // The first visit of a scene: the restart in its middle, once per scene.
@@ -586,19 +592,19 @@ public:
     // kite lies in zoom 2: the kite taken, the medicine given, the doll's pin pulled, and the doll
     // teleports the player to scene 10, whose stand-in takes the kite and leads to 02.
     Result ChickenVialAndTeleport() {
-        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
-                 {"Target_Screen_02", STATE_SCREEN_02},
-                 {"Target_Screen_03", STATE_SCREEN_03},
-                 {"Target_Screen_06", STATE_SCREEN_06},
-                 {"Target_Screen_07", STATE_SCREEN_07}})
-            if (Result way = GoTo(exit, state); !way)
-                return way;
+        if (Result way = Route({{"Target_Screen_02", STATE_SCREEN_02},
+                                {"Target_Screen_03", STATE_SCREEN_03},
+                                {"Target_Screen_06", STATE_SCREEN_06},
+                                {"Target_Screen_07", STATE_SCREEN_07}});
+            !way)
+            return way;
         if (Result bar = OpenBar(); !bar)
             return bar;
         if (Result give = m_Walk.UseItemOn("inventory_black_chicken", "Seller"); !give)
             return give;
         const std::string skip = "T" + std::to_string(TScreen_07::kTrailer2Number) + "_skip";
-        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "07's second cut-scene", 400); !shown)
+        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "07's second cut-scene", 400);
+            !shown)
             return shown;
         for (const char* phrase : {"t07_chicken", "t07_remedy"})
             if (Result said = m_Game.RunUntil([&] { return bool(m_Game.Click(phrase)); }, phrase, 300); !said)
@@ -607,14 +613,13 @@ public:
             return idle;
         if (Result vial = ClickAndWait("vial_with_medicine"); !vial)
             return vial;
-        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
-                 {"Target_Back", STATE_SCREEN_06},
-                 {"Target_Back", STATE_SCREEN_03},
-                 {"Target_Back", STATE_SCREEN_02},
-                 {"Target_Screen_04", STATE_SCREEN_04},
-                 {"Target_Screen_05", STATE_SCREEN_05}})
-            if (Result way = GoTo(exit, state); !way)
-                return way;
+        if (Result way = Route({{"Target_Back", STATE_SCREEN_06},
+                                {"Target_Back", STATE_SCREEN_03},
+                                {"Target_Back", STATE_SCREEN_02},
+                                {"Target_Screen_04", STATE_SCREEN_04},
+                                {"Target_Screen_05", STATE_SCREEN_05}});
+            !way)
+            return way;
         if (Result zoom = m_Walk.OpenZoom(2); !zoom)
             return zoom;
         if (Result kite = ClickAndWait("z2_i_kite"); !kite)
@@ -664,12 +669,11 @@ public:
     // package 2 and the dried valerian, the catmint. Then 06H1's second list, opened by the
     // seller's leaving, paid with the bucket.
     Result SellerGoneAndCandies() {
-        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
-                 {"Target_Screen_03", STATE_SCREEN_03},
-                 {"Target_Screen_06", STATE_SCREEN_06},
-                 {"Target_Screen_07", STATE_SCREEN_07}})
-            if (Result way = GoTo(exit, state); !way)
-                return way;
+        if (Result way = Route({{"Target_Screen_03", STATE_SCREEN_03},
+                                {"Target_Screen_06", STATE_SCREEN_06},
+                                {"Target_Screen_07", STATE_SCREEN_07}});
+            !way)
+            return way;
         if (Result bar = OpenBar(); !bar)
             return bar;
         if (Result give = m_Walk.UseItemOn("inventory_vodoo_doll", "Seller"); !give)
@@ -719,10 +723,8 @@ public:
     // Down to 02: the bucket filled at the well (zoom 1); 03's puzzle (03P1): the piece put in
     // and the tiles slid home, the left gate swinging open back in 03.
     Result WellWaterAndTiles() {
-        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
-                 {"Target_Back", STATE_SCREEN_03}, {"Target_Back", STATE_SCREEN_02}})
-            if (Result way = GoTo(exit, state); !way)
-                return way;
+        if (Result way = Route({{"Target_Back", STATE_SCREEN_03}, {"Target_Back", STATE_SCREEN_02}}); !way)
+            return way;
         if (Result zoom = m_Walk.OpenZoom(1); !zoom)
             return zoom;
         if (Result bucket = Use("inventory_bucket", "z1_Target_use_bucket"); !bucket)
@@ -819,7 +821,8 @@ public:
             return knife;
         if (Result zoom = m_Walk.OpenZoom(3); !zoom)
             return zoom;
-        if (Result decoction = Use("inventory_decoction_of_valerian", "z3_Target_use_decoction_of_valerian"); !decoction)
+        if (Result decoction = Use("inventory_decoction_of_valerian", "z3_Target_use_decoction_of_valerian");
+            !decoction)
             return decoction;
         if (Result pendant = ClickAndWait("z3_pendant"); !pendant)
             return pendant;
@@ -855,12 +858,11 @@ public:
     // lock (zoom 1): the dust blown off, the statue put in, the doll that teleports the player
     // to 14, whose stand-in gives up the circus piece and leads back to 04.
     Result MasksAndShelter() {
-        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
-                 {"Target_Back", STATE_SCREEN_03},
-                 {"Target_Screen_06", STATE_SCREEN_06},
-                 {"Target_Screen_07", STATE_SCREEN_07}})
-            if (Result way = GoTo(exit, state); !way)
-                return way;
+        if (Result way = Route({{"Target_Back", STATE_SCREEN_03},
+                                {"Target_Screen_06", STATE_SCREEN_06},
+                                {"Target_Screen_07", STATE_SCREEN_07}});
+            !way)
+            return way;
         if (Result zoom = m_Walk.OpenZoom(2); !zoom)
             return zoom;
         if (Result sight = Use("inventory_rear_sight", "z2_Target_use_bolt"); !sight)
@@ -879,8 +881,8 @@ public:
             if (std::string(colour) == "green")
                 if (Result restart = FirstVisitRestart(); !restart)
                     return restart;
-            if (Result jewel = Use(std::string("inventory_") + colour + "_jewel",
-                                   std::string("Target_use_") + colour + "_jewel");
+            if (Result jewel =
+                    Use(std::string("inventory_") + colour + "_jewel", std::string("Target_use_") + colour + "_jewel");
                 !jewel)
                 return jewel;
         }
@@ -915,14 +917,13 @@ public:
             return seller;
         if (Result restart = FirstVisitRestart(); !restart)
             return restart;
-        for (const auto& [exit, state] : std::vector<std::pair<const char*, int>>{
-                 {"StandIn_Exit", STATE_SCREEN_07},
-                 {"Target_Back", STATE_SCREEN_06},
-                 {"Target_Back", STATE_SCREEN_03},
-                 {"Target_Back", STATE_SCREEN_02},
-                 {"Target_Screen_04", STATE_SCREEN_04}})
-            if (Result way = GoTo(exit, state); !way)
-                return way;
+        if (Result way = Route({{"StandIn_Exit", STATE_SCREEN_07},
+                                {"Target_Back", STATE_SCREEN_06},
+                                {"Target_Back", STATE_SCREEN_03},
+                                {"Target_Back", STATE_SCREEN_02},
+                                {"Target_Screen_04", STATE_SCREEN_04}});
+            !way)
+            return way;
         if (Result zoom = m_Walk.OpenZoom(1); !zoom)
             return zoom;
         if (Result dust = ClickAndWait("z1_Target_use_eaglestatue"); !dust)
