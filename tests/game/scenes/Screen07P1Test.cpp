@@ -12,6 +12,7 @@
 #include "game/scenes/Screen_07P1.h"
 #include "engine/kvManager.h"
 #include "engine/kvWidget.h"
+#include "tests/game/scenes/Screen07Steps.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GameHarnessTexts.h"
 #include "tests/support/GameHarnessWalk.h"
@@ -47,22 +48,13 @@ const Names kSolvedOrder = {"maska1", "maska3", "maska2", "maska4", "maska5"};
 // The colour each mask is drawn in (content/scenes/Screen_07P1.txt), maska1 to maska5.
 const uint32_t kMaskColours[5] = {0xb04038, 0xc07828, 0xa89a20, 0x3c9a48, 0x3c62b8};
 
-struct Jewel {
-    const char* item;
-    const char* name;
-    const char* target;
-    const char* animation;
-    const char* givingScene;
-};
-const Jewel kBlue = {"inventory_blue_jewel", "Blue Jewel", "Target_use_blue_jewel",
-                     "screen\\screen_07_P1\\use_blue_jewel.xml", "TScreen_07"};
-const Jewel kGreen = {"inventory_green_jewel", "Green Jewel", "Target_use_green_jewel",
-                      "screen\\screen_07_P1\\use_green_jewel.xml", "TScreen_09"};
-const Jewel kRed = {"inventory_red_jewel", "Red Jewel", "Target_use_red_jewel",
-                    "screen\\screen_07_P1\\use_red_jewel.xml", "TScreen_08"};
-const Jewel kYellow = {"inventory_yellow_jewel", "Yellow Jewel", "Target_use_yellow_jewel",
-                       "screen\\screen_07_P1\\use_yellow_jewel.xml", "TScreen_06"};
-const Jewel kJewels[] = {kBlue, kGreen, kRed, kYellow};
+using Jewel = vftest::MaskJewel;
+const Jewel& kBlue = vftest::kBlueJewel;
+const Jewel& kGreen = vftest::kGreenJewel;
+const Jewel& kRed = vftest::kRedJewel;
+const Jewel& kYellow = vftest::kYellowJewel;
+const auto& kJewels = vftest::kMaskJewels;
+const char* const kDoorOpen = "screen\\Screen_07\\door_open.xml";
 
 class MasksFixture : public ::testing::Test {
 protected:
@@ -77,45 +69,23 @@ protected:
             return ::testing::AssertionFailure() << "\"-screen 1071\" started in state " << game.State();
         return walk.WaitUntilIdle();
     }
+    // Scene 07 by its number, the trade with the seller played (the close-ups left alone), and
+    // through its mask door into the puzzle: the way a player comes here.
+    ::testing::AssertionResult EnterFromScene07(int difficulty = 1) {
+        return vftest::Scene07Steps::Run({
+            [&] { return steps.EnterScene(difficulty); },
+            [&] { return steps.Trade(); },
+            [&] { return walk.Enter("Target_Screen_07_p1", STATE_SCREEN_07P1); },
+        });
+    }
     ::testing::AssertionResult Seed(const Jewel& jewel) {
         return walk.Seed(jewel.item, jewel.name, jewel.givingScene);
     }
-    ::testing::AssertionResult SeedAll() {
-        for (const Jewel& jewel : kJewels)
-            if (::testing::AssertionResult seeded = Seed(jewel); !seeded)
-                return seeded;
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult SeedAll() { return steps.SeedJewels(); }
     // The four jewels seeded and set in, the masks up.
-    ::testing::AssertionResult IntoTheMaskPhase() {
-        if (::testing::AssertionResult seeded = SeedAll(); !seeded)
-            return seeded;
-        for (const Jewel& jewel : kJewels)
-            if (::testing::AssertionResult used = walk.UseItemOn(jewel.item, jewel.target); !used)
-                return used;
-        if (::testing::AssertionResult idle = walk.WaitUntilIdle(); !idle)
-            return idle;
-        if (Scene().m_iCurState != TScreen_07P1::STATE_MASKS)
-            return ::testing::AssertionFailure() << "the masks are not up: stage " << Scene().m_iCurState;
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult IntoTheMaskPhase() { return steps.IntoTheMaskPhase(); }
     // A drag of the mask to the scene x, then until the masks have come to rest.
-    ::testing::AssertionResult DragTo(const std::string& mask, int sceneX) {
-        if (::testing::AssertionResult dragged = walk.Drag(mask, sceneX); !dragged)
-            return dragged;
-        return Settle();
-    }
-    // The player watches until no mask glides any more.
-    ::testing::AssertionResult Settle() {
-        return game.RunUntil(
-            [&] {
-                for (int k = 0; k < 5; ++k)
-                    if (Scene().Row().Slot(k).spring.GetValue() != Scene().Row().Slot(k).spring.m_fTarget)
-                        return false;
-                return true;
-            },
-            "the masks at rest", 2000);
-    }
+    ::testing::AssertionResult DragTo(const std::string& mask, int sceneX) { return steps.DragMask(mask, sceneX); }
     TScreen_07P1& Scene() const { return *FindScene<TScreen_07P1>(game.App()); }
     Names Targets() const {
         Names names;
@@ -167,6 +137,7 @@ protected:
 
     GameHarness game;
     SceneWalk walk{game};
+    vftest::Scene07Steps steps{game, walk};
 };
 
 class Screen07P1Test : public MasksFixture {};
@@ -340,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Screen07P1, Screen07P1SolvedTest, ::testing::Values(fal
 // now first hung: after a swap, a visit left and come back to in the same run, a drop at a slot
 // still lands there.
 TEST_F(Screen07P1Test, AfterASwapAndAnotherVisitADropStillLandsOnTheSlotUnderIt) {
-    ASSERT_TRUE(EnterScene());
+    ASSERT_TRUE(EnterFromScene07());
     ASSERT_TRUE(IntoTheMaskPhase());
     ASSERT_TRUE(DragTo("maska5", 921));
     const Names swapped = {"maska3", "maska1", "maska4", "maska2", "maska5"};
@@ -402,16 +373,20 @@ TEST_F(Screen07P1Test, TheSaveKeepsTheJewelsThePlacesAndTheMeterButNotTheOrder) 
     EXPECT_EQ(Scene().m_iCurState, TScreen_07P1::STATE_SOLVED);
 }
 
-// The walkthrough: in by the puzzle's number, the four jewels seeded (scenes 06 to 09 give
-// them) and set in with a restart before the last, the three drags, and back in scene 07
-// with the door's stage set.
+// The walkthrough follows scene 07's: in by "-screen 107", the trade and the close-ups (the blue
+// jewel), the red and the green jewel seeded (scenes 08 and 09 give them), through the mask door,
+// the four jewels set in with a restart before the last, the three drags, and back in scene 07
+// the door opens once on the way to scene 12.
 class Screen07P1WalkthroughTest : public MasksFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Screen07P1WalkthroughTest, TheFourJewelsAndTheThreeDrags) {
     vftest::TextLookupRecord texts;
     game.SetDrawing(false);
-    ASSERT_TRUE(EnterScene(GetParam()));
-    ASSERT_TRUE(SeedAll());
+    ASSERT_TRUE(steps.EnterScene(GetParam()));
+    ASSERT_TRUE(steps.UpToTheMaskDoor());
+    ASSERT_TRUE(Seed(kRed));
+    ASSERT_TRUE(Seed(kGreen));
+    ASSERT_TRUE(walk.Enter("Target_Screen_07_p1", STATE_SCREEN_07P1));
     ASSERT_TRUE(walk.UseItemOn(kBlue.item, kBlue.target));
     ASSERT_TRUE(walk.UseItemOn(kYellow.item, kYellow.target));
     ASSERT_TRUE(walk.UseItemOn(kRed.item, kRed.target));
@@ -428,20 +403,35 @@ TEST_P(Screen07P1WalkthroughTest, TheFourJewelsAndTheThreeDrags) {
     ASSERT_TRUE(DragTo("maska3", 315));
     EXPECT_TRUE(RowShows({"maska1", "maska3", "maska4", "maska2", "maska5"}));
     ASSERT_TRUE(walk.Drag("maska4", 747));
+    EXPECT_EQ(Scene().m_iCurState, TScreen_07P1::STATE_SOLVED);
+    // Back in scene 07 the door opens, once, and shows the way to scene 12.
     ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_07, 400));
+    ASSERT_TRUE(game.RunUntil([] { return TSceneSkeleton::IsAnimationRunning(kDoorOpen); }, "the door opening"));
     ASSERT_TRUE(walk.SceneUp());
     ASSERT_TRUE(walk.WaitUntilIdle());
-    // Back in scene 07 the mask door opens once and the way to scene 12 shows.
-    EXPECT_EQ(Scene().m_iCurState, TScreen_07P1::STATE_SOLVED);
-    EXPECT_TRUE(FindScene<TScreen_07>(game.App())->m_bDoorOpenPlayed);
     EXPECT_TRUE(game.Shown("Target_Screen_12"));
+    EXPECT_FALSE(game.Shown("Target_Screen_07_p1"));
+    EXPECT_FALSE(game.Shown("door_closed"));
     ASSERT_TRUE(walk.Enter("Target_Screen_12", STATE_SCREEN_12));
-    ASSERT_TRUE(walk.Enter(TSceneStandIn::EXIT, STATE_SCREEN_07));
+    ASSERT_TRUE(game.Click(TSceneStandIn::EXIT));
+    bool openedAgain = false;
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            openedAgain = openedAgain || TSceneSkeleton::IsAnimationRunning(kDoorOpen);
+            return game.State() == STATE_SCREEN_07 && walk.Busy().empty();
+        },
+        "back in scene 07, idle", 2000));
+    ASSERT_TRUE(walk.SceneUp());
+    EXPECT_FALSE(openedAgain) << "the door opened once";
+    EXPECT_TRUE(game.Shown("Target_Screen_12"));
     EXPECT_FALSE(SceneHasPendingWork(107, &Scene()));
     EXPECT_EQ(RowOrder(), kSolvedOrder);
     ASSERT_TRUE(walk.RestartAndCompare());
     EXPECT_EQ(game.State(), STATE_SCREEN_07);
     EXPECT_EQ(Scene().m_iCurState, TScreen_07P1::STATE_SOLVED);
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_FALSE(TSceneSkeleton::IsAnimationRunning(kDoorOpen));
+    EXPECT_TRUE(game.Shown("Target_Screen_12"));
     EXPECT_TRUE(vftest::ExportCoversTexts());
 }
 

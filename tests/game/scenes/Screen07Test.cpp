@@ -12,6 +12,7 @@
 #include "game/scenes/Screen_07.h"
 #include "game/scenes/Screen_07P1.h"
 #include "services/TrackManager.h"
+#include "tests/game/scenes/Screen07Steps.h"
 #include "tests/support/GameHarnessTexts.h"
 #include "tests/support/GameHarnessWalk.h"
 
@@ -34,42 +35,13 @@ bool HasTarget(const TScreen_07* scene, const std::string& name) {
     return false;
 }
 
-// The masks of 07P1 solved, seeded in the puzzle's stand-in while the player stands in it: it
-// writes its stage to the save as it is left.
-void SolveMasks(TScreen_07P1& masks) { masks.m_iCurState = 2; }
-
 class Screen07Test : public ::testing::Test {
 protected:
     void SetUp() override { game.SetDrawing(false); }
 
-    // The way into the scene ("-screen 107"); after merging it may come from scene 06.
-    static ::testing::AssertionResult EnterScene(vftest::GameHarness& run, vftest::SceneWalk& runWalk, int difficulty,
-                                                 bool seedDoll = true) {
-        if (auto menu = run.BootToMenu({"-screen", "107"}); !menu)
-            return menu;
-        if (auto started = runWalk.NewGame(difficulty, false); !started)
-            return started;
-        if (run.State() != STATE_SCREEN_07)
-            return ::testing::AssertionFailure() << "in state " << run.State() << ", not in scene 07";
-        struct Seed {
-            const char* item;
-            const char* name;
-            const char* scene;
-        };
-        std::vector<Seed> seeds = {
-            {"inventory_rear_sight", "Rear Sight", "Screen_15"},
-            {"inventory_black_chicken", "Black Chicken", "Screen_05P1"},
-            {"inventory_yellow_jewel", "Yellow Jewel", "Screen_06"},
-        };
-        if (seedDoll)
-            seeds.push_back({"inventory_vodoo_doll", "Voodoo Doll", "Screen_05"});
-        for (const Seed& seed : seeds)
-            if (auto seeded = runWalk.Seed(seed.item, seed.name, seed.scene); !seeded)
-                return seeded;
-        return runWalk.WaitUntilIdle();
-    }
+    // The way into the scene ("-screen 107") and the player's steps there: Screen07Steps.h.
     ::testing::AssertionResult EnterScene(int difficulty = 3, bool seedDoll = true) {
-        return EnterScene(game, walk, difficulty, seedDoll);
+        return steps.EnterScene(difficulty, seedDoll);
     }
 
     TScreen_07* Scene() const { return FindScene<TScreen_07>(game.App()); }
@@ -77,99 +49,16 @@ protected:
     const TInventory& Inventory() const { return game.App()->m_Inventory; }
     static int Track(const TrackManager* channel) { return channel->trackB != 0 ? channel->trackB : channel->trackA; }
     int Music() const { return Track(game.App()->m_pMusicTracks); }
-    static std::string SkipButton(int number) { return "T" + std::to_string(number) + "_skip"; }
-    bool TrailerUp(int number) const { return game.HasWidget(SkipButton(number)); }
-    ::testing::AssertionResult WaitForTrailer(int number) {
-        return game.RunUntil([&] { return TrailerUp(number); }, "cut-scene " + std::to_string(number));
-    }
-
-    ::testing::AssertionResult ClickAndWait(const std::string& widget) {
-        if (auto click = game.Click(widget); !click)
-            return click;
-        return walk.WaitUntilIdle();
-    }
-    // The seller's first talk, skipped: the gate part is held out.
-    ::testing::AssertionResult FirstTalk() {
-        if (auto seller = game.Click("Seller"); !seller)
-            return seller;
-        if (auto up = WaitForTrailer(TScreen_07::kTrailer1Number); !up)
-            return up;
-        return walk.SkipTrailer(TScreen_07::kTrailer1Number);
-    }
-    // The black chicken given and the second cut-scene ended by clicks on its two phrases.
-    ::testing::AssertionResult TradeTheChicken() {
-        if (auto give = walk.UseItemOn("inventory_black_chicken", "Seller"); !give)
-            return give;
-        if (auto up = WaitForTrailer(TScreen_07::kTrailer2Number); !up)
-            return up;
-        for (const char* phrase : {"t07_chicken", "t07_remedy"}) {
-            if (auto shown = game.RunUntil([&] { return bool(game.Click(phrase)); }, phrase, 300); !shown)
-                return shown;
-        }
-        return walk.WaitUntilIdle();
-    }
-    // The doll given and the third cut-scene skipped: the seller has gone.
-    ::testing::AssertionResult DriveTheSellerAway() {
-        if (auto give = walk.UseItemOn("inventory_vodoo_doll", "Seller"); !give)
-            return give;
-        if (auto up = WaitForTrailer(TScreen_07::kTrailer3Number); !up)
-            return up;
-        return walk.SkipTrailer(TScreen_07::kTrailer3Number);
-    }
-    // The whole trade, up to the seller gone.
-    ::testing::AssertionResult Trade() {
-        for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
-                 [&] { return FirstTalk(); },
-                 [&] { return ClickAndWait("carnivalgate_part2"); },
-                 [&] { return TradeTheChicken(); },
-                 [&] { return ClickAndWait("vial_with_medicine"); },
-                 [&] { return DriveTheSellerAway(); },
-             })
-            if (auto done = step(); !done)
-                return done;
-        return ::testing::AssertionSuccess();
-    }
-    // The inventory bar slid in over a close-up, whose frame covers the bar's button.
-    ::testing::AssertionResult OpenBar() {
-        if (!Inventory().IsHudOpen())
-            game.MoveTo(gKvManager->GetWidescreenOffset() + 512, 750);
-        return walk.WaitUntilIdle();
-    }
-    // Zoom 1 worked through; jewelFirst: the blue jewel taken before the scoops, else after
-    // the catmint.
-    ::testing::AssertionResult WorkZoom1(bool jewelFirst) {
-        std::vector<std::function<::testing::AssertionResult()>> steps = {[&] { return walk.OpenZoom(1); }};
-        if (jewelFirst)
-            steps.push_back([&] { return ClickAndWait("z1_i_jewel1"); });
-        steps.push_back([&] { return ClickAndWait("z1_Target_click_package1"); });
-        steps.push_back([&] { return game.Click("z1_u_scoop"); });
-        steps.push_back([&] { return ClickAndWait("z1_Target_catmint"); });
-        steps.push_back([&] { return game.Click("z1_u_scoop2"); });
-        steps.push_back([&] { return ClickAndWait("z1_Target_use_full_scoop"); });
-        steps.push_back([&] { return ClickAndWait("z1_Target_click_package2"); });
-        steps.push_back([&] { return ClickAndWait("z1_i_catmint"); });
-        if (!jewelFirst)
-            steps.push_back([&] { return ClickAndWait("z1_i_jewel1"); });
-        for (const auto& step : steps)
-            if (auto done = step(); !done)
-                return done;
-        return walk.WaitUntilIdle();
-    }
-    // Zoom 2: the rear sight on the crossbow, the crossbow fired, the chest opened, the booze.
-    ::testing::AssertionResult WorkZoom2() {
-        for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
-                 [&] { return walk.OpenZoom(2); },
-                 [&] { return OpenBar(); },
-                 [&] { return walk.UseItemOn("inventory_rear_sight", "z2_Target_use_bolt"); },
-                 [&] { return walk.WaitUntilIdle(); },
-                 [&] { return ClickAndWait("z2_Target_click_crossbow"); },
-                 [&] { return ClickAndWait("z2_Target_click_chest"); },
-                 [&] { return ClickAndWait("z2_cream"); },
-             })
-            if (auto done = step(); !done)
-                return done;
-        return ::testing::AssertionSuccess();
-    }
+    static std::string SkipButton(int number) { return vftest::Scene07Steps::SkipButton(number); }
+    bool TrailerUp(int number) const { return steps.TrailerUp(number); }
+    ::testing::AssertionResult WaitForTrailer(int number) { return steps.WaitForTrailer(number); }
+    ::testing::AssertionResult ClickAndWait(const std::string& widget) { return steps.ClickAndWait(widget); }
+    ::testing::AssertionResult FirstTalk() { return steps.FirstTalk(); }
+    ::testing::AssertionResult TradeTheChicken() { return steps.TradeTheChicken(); }
+    ::testing::AssertionResult DriveTheSellerAway() { return steps.DriveTheSellerAway(); }
+    ::testing::AssertionResult Trade() { return steps.Trade(); }
+    ::testing::AssertionResult WorkZoom1(bool jewelFirst) { return steps.WorkZoom1(jewelFirst); }
+    ::testing::AssertionResult WorkZoom2() { return steps.WorkZoom2(); }
     // Saved while the HUD is hidden: the scene left for the main menu (which saves), the
     // window closed, the game started again and continued from the save.
     static ::testing::AssertionResult LeaveForTheMenuAndRestart(vftest::GameHarness& run) {
@@ -197,6 +86,7 @@ protected:
 
     vftest::GameHarness game;
     vftest::SceneWalk walk{game};
+    vftest::Scene07Steps steps{game, walk};
 };
 
 TEST_F(Screen07Test, EachCutScenePlaysTheDialogMusicWithoutTheHudAndHandsOverItsGift) {
@@ -291,7 +181,7 @@ TEST_F(Screen07Test, TheSellersCommentsFollowTheTrade) {
         vftest::GameHarness run;
         vftest::SceneWalk runWalk(run);
         run.SetDrawing(false);
-        ASSERT_TRUE(EnterScene(run, runWalk, 3, c.doll));
+        ASSERT_TRUE(vftest::Scene07Steps(run, runWalk).EnterScene(3, c.doll));
         TScreen_07* scene = FindScene<TScreen_07>(run.App());
         ASSERT_TRUE(run.Click("Seller"));
         ASSERT_TRUE(run.RunUntil([&] { return run.HasWidget(SkipButton(TScreen_07::kTrailer1Number)); }, "trailer 1"));
@@ -372,14 +262,16 @@ TEST_F(Screen07Test, TheDoorOpensOnceOnTheFirstEntryAfterTheMasksAreSolved) {
     ASSERT_TRUE(EnterScene());
     ASSERT_TRUE(Trade());
     ASSERT_TRUE(walk.Enter("Target_Screen_07_p1", STATE_SCREEN_07P1));
-    // Unsolved, the stall comes back with the door shut.
-    ASSERT_TRUE(walk.Enter("StandIn_Exit", STATE_SCREEN_07));
+    // Left unsolved, the stall comes back with the door shut and the mask door still a way.
+    ASSERT_TRUE(walk.Enter("Target_Back", STATE_SCREEN_07));
     EXPECT_FALSE(Scene()->m_bDoorOpenPlayed);
     EXPECT_TRUE(game.Shown("door_closed"));
+    EXPECT_FALSE(game.Shown("Target_Screen_12"));
+    // The jewels set in and the masks dragged into their order: the puzzle goes back by itself.
     ASSERT_TRUE(walk.Enter("Target_Screen_07_p1", STATE_SCREEN_07P1));
-    ASSERT_TRUE(walk.SeedFlag<TScreen_07P1>("07P1's masks solved", SolveMasks));
-    ASSERT_TRUE(game.Click("StandIn_Exit"));
-    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_07));
+    ASSERT_TRUE(steps.IntoTheMaskPhase());
+    ASSERT_TRUE(steps.SolveTheMasks());
+    ASSERT_TRUE(game.RunUntilState(STATE_SCREEN_07, 400));
     ASSERT_TRUE(game.RunUntil([] { return TSceneSkeleton::IsAnimationRunning(kDoorOpen); }, "the door opening"));
     ASSERT_TRUE(walk.SceneUp());
     ASSERT_TRUE(walk.WaitUntilIdle());
@@ -441,7 +333,7 @@ TEST_F(Screen07Test, ARestartDuringTheChickenOrTheDollStillStartsTheNextCutScene
         vftest::GameHarness run;
         vftest::SceneWalk runWalk(run);
         run.SetDrawing(false);
-        ASSERT_TRUE(EnterScene(run, runWalk, 3));
+        ASSERT_TRUE(vftest::Scene07Steps(run, runWalk).EnterScene(3));
         ASSERT_TRUE(run.Click("Seller"));
         ASSERT_TRUE(run.RunUntil([&] { return run.HasWidget(SkipButton(TScreen_07::kTrailer1Number)); }, "trailer 1"));
         ASSERT_TRUE(runWalk.SkipTrailer(TScreen_07::kTrailer1Number));
