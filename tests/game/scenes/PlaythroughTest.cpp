@@ -9,8 +9,9 @@
 // them. Each scene's first visit has a restart in the middle, at an idle moment; one restart
 // comes while a cut-scene plays and one while a use animation runs towards its end member.
 //
-// The story stands up to scene 06's zoom 1 (the mirror opens the seller's door); it goes on
-// with scene 07's first cut-scene.
+// The story stands up to the end of its first half: back in scene 04 from the stand-in 14,
+// the circus piece noted. It goes on where the built scenes of the circus take over from
+// their stand-ins.
 
 #include "engine/AnimationContainer.h"
 #include "engine/kvManager.h"
@@ -23,8 +24,15 @@
 #include "game/scenes/Screen_02.h"
 #include "game/scenes/Screen_03.h"
 #include "game/scenes/Screen_03H1.h"
+#include "game/scenes/Screen_03P1.h"
+#include "game/scenes/Screen_04.h"
+#include "game/scenes/Screen_05.h"
+#include "game/scenes/Screen_05P1.h"
 #include "game/scenes/Screen_06.h"
 #include "game/scenes/Screen_06H1.h"
+#include "game/scenes/Screen_07.h"
+#include "game/scenes/Screen_07P1.h"
+#include "game/scenes/Screen_08.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GameHarnessTexts.h"
@@ -56,6 +64,20 @@ constexpr const char* kUseFish = "screen\\screen_01\\use_fish.xml";
 const std::vector<std::string> kGlassesFirstFree = {"i_ball",  "i_yo-yo", "i_cogwheel",    "i_curtain_truss", "i_two",
                                                     "i_shell", "i_clown", "i_chess_queen", "i_umbrella"};
 const std::vector<std::string> kGlassesFirstWaiting = {"i_hat_with_bow", "i_toothbrush", "i_metalbutterfly"};
+// Its second list, likewise (the waiting ones under the paper cup, the horse and the sail).
+const std::vector<std::string> kGlassesSecondFree = {
+    "i_butterfly", "i_chicken_feet", "i_mouse", "i_sundial", "i_flag", "i_moon", "i_rose", "i_chestnut", "i_tentpeg"};
+// Scene 06H1's second list: every entry shows, the candies count five; the bucket last.
+const std::vector<std::string> kTrunkSecondList = {
+    "i_North_Amerika", "i_bottle", "i_harmonica", "i_pin",    "i_thimble", "i_wrench",           "i_weight",
+    "i_candy1",        "i_candy2", "i_candy3",    "i_candy4", "i_candy5",  "Target_click_case2", "i_bucket"};
+// The moves that slide scene 03P1's tiles home once the piece is in.
+const std::vector<std::string> kTileMoves = {"CELL_44", "CELL_53", "CELL_52", "CELL_42", "CELL_41",
+                                             "CELL_31", "CELL_21", "CELL_11", "CELL_12", "CELL_22",
+                                             "CELL_23", "CELL_33", "CELL_34", "CELL_44"};
+// The cells of scene 05P1's maze the chicken is sent to, in order, to its end.
+const char* const kMazePath[] = {"CELL_71", "CELL_74", "CELL_44", "CELL_47", "CELL_67", "CELL_68", "CELL_78"};
+const std::vector<std::string> kGlassesSecondWaiting = {"i_phone_toy", "i_toy_horse", "i_boat_with_sail"};
 // The plain objects of scene 06H1's first list, one of which the list drops by chance: the save
 // names the seven found, which differ from run to run.
 const std::vector<std::string> kTrunkChanceObjects = {"i_bone",  "i_baseball",  "i_dice",  "i_glove",
@@ -103,6 +125,13 @@ public:
     Result GoTo(const std::string& exit, int state) {
         if (Result entered = m_Walk.Enter(exit, state); !entered)
             return entered << " (" << exit << " from " << GetStateName(m_Game.State()) << ")";
+        return ::testing::AssertionSuccess();
+    }
+    // A way through several scenes, each exit into the next, up and idle in each.
+    Result Route(const std::vector<std::pair<const char*, int>>& ways) {
+        for (const auto& [exit, state] : ways)
+            if (Result way = GoTo(exit, state); !way)
+                return way;
         return ::testing::AssertionSuccess();
     }
     // The first visit of a scene: the restart in its middle, once per scene.
@@ -406,6 +435,518 @@ public:
         return Use("inventory_mirror", "z1_Target_use_mirror");
     }
 
+    // Through the seller's door into scene 07: her first talk, skipped, and the gate part she
+    // holds out; back through 06 to 03, 03H1's second list, paid with the tent peg; the three
+    // gate parts in 03's lock (zoom 3), and through the open gate into scene 08.
+    Result SellerAndGate() {
+        if (Result stall = GoTo("Target_Screen_07", STATE_SCREEN_07); !stall)
+            return stall;
+        if (Result seller = m_Game.Click("Seller"); !seller)
+            return seller;
+        const std::string skip = "T" + std::to_string(TScreen_07::kTrailer1Number) + "_skip";
+        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "07's first cut-scene", 400); !shown)
+            return shown;
+        if (Result skipped = m_Walk.SkipTrailer(TScreen_07::kTrailer1Number); !skipped)
+            return skipped;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result part = ClickAndWait("carnivalgate_part2"); !part)
+            return part;
+        if (Result landrover = GoTo("Target_Back", STATE_SCREEN_06); !landrover)
+            return landrover;
+        if (Result gate = GoTo("Target_Back", STATE_SCREEN_03); !gate)
+            return gate;
+        // (At difficulty 1 the booth's sparkle lies over it.)
+        if (m_Game.Property("Target_Screen_03_h1", "Visible") != "1")
+            return ::testing::AssertionFailure() << "the booth shows no second list";
+        if (Result glasses = GoTo("Target_Screen_03_h1", STATE_SCREEN_03H1); !glasses)
+            return glasses;
+        if (FindScene<TScreen_03H1>(App())->m_iCurState != TScreen_03H1::STAGE_SECOND_LIST)
+            return ::testing::AssertionFailure() << "03H1 is not at its second list";
+        if (Result found = FindAll(kGlassesSecondFree); !found)
+            return found;
+        for (const auto& [usable, target] : std::vector<std::pair<const char*, const char*>>{
+                 {"u_paper_cup", "paper_cup"}, {"u_horse", "horse1"}, {"u_sail", "boat"}})
+            if (Result used = UseFromScene(usable, target); !used)
+                return used;
+        if (Result phone = ClickAndWait("Target_use_phone_toy"); !phone)
+            return phone;
+        if (Result found = FindAll(kGlassesSecondWaiting); !found)
+            return found;
+        if (Result window =
+                m_Game.RunUntil([&] { return App()->m_HOFoundWindow.IsVisible(); }, "the found window", 600);
+            !window)
+            return window;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
+            return ok;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_03, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result zoom = m_Walk.OpenZoom(3); !zoom)
+            return zoom;
+        for (const char* n : {"1", "2", "3"})
+            if (Result part = Use(std::string("inventory_carnivalgate_part") + n,
+                                  std::string("z3_Target_use_carnivalgate_part") + n);
+                !part)
+                return part;
+        if (m_Game.Shown("Target_zoom_3"))
+            return ::testing::AssertionFailure() << "the gate's lock stays to be opened";
+        return GoTo("Tagret_Screen_08", STATE_SCREEN_08);
+    }
+
+    // Scene 08's first visit: nothing to do there yet but the way to the ferris wheel, whose
+    // stand-in hands over the net, the hammer, the green jewel and the chicken food; back through
+    // 03 and 02 and up the mended ladder (zoom 3) to 04, where the hen runs off: the nail puller on the
+    // loose board, the board over the fracture, the kite pulled down by its thread (zoom 2).
+    Result WheelAndStairway() {
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result wheel = GoTo("Target_Screen_09", STATE_SCREEN_09); !wheel)
+            return wheel;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result back = GoTo("StandIn_Exit", STATE_SCREEN_08); !back)
+            return back;
+        if (Result gate = GoTo("Target_Back", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result house = GoTo("Target_Back", STATE_SCREEN_02); !house)
+            return house;
+        // The first time up, the way is the mended ladder in its close-up.
+        if (Result zoom = m_Walk.OpenZoom(3); !zoom)
+            return zoom;
+        if (Result stairway = GoTo("z3_Target_Screen_04", STATE_SCREEN_04); !stairway)
+            return stairway;
+        if (Result nails = Use("inventory_nail_puller", "Target_use_nail_puller"); !nails)
+            return nails;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result board = UseFromScene("u_board1", "Target_use_board"); !board)
+            return board;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        for (const char* click : {"z2_kite", "z2_Target_thread"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Down to scene 05: the way back plays the balloon's cut-scene, skipped; the chicken chased
+    // and caught with the net and the food; the maze (05P1) walked to its end, the black
+    // chicken paid; the gift in zoom 1 opened, its music box wound, the thread on the magnet.
+    Result PondAndMaze() {
+        if (Result pond = GoTo("Target_Screen_05", STATE_SCREEN_05); !pond)
+            return pond;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result back = m_Game.Click("Target_Back"); !back)
+            return back;
+        if (Result skipped = m_Walk.SkipTrailer(TScreen_05::kTrailerNumber); !skipped)
+            return skipped;
+        if (m_Game.State() != STATE_SCREEN_05)
+            return ::testing::AssertionFailure() << "the cut-scene left scene 05";
+        if (Result chicken = ClickAndWait("chicken"); !chicken)
+            return chicken;
+        for (const char* item : {"inventory_scoop_net", "inventory_chicken_food"})
+            if (Result use = Use(item, "Target_use_net_seed"); !use)
+                return use;
+        if (Result maze = GoTo("Target_Screen_05_p1", STATE_SCREEN_05P1); !maze)
+            return maze;
+        for (size_t i = 0; i < std::size(kMazePath); ++i) {
+            if (Result click = m_Game.Click(kMazePath[i]); !click)
+                return click;
+            const TScreen_05P1* walker = FindScene<TScreen_05P1>(App());
+            if (Result walked = m_Game.RunUntil([walker] { return !walker->Maze().m_bMoving; }, "the chicken's walk");
+                !walked)
+                return walked;
+            if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+                return idle;
+            if (i == 3)
+                if (Result restart = FirstVisitRestart(); !restart)
+                    return restart;
+        }
+        if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
+            return ok;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_05, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        for (const char* click : {"z1_Target_gift_open", "z1_Target_use_handle"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (Result thread = Use("inventory_thread", "z1_Target_use_thread"); !thread)
+            return thread;
+        return ClickAndWait("z1_i_magnet_on_line");
+    }
+
+    // Up through 02, 03 and 06 to the seller: the black chicken buys the vial in her second
+    // cut-scene, ended by clicks on its two phrases; back down through 02 and 04 to 05, where the
+    // kite lies in zoom 2: the kite taken, the medicine given, the doll's pin pulled, and the doll
+    // teleports the player to scene 10, whose stand-in takes the kite and leads to 02.
+    Result ChickenVialAndTeleport() {
+        if (Result way = Route({{"Target_Screen_02", STATE_SCREEN_02},
+                                {"Target_Screen_03", STATE_SCREEN_03},
+                                {"Target_Screen_06", STATE_SCREEN_06},
+                                {"Target_Screen_07", STATE_SCREEN_07}});
+            !way)
+            return way;
+        if (Result bar = OpenBar(); !bar)
+            return bar;
+        if (Result give = m_Walk.UseItemOn("inventory_black_chicken", "Seller"); !give)
+            return give;
+        const std::string skip = "T" + std::to_string(TScreen_07::kTrailer2Number) + "_skip";
+        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "07's second cut-scene", 400);
+            !shown)
+            return shown;
+        for (const char* phrase : {"t07_chicken", "t07_remedy"})
+            if (Result said = m_Game.RunUntil([&] { return bool(m_Game.Click(phrase)); }, phrase, 300); !said)
+                return said;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result vial = ClickAndWait("vial_with_medicine"); !vial)
+            return vial;
+        if (Result way = Route({{"Target_Back", STATE_SCREEN_06},
+                                {"Target_Back", STATE_SCREEN_03},
+                                {"Target_Back", STATE_SCREEN_02},
+                                {"Target_Screen_04", STATE_SCREEN_04},
+                                {"Target_Screen_05", STATE_SCREEN_05}});
+            !way)
+            return way;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result kite = ClickAndWait("z2_i_kite"); !kite)
+            return kite;
+        if (Result vial = Use("inventory_vial_with_medicine", "z2_Target_use_medicine"); !vial)
+            return vial;
+        if (Result doll = m_Game.Click("z2_vodoo_doll"); !doll)
+            return doll;
+        if (Result teleported = m_Game.RunUntilState(STATE_SCREEN_10); !teleported)
+            return teleported;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        return GoTo("StandIn_Exit", STATE_SCREEN_02);
+    }
+
+    // Back in 02 the priest escapes from the house; his cut-scene, skipped, leaves the trapeze
+    // bar; the magnet on its line fishes the puzzle piece out of the well (zoom 1).
+    Result PriestAndWell() {
+        if (!FindScene<TScreen_02>(App())->m_bPriestAvailable)
+            return ::testing::AssertionFailure() << "the priest has not escaped";
+        if (Result priest = m_Game.Click("priest"); !priest)
+            return priest;
+        const std::string skip = "T" + std::to_string(TScreen_02::TRAILER1_NUMBER) + "_skip";
+        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "the priest's cut-scene", 400);
+            !shown)
+            return shown;
+        if (Result skipped = m_Walk.SkipTrailer(TScreen_02::TRAILER1_NUMBER); !skipped)
+            return skipped;
+        if (Result bar = ClickAndWait("trapeze_bar"); !bar)
+            return bar;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result magnet = Use("inventory_magnet_on_line", "z1_Target_use_magnet_on_line"); !magnet)
+            return magnet;
+        if (Result piece = ClickAndWait("z1_Target_pazzle"); !piece)
+            return piece;
+        // The well waits for the bucket: the close-up stays to be closed.
+        return m_Walk.CloseZoom();
+    }
+
+    // Up to the seller again: the voodoo doll drives her away (her third cut-scene, skipped);
+    // her shelf (zoom 1): the jewel, package 1 and its scoop, the catmint scooped into the bowl,
+    // package 2 and the dried valerian, the catmint. Then 06H1's second list, opened by the
+    // seller's leaving, paid with the bucket.
+    Result SellerGoneAndCandies() {
+        if (Result way = Route({{"Target_Screen_03", STATE_SCREEN_03},
+                                {"Target_Screen_06", STATE_SCREEN_06},
+                                {"Target_Screen_07", STATE_SCREEN_07}});
+            !way)
+            return way;
+        if (Result bar = OpenBar(); !bar)
+            return bar;
+        if (Result give = m_Walk.UseItemOn("inventory_vodoo_doll", "Seller"); !give)
+            return give;
+        const std::string skip = "T" + std::to_string(TScreen_07::kTrailer3Number) + "_skip";
+        if (Result shown = m_Game.RunUntil([&] { return m_Game.HasWidget(skip); }, "07's third cut-scene", 400); !shown)
+            return shown;
+        if (Result skipped = m_Walk.SkipTrailer(TScreen_07::kTrailer3Number); !skipped)
+            return skipped;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        for (const char* click : {"z1_i_jewel1", "z1_Target_click_package1"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (Result scoop = UseFromScene("z1_u_scoop", "z1_Target_catmint"); !scoop)
+            return scoop;
+        if (Result full = UseFromScene("z1_u_scoop2", "z1_Target_use_full_scoop"); !full)
+            return full;
+        for (const char* click : {"z1_Target_click_package2", "z1_i_catmint"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (FindScene<TScreen_07>(App())->IsZoomOpen(0))
+            return ::testing::AssertionFailure() << "07's zoom 1 stays open";
+        if (Result landrover = GoTo("Target_Back", STATE_SCREEN_06); !landrover)
+            return landrover;
+        if (Result trunk = GoTo("Target_Screen_06_h1", STATE_SCREEN_06H1); !trunk)
+            return trunk;
+        if (FindScene<TScreen_06H1>(App())->m_iCurState != TScreen_06H1::STAGE_SECOND_LIST)
+            return ::testing::AssertionFailure() << "06H1 is not at its second list";
+        if (Result found = FindAll(kTrunkSecondList); !found)
+            return found;
+        if (Result window =
+                m_Game.RunUntil([&] { return App()->m_HOFoundWindow.IsVisible(); }, "the found window", 600);
+            !window)
+            return window;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
+            return ok;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_06, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        return m_Walk.WaitUntilIdle();
+    }
+
+    // Down to 02: the bucket filled at the well (zoom 1); 03's puzzle (03P1): the piece put in
+    // and the tiles slid home, the left gate swinging open back in 03.
+    Result WellWaterAndTiles() {
+        if (Result way = Route({{"Target_Back", STATE_SCREEN_03}, {"Target_Back", STATE_SCREEN_02}}); !way)
+            return way;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result bucket = Use("inventory_bucket", "z1_Target_use_bucket"); !bucket)
+            return bucket;
+        if (Result water = ClickAndWait("z1_bucket_with_water"); !water)
+            return water;
+        if (Result gate = GoTo("Target_Screen_03", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result tiles = GoTo("Target_Screen_03_p1", STATE_SCREEN_03P1); !tiles)
+            return tiles;
+        if (Result piece = Use("inventory_pazzle", "Target_use_pazzle"); !piece)
+            return piece;
+        // The player looks at the board a while before each next move (the skip meter runs on).
+        for (size_t i = 0; i + 1 < kTileMoves.size(); ++i) {
+            if (Result move = m_Game.Click(kTileMoves[i]); !move)
+                return move << " (" << kTileMoves[i] << ")";
+            m_Game.Step(50);
+            if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+                return idle;
+            if (i + 1 == 7)
+                if (Result restart = FirstVisitRestart(); !restart)
+                    return restart;
+        }
+        if (Result last = m_Game.Click(kTileMoves.back()); !last)
+            return last;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_03, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (!FindScene<TScreen_03>(App())->m_bGameLeftOpenPlayed)
+            return ::testing::AssertionFailure() << "the left gate did not open";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Scene 06's wall washed with the bucket of water: the way to 11, whose stand-in hands over
+    // the crampon; the crampon on the bumper cars (zoom 2), the ticket behind them and the
+    // yellow stone.
+    Result WallAndBumperCars() {
+        if (Result landrover = GoTo("Target_Screen_06", STATE_SCREEN_06); !landrover)
+            return landrover;
+        if (Result wash = Use("inventory_bucket_with_water", "Target_use_bucket_with_water"); !wash)
+            return wash;
+        if (Result hatch = GoTo("Target_Screen_11", STATE_SCREEN_11); !hatch)
+            return hatch;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result back = GoTo("StandIn_Exit", STATE_SCREEN_06); !back)
+            return back;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result crampon = Use("inventory_crampon", "z2_Target_use_crampon"); !crampon)
+            return crampon;
+        for (const char* item : {"z2_ticket", "z2_colored_stone_1"})
+            if (Result take = ClickAndWait(item); !take)
+                return take;
+        if (FindScene<TScreen_06>(App())->IsZoomOpen(1))
+            return ::testing::AssertionFailure() << "06's zoom 2 stays open";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Back to the circus entrance (08): the paper piece in zoom 3, the ticket and the jewel in
+    // zoom 2, and the way into the circus, whose stand-in (13) hands over the decoction, the
+    // comb, the water pistol and the rear sight. Then 08's main view: the pistol on the
+    // generator, the knife switch; zoom 3: the tiger calmed with the decoction, the pendant, the
+    // comb, the tiger's wool; zoom 1: the tent peg driven in, the rope tied on, the lever, the
+    // paper piece and the control scheme.
+    Result CircusEntrance() {
+        if (Result gate = GoTo("Target_Back", STATE_SCREEN_03); !gate)
+            return gate;
+        if (Result entrance = GoTo("Tagret_Screen_08", STATE_SCREEN_08); !entrance)
+            return entrance;
+        if (Result zoom = m_Walk.OpenZoom(3); !zoom)
+            return zoom;
+        if (Result paper = ClickAndWait("z3_paper_piece"); !paper)
+            return paper;
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result ticket = m_Walk.CarryIntoZoom("inventory_ticket", 2); !ticket)
+            return ticket;
+        for (const char* click : {"z2_Target_use_ticket", "z2_yellow_jewel"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        if (Result circus = GoTo("Target_Screen_13", STATE_SCREEN_13); !circus)
+            return circus;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result back = GoTo("StandIn_Exit", STATE_SCREEN_08); !back)
+            return back;
+        if (Result pistol = Use("inventory_water_pistol", "Target_use_water_pistol"); !pistol)
+            return pistol;
+        if (Result knife = ClickAndWait("knife_switch"); !knife)
+            return knife;
+        if (Result zoom = m_Walk.OpenZoom(3); !zoom)
+            return zoom;
+        if (Result decoction = Use("inventory_decoction_of_valerian", "z3_Target_use_decoction_of_valerian");
+            !decoction)
+            return decoction;
+        if (Result pendant = ClickAndWait("z3_pendant"); !pendant)
+            return pendant;
+        if (Result comb = Use("inventory_comb", "z3_Target_use_comb"); !comb)
+            return comb;
+        if (Result wool = ClickAndWait("z3_tiger_wool"); !wool)
+            return wool;
+        // Zoom 3 never completes: it is closed by hand.
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result peg = Use("inventory_tentpeg", "z1_Target_use_tentpeg"); !peg)
+            return peg;
+        if (Result hammer = Use("inventory_hammer", "z1_Target_use_hammer"); !hammer)
+            return hammer;
+        if (Result rope = UseFromScene("z1_rope_end", "z1_Target_use_rope"); !rope)
+            return rope;
+        if (Result lever = ClickAndWait("z1_lever"); !lever)
+            return lever;
+        if (Result paper = Use("inventory_paper_piece", "z1_Target_use_paper_piece"); !paper)
+            return paper;
+        if (Result scheme = ClickAndWait("z1_control_scheme"); !scheme)
+            return scheme;
+        if (FindScene<TScreen_08>(App())->IsZoomOpen(0))
+            return ::testing::AssertionFailure() << "08's zoom 1 stays open";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Up to the seller's stall: the crossbow (zoom 2) mended with the rear sight and fired, the
+    // chest open, the booze; the mask door (07P1): the four jewels, the masks dragged into order,
+    // and back in 07 the door to 12, whose stand-in hands over the eagle statue; down to 04's
+    // lock (zoom 1): the dust blown off, the statue put in, the doll that teleports the player
+    // to 14, whose stand-in gives up the circus piece and leads back to 04.
+    Result MasksAndShelter() {
+        if (Result way = Route({{"Target_Back", STATE_SCREEN_03},
+                                {"Target_Screen_06", STATE_SCREEN_06},
+                                {"Target_Screen_07", STATE_SCREEN_07}});
+            !way)
+            return way;
+        if (Result zoom = m_Walk.OpenZoom(2); !zoom)
+            return zoom;
+        if (Result sight = Use("inventory_rear_sight", "z2_Target_use_bolt"); !sight)
+            return sight;
+        for (const char* click : {"z2_Target_click_crossbow", "z2_Target_click_chest", "z2_cream"})
+            if (Result clicked = ClickAndWait(click); !clicked)
+                return clicked;
+        // Zoom 2 never completes: it is closed by hand.
+        if (Result close = m_Walk.CloseZoom(); !close)
+            return close;
+        if (Result masks = GoTo("Target_Screen_07_p1", STATE_SCREEN_07P1); !masks)
+            return masks;
+        for (const char* colour : {"blue", "yellow", "red", "green"}) {
+            // Before the last jewel: entered in the masks' phase the puzzle shows another task
+            // text than the phase began with, so the restart comes while the jewels go in.
+            if (std::string(colour) == "green")
+                if (Result restart = FirstVisitRestart(); !restart)
+                    return restart;
+            if (Result jewel =
+                    Use(std::string("inventory_") + colour + "_jewel", std::string("Target_use_") + colour + "_jewel");
+                !jewel)
+                return jewel;
+        }
+        const TScreen_07P1* puzzle = FindScene<TScreen_07P1>(App());
+        if (puzzle->m_iCurState != TScreen_07P1::STATE_MASKS)
+            return ::testing::AssertionFailure() << "the masks are not up: stage " << puzzle->m_iCurState;
+        const auto settled = [&] {
+            return m_Game.RunUntil(
+                [&] {
+                    for (int k = 0; k < 5; ++k)
+                        if (puzzle->Row().Slot(k).spring.GetValue() != puzzle->Row().Slot(k).spring.m_fTarget)
+                            return false;
+                    return true;
+                },
+                "the masks at rest", 2000);
+        };
+        for (const auto& [mask, x] : std::vector<std::pair<const char*, int>>{{"maska5", 921}, {"maska3", 315}}) {
+            if (Result dragged = m_Walk.Drag(mask, x); !dragged)
+                return dragged << " (" << mask << ")";
+            if (Result rest = settled(); !rest)
+                return rest;
+        }
+        if (Result last = m_Walk.Drag("maska4", 747); !last)
+            return last;
+        if (Result back = m_Game.RunUntilState(STATE_SCREEN_07, 400); !back)
+            return back;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result seller = GoTo("Target_Screen_12", STATE_SCREEN_12); !seller)
+            return seller;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result way = Route({{"StandIn_Exit", STATE_SCREEN_07},
+                                {"Target_Back", STATE_SCREEN_06},
+                                {"Target_Back", STATE_SCREEN_03},
+                                {"Target_Back", STATE_SCREEN_02},
+                                {"Target_Screen_04", STATE_SCREEN_04}});
+            !way)
+            return way;
+        if (Result zoom = m_Walk.OpenZoom(1); !zoom)
+            return zoom;
+        if (Result dust = ClickAndWait("z1_Target_use_eaglestatue"); !dust)
+            return dust;
+        if (Result statue = Use("inventory_eaglestatue", "z1_Target_use_eaglestatue"); !statue)
+            return statue;
+        if (Result doll = m_Game.Click("z1_u_voodoo_doll"); !doll)
+            return doll;
+        if (Result shelter = m_Game.RunUntilState(STATE_SCREEN_14); !shelter)
+            return shelter;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
+            return idle;
+        if (Result restart = FirstVisitRestart(); !restart)
+            return restart;
+        if (Result back = GoTo("StandIn_Exit", STATE_SCREEN_04); !back)
+            return back;
+        if (!App()->HasFoundTask("task_loc_1_28"))
+            return ::testing::AssertionFailure() << "back in 04 the circus piece is not noted";
+        return ::testing::AssertionSuccess();
+    }
+
     // ---- The end checks of what stands -------------------------------------------------------
     // The walk never seeded: it stayed in story mode from the new game.
     Result NoSeedUsed() const {
@@ -507,19 +1048,25 @@ private:
 std::vector<std::string> BuiltSceneElements() {
     std::vector<std::string> outers;
     for (int state : {STATE_SCREEN_01, STATE_SCREEN_01P1, STATE_SCREEN_02, STATE_SCREEN_03, STATE_SCREEN_03H1,
-                      STATE_SCREEN_06, STATE_SCREEN_06H1})
+                      STATE_SCREEN_04, STATE_SCREEN_05, STATE_SCREEN_05P1, STATE_SCREEN_06, STATE_SCREEN_06H1,
+                      STATE_SCREEN_07, STATE_SCREEN_07P1, STATE_SCREEN_08})
         outers.push_back(FindSceneRow(state)->saveElement);
     return outers;
 }
 
-// What the story holds after the seller's door opened: what later scenes take, each by the
-// scene that takes it.
-const std::set<std::string> kHeldAtTheSellersDoor = {
-    "inventory_carnivalgate_part1",   // scene 03's gate, zoom 3
-    "inventory_carnivalgate_part3",   // scene 03's gate, zoom 3
-    "inventory_nail_puller",          // scene 04's boards
-    "inventory_seine",                // scene 09's net
-    "inventory_screwdriver",          // scene 15
+// What the story holds at the end of what stands: what later scenes take, each by the scene
+// that takes it.
+const std::set<std::string> kHeldAtTheEnd = {
+    "inventory_booze",            // scene 19's fireplace
+    "inventory_control_scheme",   // scene 09's ferris wheel
+    "inventory_dried_valerian",   // scene 13's circus
+    "inventory_knife_switch",     // scene 16's wires
+    "inventory_lever",            // scene 09's ferris wheel
+    "inventory_pendant",          // scene 09's ferris wheel
+    "inventory_seine",            // scene 09's ferris wheel
+    "inventory_screwdriver",      // scene 15's cannon
+    "inventory_tiger_wool",       // scene 12P1's alchemy table
+    "inventory_trapeze_bar",      // scene 13's circus
 };
 
 class PlaythroughTest : public ::testing::TestWithParam<int> {};
@@ -534,11 +1081,20 @@ TEST_P(PlaythroughTest, FromANewGameInStoryOrder) {
     ASSERT_TRUE(play.HouseAndTrunk());
     ASSERT_TRUE(play.LandroverFirstVisit());
     ASSERT_TRUE(play.TrunkAndMirror());
-    EXPECT_EQ(play.Game().State(), STATE_SCREEN_06);
-    EXPECT_TRUE(play.Game().Shown("Target_Screen_07")) << "the seller's door is open";
+    ASSERT_TRUE(play.SellerAndGate());
+    ASSERT_TRUE(play.WheelAndStairway());
+    ASSERT_TRUE(play.PondAndMaze());
+    ASSERT_TRUE(play.ChickenVialAndTeleport());
+    ASSERT_TRUE(play.PriestAndWell());
+    ASSERT_TRUE(play.SellerGoneAndCandies());
+    ASSERT_TRUE(play.WellWaterAndTiles());
+    ASSERT_TRUE(play.WallAndBumperCars());
+    ASSERT_TRUE(play.CircusEntrance());
+    ASSERT_TRUE(play.MasksAndShelter());
+    EXPECT_EQ(play.Game().State(), STATE_SCREEN_04);
 
     EXPECT_TRUE(play.NoSeedUsed());
-    EXPECT_TRUE(play.InventoryHolds(kHeldAtTheSellersDoor));
+    EXPECT_TRUE(play.InventoryHolds(kHeldAtTheEnd));
     EXPECT_TRUE(play.NoItemOverTheBar());
     EXPECT_TRUE(vftest::ExportCoversTexts());
     // The scene elements pin their attributes' order and what writes them; the tutorial
