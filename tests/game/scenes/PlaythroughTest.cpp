@@ -1048,8 +1048,8 @@ private:
 std::vector<std::string> BuiltSceneElements() {
     std::vector<std::string> outers;
     for (int state : {STATE_SCREEN_01, STATE_SCREEN_01P1, STATE_SCREEN_02, STATE_SCREEN_03, STATE_SCREEN_03H1,
-                      STATE_SCREEN_04, STATE_SCREEN_05, STATE_SCREEN_05P1, STATE_SCREEN_06, STATE_SCREEN_06H1,
-                      STATE_SCREEN_07, STATE_SCREEN_07P1, STATE_SCREEN_08})
+                      STATE_SCREEN_03P1, STATE_SCREEN_04, STATE_SCREEN_05, STATE_SCREEN_05P1, STATE_SCREEN_06,
+                      STATE_SCREEN_06H1, STATE_SCREEN_07, STATE_SCREEN_07P1, STATE_SCREEN_08})
         outers.push_back(FindSceneRow(state)->saveElement);
     return outers;
 }
