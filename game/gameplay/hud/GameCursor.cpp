@@ -4,6 +4,7 @@
 #include "game/GameScreen.h"
 #include "game/gameplay/hud/FitScale.h"
 #include "game/gameplay/hud/Hud.h"
+#include "game/gameplay/hud/HudWrites.h"
 
 #include "engine/AnimationManager.h"
 #include "engine/kvCallback.h"
@@ -382,9 +383,6 @@ void TGameCursor::ApplyKind() {
     RefreshWidgetPointers();
     if (m_pKindWidgets[kArrowKind - 1] == nullptr || m_pKindWidgets[kActionKind - 1] == nullptr || IsBusy())
         return;
-    for (kvWidget* widget : m_pKindWidgets)
-        if (widget != nullptr)
-            SetText(widget, "Visible", "0");
     if (m_iKind >= 0 && m_iKind <= CURSOR_KIND_WIDGETS) {
         m_iShownKind = m_iKind;
         ShowSystemCursor(m_iKind);
@@ -394,10 +392,12 @@ void TGameCursor::ApplyKind() {
         ShowSystemCursor(kHandKind);
     }
     m_pKindWidget = m_iShownKind > 0 ? m_pKindWidgets[m_iShownKind - 1] : nullptr;
+    // Only the kind shown stays visible.
+    for (kvWidget* widget : m_pKindWidgets)
+        HudWriteVisible(widget, widget != nullptr && widget == m_pKindWidget);
     if (m_pKindWidget != nullptr) {
         m_iHotSpotX = -GetInt(m_pKindWidget, "PointerX");
         m_iHotSpotY = -GetInt(m_pKindWidget, "PointerY");
-        SetText(m_pKindWidget, "Visible", "1");
     }
 }
 

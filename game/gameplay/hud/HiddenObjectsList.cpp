@@ -10,6 +10,7 @@
 #include "engine/kvXml.h"
 #include "game/gameplay/scene/HiddenObjectGame.h"
 #include "game/gameplay/hud/Hud.h"
+#include "game/gameplay/hud/HudWrites.h"
 #include "platform/Clock.h"
 #include "services/CodePages.h"
 #include "services/LocTable.h"
@@ -270,20 +271,16 @@ void THiddenObjectsList::LoadState(TiXmlElement* sceneElement) {
 void THiddenObjectsList::HideAllHOListSlots() {
     for (int i = 1; i <= NORMAL_SLOTS; ++i) {
         if (i <= BIG_SLOTS)
-            if (kvWidget* widget = FindSlotLabel(true, i))
-                widget->SetPropertyTextByName("Visible", "0", 0);
-        if (kvWidget* widget = FindSlotLabel(false, i))
-            widget->SetPropertyTextByName("Visible", "0", 0);
+            HudWriteVisible(FindSlotLabel(true, i), false);
+        HudWriteVisible(FindSlotLabel(false, i), false);
     }
 }
 
 void THiddenObjectsList::ShowSlots() {
     for (int i = 1; i <= NORMAL_SLOTS; ++i) {
         if (i <= BIG_SLOTS)
-            if (kvWidget* widget = FindSlotLabel(true, i))
-                widget->SetPropertyTextByName("Visible", m_bBigMode ? "1" : "0", 0);
-        if (kvWidget* widget = FindSlotLabel(false, i))
-            widget->SetPropertyTextByName("Visible", m_bBigMode ? "0" : "1", 0);
+            HudWriteVisible(FindSlotLabel(true, i), m_bBigMode);
+        HudWriteVisible(FindSlotLabel(false, i), !m_bBigMode);
     }
 }
 

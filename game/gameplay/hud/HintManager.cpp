@@ -10,6 +10,7 @@
 #include "engine/kvXml.h"
 #include "game/GameApp.h"
 #include "game/gameplay/hud/Hud.h"
+#include "game/gameplay/hud/HudWrites.h"
 #include "platform/Debug.h"
 #include "services/LocTable.h"
 
@@ -407,8 +408,8 @@ void THintManager::UpdateLabels() {
     kvWidget* hint = FindWidget("GAMEMENU_hint_text");
     if (skip == nullptr || hint == nullptr)
         return;
-    SetText(skip, "Visible", m_bSkipMode ? "1" : "0");
-    SetText(hint, "Visible", m_bSkipMode ? "0" : "1");
+    HudWriteVisible(skip, m_bSkipMode);
+    HudWriteVisible(hint, !m_bSkipMode);
     // The HUD layout's own sheet is never written to the workbook, and no other layout holds
     // this caption: it is looked up here, in any sheet, and set as translated.
     const char* caption = Loc.GetC("Hint");

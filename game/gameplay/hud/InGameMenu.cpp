@@ -10,6 +10,7 @@
 #include "engine/kvXml.h"
 #include "game/GameApp.h"
 #include "game/GameScreen.h"
+#include "game/gameplay/hud/HudWrites.h"
 #include "platform/Debug.h"
 #include "services/CodePages.h"
 
@@ -115,7 +116,7 @@ std::vector<std::string> TInGameMenu::Pages() {
 void TInGameMenu::UpdateFrame() {
     if (gKvManager == nullptr || IsEditorMode())
         return;
-    SetWidgetVisible("GAMEMENU_alist", false);
+    HudWriteVisible("GAMEMENU_alist", false);
     // The scenes hand over their action text translated already (and with its number in it):
     // the label shows it as it is, never looking it up a second time.
     SetWidgetText("GameMenuAction", "Text", m_strFinalAction, 1);
@@ -128,29 +129,29 @@ void TInGameMenu::UpdateFrame() {
     if (m_bJournalOpen) {
         for (const char* name : {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow",
                                  "GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
-            SetWidgetVisible(name, false);
+            HudWriteVisible(name, false);
         // The hint labels are named as the journal has always named them ("GAMEMENU_hinttext",
         // "GAMEMENU_skiptext"), not as the hint button's own "GAMEMENU_hint_text" and
         // "GAMEMENU_skip_text": so the hint button's label stays visible over an open journal.
         for (const char* name : {"GAMEMENU_hint_button", "GAMEMENU_hinttext", "GAMEMENU_skiptext"})
-            SetWidgetVisible(name, false);
+            HudWriteVisible(name, false);
         return;
     }
     // Nothing else hides the hint button: once the journal has closed it is back.
-    SetWidgetVisible("GAMEMENU_hint_button", true);
+    HudWriteVisible("GAMEMENU_hint_button", true);
     if (!m_strFinalAction.empty()) {
         for (const char* name : {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow"})
-            SetWidgetVisible(name, false);
+            HudWriteVisible(name, false);
         for (const char* name : {"GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
-            SetWidgetVisible(name, true);
+            HudWriteVisible(name, true);
         return;
     }
     for (const char* name : {"GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow"})
-        SetWidgetVisible(name, true);
+        HudWriteVisible(name, true);
     const bool listsEmpty = GetHiddenObjectsList()->IsEmpty() && GetHiddenObjectsListPic()->IsEmpty();
-    SetWidgetVisible("GAMEMENU_coulisse", listsEmpty);
+    HudWriteVisible("GAMEMENU_coulisse", listsEmpty);
     for (const char* name : {"GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
-        SetWidgetVisible(name, !listsEmpty);
+        HudWriteVisible(name, !listsEmpty);
 }
 
 // ---- The fast menu -------------------------------------------------------------------------

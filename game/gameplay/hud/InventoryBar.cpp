@@ -13,7 +13,11 @@
 #include "game/GameScreen.h"
 #include "game/gameplay/hud/Hud.h"
 #include "game/gameplay/hud/HiddenObjectsList.h"
+#include "game/gameplay/hud/HudWrites.h"
 #include "platform/Widget.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,17 @@ constexpr int kCursorHand = 14;
 kvWidget* SenderOf(void* arg) { return arg != nullptr ? static_cast<kvCallbackEvent*>(arg)->sender : nullptr; }
 
 kvWidget* CursorAttachment() { return gGameApp != nullptr ? GetGameCursor()->GetAttachment() : nullptr; }
+
+// "InvItem_Cnt1" and on: the counter beside a slot, from 1.
+const char* CounterName(int slot) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (int k = 1; k <= TInventory::kVisibleSlots; ++k)
+            all.push_back("InvItem_Cnt" + std::to_string(k));
+        return all;
+    }();
+    return names[size_t(slot - 1)].c_str();
+}
 
 void SetCursorKind(int kind) {
     if (gGameApp != nullptr)
@@ -75,7 +90,7 @@ int TInventory::DisplayIndexOf(const std::vector<TInventoryItem>& list, kvWidget
 void TInventory::SetAllItemsVisible(bool visible) {
     for (const TInventoryItem& item : m_Items)
         if (kvWidget* widget = FindWidget(item.inventoryWidgetName))
-            widget->SetPropertyTextByName("Visible", visible ? "1" : "0", 0);
+            HudWriteVisible(widget, visible);
 }
 
 // ---- Opening and closing --------------------------------------------------------------------
@@ -157,9 +172,9 @@ void TInventory::UpdateFrame() {
     // The counters start each frame hidden, the journal's frames too: a counter shows only
     // beside an item shown in its slot (below).
     for (int k = 1; k <= kVisibleSlots; ++k) {
-        const std::string counter = "InvItem_Cnt" + std::to_string(k);
-        SetWidgetText(counter.c_str(), "Visible", "0");
-        SetWidgetText(counter.c_str(), "Left", std::to_string(282 + 80 * (k - 1)));
+        kvWidget* counter = FindWidget(CounterName(k));
+        HudWriteVisible(counter, false);
+        HudWriteLeft(counter, 282 + 80 * (k - 1));
     }
 
     TInGameMenu& menu = gGameApp->m_InGameMenu;
@@ -168,13 +183,13 @@ void TInventory::UpdateFrame() {
     if (action != nullptr) {
         if (menu.IsJournalOpen()) {
             OnINVCLOSEMenuButtonClick();
-            action->SetPropertyTextByName("Visible", "0", 0);
-            SetWidgetText("GAMEMENU_ListTarget", "Visible", "0");
+            HudWriteVisible(action, false);
+            HudWriteVisible("GAMEMENU_ListTarget", false);
             list->HideAllHOListSlots();
             SetAllItemsVisible(false);
             return;
         }
-        action->SetPropertyTextByName("Visible", "1", 0);
+        HudWriteVisible(action, true);
     }
 
     bool settled = false;
@@ -190,8 +205,8 @@ void TInventory::UpdateFrame() {
             OnINVCLOSEMenuButtonClick();
     }
 
-    SetWidgetText("GAMEMENU_TARGETINVCLOSE", "Visible", m_bHudOpen ? "1" : "0");
-    SetWidgetText("GAMEMENU_TARGETINVOPEN", "Visible", m_bHudOpen ? "0" : "1");
+    HudWriteVisible("GAMEMENU_TARGETINVCLOSE", m_bHudOpen);
+    HudWriteVisible("GAMEMENU_TARGETINVOPEN", !m_bHudOpen);
 
     float dt = now - m_fLastStepTime;
     m_fLastStepTime = now;
@@ -205,13 +220,13 @@ void TInventory::UpdateFrame() {
     const std::string& actionText = menu.GetFinalAction();
     const bool taskLists = AnyTaskList();
     if (display.empty()) {
-        SetWidgetText("GAMEMENU_itemname", "Visible", "0");
-        SetWidgetText("GAMEMENU_LArrow", "Visible", "0");
-        SetWidgetText("GAMEMENU_RArrow", "Visible", "0");
-        SetWidgetText("GAMEMENU_coulisse2", "Visible", "0");
+        HudWriteVisible("GAMEMENU_itemname", false);
+        HudWriteVisible("GAMEMENU_LArrow", false);
+        HudWriteVisible("GAMEMENU_RArrow", false);
+        HudWriteVisible("GAMEMENU_coulisse2", false);
         if (taskLists)
             OnINVOPENMenuButtonClick();
-        SetWidgetText("GAMEMENU_ListTarget", "Visible", settled ? "1" : "0");
+        HudWriteVisible("GAMEMENU_ListTarget", settled);
         if (settled)
             list->ShowSlots();
         else
@@ -243,11 +258,11 @@ void TInventory::UpdateFrame() {
             list->ShowSlots();
         else
             list->HideAllHOListSlots();
-        SetWidgetText("GAMEMENU_itemname", "Visible", "0");
-        SetWidgetText("GAMEMENU_ListTarget", "Visible", "1");
-        SetWidgetText("GAMEMENU_LArrow", "Visible", "0");
-        SetWidgetText("GAMEMENU_RArrow", "Visible", "0");
-        SetWidgetText("GAMEMENU_coulisse2", "Visible", "0");
+        HudWriteVisible("GAMEMENU_itemname", false);
+        HudWriteVisible("GAMEMENU_ListTarget", true);
+        HudWriteVisible("GAMEMENU_LArrow", false);
+        HudWriteVisible("GAMEMENU_RArrow", false);
+        HudWriteVisible("GAMEMENU_coulisse2", false);
         SetAllItemsVisible(false);
         return;
     }
@@ -256,10 +271,10 @@ void TInventory::UpdateFrame() {
     if (display.size() <= size_t(kVisibleSlots))
         SetFirstVisible(0);
     const bool arrows = settled && (display.size() > size_t(kVisibleSlots) || m_Scroll.GetValue() > 0.01f);
-    SetWidgetText("GAMEMENU_LArrow", "Visible", arrows ? "1" : "0");
-    SetWidgetText("GAMEMENU_RArrow", "Visible", arrows ? "1" : "0");
-    SetWidgetText("GAMEMENU_ListTarget", "Visible", "0");
-    SetWidgetText("GAMEMENU_coulisse2", "Visible", settled ? "1" : "0");
+    HudWriteVisible("GAMEMENU_LArrow", arrows);
+    HudWriteVisible("GAMEMENU_RArrow", arrows);
+    HudWriteVisible("GAMEMENU_ListTarget", false);
+    HudWriteVisible("GAMEMENU_coulisse2", settled);
 
     const int target = int(m_Scroll.m_fTarget);
     const double value = m_Scroll.GetValue();
@@ -275,7 +290,7 @@ void TInventory::UpdateFrame() {
         widget->SetPropertyTextByName("Layer", "12", 0);
         const int slot = int(i) - target;
         if (slot < 0 || slot >= kVisibleSlots) {
-            widget->SetPropertyTextByName("Visible", "0", 0);
+            HudWriteVisible(widget, false);
             continue;
         }
         const bool flying = IsWidgetFlying(widget);
@@ -288,7 +303,7 @@ void TInventory::UpdateFrame() {
             SetWidgetText(counter.c_str(), "Visible", widget != held && (settled || flying) ? "1" : "0");
         }
         if (widget != held) {
-            widget->SetPropertyTextByName("Visible", settled || flying ? "1" : "0", 0);
+            HudWriteVisible(widget, settled || flying);
             widget->SetPropertyTextByName("Scale", "0.7", 0);
         }
         if (InList(m_FlyInList, widget))
@@ -346,7 +361,7 @@ void TInventory::OnItemEnter(void* arg) {
 void TInventory::OnItemLeave(void* arg) {
     (void)arg;
     SetCursorKind(kCursorArrow);
-    SetWidgetText("GAMEMENU_itemname", "Visible", "0");
+    HudWriteVisible("GAMEMENU_itemname", false);
 }
 
 void TInventory::OnListClicked(void* arg) {

@@ -8,6 +8,7 @@
 #include "engine/kvWidget.h"
 #include "engine/kvXml.h"
 #include "game/GameApp.h"
+#include "game/gameplay/hud/HudWrites.h"
 #include "platform/Debug.h"
 
 #include <tinyxml.h>
@@ -145,16 +146,16 @@ void TTutorialWindow::UpdateFrame() {
     kvWidget* target = FindWidget(m_strTarget.c_str());
     if (target == nullptr)
         return;
-    const int cx = IntOf(target, "Left") + IntOf(target, "Width") / 2;
-    const int cy = IntOf(target, "Top") + IntOf(target, "Height") / 2;
+    const int cx = HudLeftOf(target) + HudWidthOf(target) / 2;
+    const int cy = HudTopOf(target) + HudHeightOf(target) / 2;
 
     if (kvWidget* anticlick = FindWidget("tut_anticlick")) {
-        anticlick->SetPropertyIntByName("Left", cx - IntOf(anticlick, "Width") / 2, 0);
-        anticlick->SetPropertyIntByName("Top", cy - IntOf(anticlick, "Height") / 2, 0);
+        HudWriteLeft(anticlick, cx - HudWidthOf(anticlick) / 2);
+        HudWriteTop(anticlick, cy - HudHeightOf(anticlick) / 2);
     }
 
     if (kvWidget* arrow = FindWidget("tut_arrow")) {
-        const int w = IntOf(arrow, "Width"), h = IntOf(arrow, "Height");
+        const int w = HudWidthOf(arrow), h = HudHeightOf(arrow);
         const int ax = IntOf(arrow, "PointerX") - w / 2;
         const int ay = h / 2 - IntOf(arrow, "PointerY");
         const int degrees = TutorialArrowAngle(cx, cy);
@@ -170,19 +171,16 @@ void TTutorialWindow::UpdateFrame() {
 
     kvWidget* frame = FindWidget("tut_frame");
     int x = 0, y = 0;
-    TutorialFramePosition(cx, cy, frame != nullptr ? IntOf(frame, "Width") : 0,
-                          frame != nullptr ? IntOf(frame, "Height") : 0, &x, &y);
-    if (frame != nullptr) {
-        frame->SetPropertyIntByName("OffsetLeft", x, 0);
-        frame->SetPropertyIntByName("OffsetTop", y, 0);
-    }
+    TutorialFramePosition(cx, cy, frame != nullptr ? HudWidthOf(frame) : 0,
+                          frame != nullptr ? HudHeightOf(frame) : 0, &x, &y);
+    HudWriteOffset(frame, x, y);
     if (kvWidget* label = FindWidget("tut_text")) {
-        label->SetPropertyIntByName("Left", int(float(x) + m_TextPos.x), 0);
-        label->SetPropertyIntByName("Top", int(float(y) + m_TextPos.y), 0);
+        HudWriteLeft(label, int(float(x) + m_TextPos.x));
+        HudWriteTop(label, int(float(y) + m_TextPos.y));
     }
     if (kvWidget* skip = FindWidget("tut_skip")) {
-        skip->SetPropertyIntByName("Left", int(float(x) + m_SkipPos.x), 0);
-        skip->SetPropertyIntByName("Top", int(float(y) + m_SkipPos.y), 0);
+        HudWriteLeft(skip, int(float(x) + m_SkipPos.x));
+        HudWriteTop(skip, int(float(y) + m_SkipPos.y));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/GameApp.h"
 #include "game/gameplay/demo/DemoScene.h"
 #include "game/scenes/SceneTable.h"
+#include "platform/Widget.h"
 #include "tests/support/CountingCallback.h"
 #include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
@@ -197,4 +198,37 @@ TEST_F(TutorialWindowTest, AMapIconEnteredAndLeftQuicklyRunsTwoHoverAnimationsTh
     kvRegisterCallback::Run("map_close_button_mouse_leave", icon);
     EXPECT_EQ(app->m_Cursor.GetKind(), 1);
     kvRegisterCallback::Run("map_icon_mouse_up", icon);
+}
+
+TEST_F(TutorialWindowTest, ThePiecesMovedBySomethingElseAreBackInTheNextFrameAndFollowTheirTarget) {
+    ASSERT_NE(EnterDemo(), nullptr);
+    game.Step(40);
+    ASSERT_TRUE(game.RunUntil([&] { return bool(game.Shown("tut_skip")); }, "the skip button on show"));
+    ASSERT_TRUE(game.Shown("tut_text"));
+    const Sexy::Widget* skip = FindWidget("tut_skip")->GetSexyWidget();
+    const int sx = int(skip->mX) + skip->mWidth / 2, sy = int(skip->mY) + skip->mHeight / 2;
+    const uint32_t skipPixel = game.PixelAt(sx, sy);
+
+    // Something other than the window moves its pieces.
+    FindWidget("tut_skip")->SetPropertyTextByName("Left", "0", 0);
+    FindWidget("tut_text")->SetPropertyTextByName("Top", "700", 0);
+    FindWidget("tut_frame")->SetPropertyTextByName("OffsetLeft", "0", 0);
+    FindWidget("tut_anticlick")->SetPropertyTextByName("Left", "5", 0);
+    game.Step();
+    EXPECT_EQ(Int("tut_skip", "Left"), 546);
+    EXPECT_EQ(Int("tut_text", "Top"), 311);
+    EXPECT_EQ(Int("tut_frame", "OffsetLeft"), 346);
+    EXPECT_EQ(Int("tut_anticlick", "Left"), 760);
+    EXPECT_TRUE(game.Shown("tut_skip"));
+    EXPECT_TRUE(game.Shown("tut_text"));
+    EXPECT_TRUE(game.PixelIs(sx, sy, skipPixel)) << "the skip button drawn where it was";
+
+    // The target moved: everything follows it in the next frame, and holds there.
+    const int targetLeft = Int("Target_zoom_1", "Left");
+    FindWidget("Target_zoom_1")->SetPropertyTextByName("Left", std::to_string(targetLeft - 100), 0);
+    game.Step();
+    EXPECT_EQ(Int("tut_anticlick", "Left"), 660);
+    game.Step(3);
+    EXPECT_EQ(Int("tut_anticlick", "Left"), 660);
+    EXPECT_TRUE(game.Shown("tut_skip"));
 }
