@@ -63,6 +63,8 @@ public:
         m_Painters.clear();
         m_Pending.clear();
         m_Pointer.clear();
+        m_DrawnPointer.clear();
+        m_PointerPainting = nullptr;
         if (kvLayoutGroup* cursor = GetLayoutGroup(CURSOR_LAYOUT))
             for (kvWidget* widget : *cursor)
                 m_Pointer.push_back(widget->GetSexyWidget());
@@ -73,8 +75,12 @@ public:
         const auto* widget = dynamic_cast<const Sexy::Widget*>(painter);
         m_Painters.push_back(widget != nullptr ? widget->GetWidgetName() : "");
         m_Pending.clear();
-        if (widget == nullptr || std::find(m_Pointer.begin(), m_Pointer.end(), widget) != m_Pointer.end())
+        if (widget == nullptr)
             return;
+        if (std::find(m_Pointer.begin(), m_Pointer.end(), widget) != m_Pointer.end()) {
+            StartPointerPainting(widget, g);
+            return;
+        }
         const Sexy::Rect& clip = g.mClipRect;
         for (size_t i = 0; i < m_Probes.size(); ++i)
             if (clip.Contains(m_Probes[i].x, m_Probes[i].y))
@@ -84,10 +90,11 @@ public:
     }
 
     void OnPaintEnd(const Sexy::WidgetContainer* painter, const Sexy::Graphics& g, bool overlay) override {
-        (void)painter;
         (void)g;
         (void)overlay;
         const int index = int(m_Painters.size()) - 1;
+        if (painter != nullptr && painter == m_PointerPainting)
+            EndPointerPainting();
         for (const auto& pending : m_Pending) {
             Probe& probe = m_Probes[pending.first];
             if (Pixel(probe.x, probe.y) != pending.second)
@@ -101,12 +108,37 @@ public:
         return it == m_ProbeIndex.end() ? nullptr : &m_Probes[it->second];
     }
     const std::string& Painter(int index) const { return m_Painters[size_t(index)]; }
+    const std::vector<std::string>& DrawnPointer() const { return m_DrawnPointer; }
 
 private:
     uint32_t Pixel(int x, int y) const {
         if (m_pScreen == nullptr || x < 0 || y < 0 || x >= m_pScreen->GetWidth() || y >= m_pScreen->GetHeight())
             return 0;
         return m_pScreen->GetBits()[y * m_pScreen->GetWidth() + x];
+    }
+
+    // A pointer widget counts as drawn when its painting changed a pixel of its rectangle.
+    void StartPointerPainting(const Sexy::Widget* widget, const Sexy::Graphics& g) {
+        m_PointerPainting = widget;
+        m_PointerRect = Sexy::Rect(int(g.mTransX), int(g.mTransY), widget->mWidth, widget->mHeight)
+                            .Intersection(g.mClipRect);
+        if (m_pScreen != nullptr)
+            m_PointerRect = m_PointerRect.Intersection(Sexy::Rect(0, 0, m_pScreen->GetWidth(), m_pScreen->GetHeight()));
+        m_PointerBefore.clear();
+        for (int y = m_PointerRect.mY; y < m_PointerRect.mY + m_PointerRect.mHeight; ++y)
+            for (int x = m_PointerRect.mX; x < m_PointerRect.mX + m_PointerRect.mWidth; ++x)
+                m_PointerBefore.push_back(Pixel(x, y));
+    }
+
+    void EndPointerPainting() {
+        size_t i = 0;
+        bool changed = false;
+        for (int y = m_PointerRect.mY; y < m_PointerRect.mY + m_PointerRect.mHeight && !changed; ++y)
+            for (int x = m_PointerRect.mX; x < m_PointerRect.mX + m_PointerRect.mWidth && !changed; ++x)
+                changed = Pixel(x, y) != m_PointerBefore[i++];
+        if (changed)
+            m_DrawnPointer.push_back(m_PointerPainting->GetWidgetName());
+        m_PointerPainting = nullptr;
     }
 
     void AddProbe(const Sexy::Widget* widget, int index, const Sexy::Graphics& g) {
@@ -140,6 +172,10 @@ private:
     std::vector<std::string> m_Painters;                  // per painting, the painter's name
     std::vector<std::pair<size_t, uint32_t>> m_Pending;   // probes under the running painting
     std::vector<const Sexy::Widget*> m_Pointer;           // the mouse pointer's widgets
+    std::vector<std::string> m_DrawnPointer;              // those whose painting changed the frame
+    const Sexy::Widget* m_PointerPainting = nullptr;      // the one painting now
+    Sexy::Rect m_PointerRect;                             // its rectangle on the screen
+    std::vector<uint32_t> m_PointerBefore;                // the pixels there before it painted
 };
 
 GameHarness::GameHarness(int desktopWidth, int desktopHeight)
@@ -445,6 +481,13 @@ void GameHarness::WatchLastFrame() const {
     manager->SetPaintObserver(m_pWatch.get());
     manager->DrawScreen(&scratch);
     manager->SetPaintObserver(nullptr);
+}
+
+std::vector<std::string> GameHarness::ShownPointer() const {
+    if (!m_pWatch || m_pApp == nullptr)
+        return {};
+    WatchLastFrame();
+    return m_pWatch->DrawnPointer();
 }
 
 ::testing::AssertionResult GameHarness::Shown(const std::string& widgetName) const {

@@ -179,6 +179,9 @@ public:
     bool SaveScreen(const std::string& fullPath) const;
     // The widget is on show at its centre on the last frame (see the usage block).
     ::testing::AssertionResult Shown(const std::string& widgetName) const;
+    // The mouse pointer the player sees: the widgets of "screen\cursor\layout.xml" whose
+    // drawing changed the last frame, in drawing order ("cursor_goback" over a zoom's margin).
+    std::vector<std::string> ShownPointer() const;
     // The last frame holds more than one colour.
     ::testing::AssertionResult NotOneColour() const;
 

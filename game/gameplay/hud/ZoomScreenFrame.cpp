@@ -164,11 +164,21 @@ void TZoomScreenFrame::SetCloseCallback(const std::string& key) {
     WriteClickKey(key);
 }
 
-void TZoomScreenFrame::Show() { SetVisible(FrameGroup(), "1"); }
+void TZoomScreenFrame::Show() {
+    SetVisible(FrameGroup(), "1");
+    // Shown at once, the frame is open as the end of its appearing leaves it: its close
+    // answers and a mouse already resting on the close field shows the way back. A frame
+    // made by a fresh start (a continued game) has never opened before, so nothing else
+    // would turn its close on.
+    m_bZoomOpen = true;
+    EnableClose();
+}
 
 void TZoomScreenFrame::Hide() {
     SetKindOfCursor(1);
     SetVisible(FrameGroup(), "0");
+    m_bZoomOpen = false;
+    DisableClose();
     if (TkvFunctorBase* onHide = m_pOnHide) {
         m_pOnHide = nullptr;
         onHide->Invoke(nullptr);

@@ -54,10 +54,11 @@ public:
     void SetContentLayout(const std::string& path) { m_strContentLayout = path; }
     // The key the close button and the close field run; empty makes both inert.
     void SetCloseCallback(const std::string& key);
-    // Shows the frame at once (a saved open zoom being restored).
+    // Shows the frame at once (a saved open zoom being restored), open and its close enabled
+    // as after its appearing: the mouse resting on the close field shows the way back.
     void Show();
-    // Hides the frame at once: arrow cursor, frame widgets hidden, the on-hide callback run
-    // once and freed.
+    // Hides the frame at once: arrow cursor, frame widgets hidden, closed with its close
+    // disabled, the on-hide callback run once and freed.
     void Hide();
     // A callback (owned from now on) run once when the frame next hides or has disappeared;
     // one given earlier is freed unrun.

@@ -20,6 +20,7 @@
 #include "game/scenes/Screen_06.h"
 #include "game/scenes/Screen_08.h"
 #include "game/scenes/Screen_10P1.h"
+#include "platform/WidgetManager.h"
 #include "tests/support/GameHarnessTexts.h"
 #include "tests/support/GameHarnessWalk.h"
 #include "tests/support/PlainScenes.h"
@@ -864,3 +865,21 @@ TEST_F(Screen02Test, WalkthroughFromTheLadderThroughTheGateToTheTrapezeBar) {
 }
 
 }   // namespace
+
+// Zoom 4's target lies right of where its frame opens, so the opening click leaves the mouse
+// resting on the frame's margin: the way back shows there, before the quit and after the continue,
+// and a click where the mouse rests takes the player back out of the close-up.
+TEST_F(Screen02Test, AContinuedGameShowsTheWayBackOverAnOpenCloseUpsMargin) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(walk.OpenZoom(4));
+    const std::vector<std::string> wayBack = {"cursor_goback"};
+    ASSERT_EQ(game.ShownPointer(), wayBack) << "the margin of the open close-up";
+    ASSERT_TRUE(walk.RestartAndCompare());
+    ASSERT_TRUE(Scene()->IsZoomOpen(3));
+    EXPECT_EQ(game.ShownPointer(), wayBack) << "the continued game, the mouse where it rested";
+    const Sexy::WidgetManager* mouse = game.App()->GetWidgetManager();
+    game.ClickAt(mouse->mLastMouseX, mouse->mLastMouseY);
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_FALSE(Scene()->IsZoomOpen(3)) << "the way back closes the close-up";
+    EXPECT_EQ(game.ShownPointer(), std::vector<std::string>{"cursor_zoom"}) << "back over zoom 4's target";
+}

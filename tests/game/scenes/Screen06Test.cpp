@@ -326,6 +326,28 @@ TEST_F(Screen06Test, ZoomThreeCompletesInTheSmallFrameOnTheScissorsPartAlone) {
     EXPECT_TRUE(Inventory().HasItem("inventory_scissors_part2"));
 }
 
+// The small frame's margin after a continue: the mouse moved off the close-up onto the margin
+// shows the way back, the game quit and continued with the mouse there shows it again, and a
+// click there closes the close-up.
+TEST_F(Screen06Test, AContinuedGameShowsTheWayBackOverTheSmallFramesMargin) {
+    ASSERT_TRUE(EnterAfterCutScene(1));
+    ASSERT_TRUE(walk.OpenZoom(3));
+    ASSERT_TRUE(game.App()->m_pMiniZoomFrame->IsZoomOpen());
+    const int marginX = GetWidescreenOffset() + 150, marginY = 300;
+    game.MoveTo(marginX, marginY);
+    game.Step();
+    const std::vector<std::string> wayBack = {"cursor_goback"};
+    ASSERT_EQ(game.ShownPointer(), wayBack) << "left of the small frame";
+    ASSERT_TRUE(walk.RestartAndCompare());
+    ASSERT_TRUE(Scene()->IsZoomOpen(2));
+    EXPECT_TRUE(game.App()->m_pMiniZoomFrame->IsZoomOpen()) << "the continued game's small frame is open";
+    EXPECT_EQ(game.ShownPointer(), wayBack) << "the continued game, the mouse where it rested";
+    game.ClickAt(marginX, marginY);
+    ASSERT_TRUE(walk.WaitUntilIdle());
+    EXPECT_FALSE(Scene()->IsZoomOpen(2)) << "the way back closes the close-up";
+    EXPECT_EQ(game.ShownPointer(), std::vector<std::string>{"cursor_arrow"}) << "the scene under the mouse again";
+}
+
 TEST_F(Screen06Test, ZoomTwoCompletesOnTheLastOfItsThreeInAnyOrder) {
     const std::vector<std::vector<std::string>> orders = {
         {"z2_colored_stone_1", "z2_ticket", "z2_carnivalgate_part3"},
