@@ -127,6 +127,14 @@ public:
             return entered << " (" << exit << " from " << GetStateName(m_Game.State()) << ")";
         return ::testing::AssertionSuccess();
     }
+    // The scene a puzzle's end or a list's reward leads to: entered, up and idle.
+    Result Arrive(int state) {
+        if (Result entered = m_Game.RunUntilState(state, 400); !entered)
+            return entered;
+        if (Result up = m_Walk.SceneUp(); !up)
+            return up;
+        return m_Walk.WaitUntilIdle();
+    }
     // A way through several scenes, each exit into the next, up and idle in each.
     Result Route(const std::vector<std::pair<const char*, int>>& ways) {
         for (const auto& [exit, state] : ways)
@@ -194,12 +202,8 @@ public:
         }
         if (Result last = m_Game.Click("alligator_hide6"); !last)
             return last;
-        if (Result back = m_Game.RunUntilState(STATE_SCREEN_01, 400); !back)
+        if (Result back = Arrive(STATE_SCREEN_01); !back)
             return back;
-        if (Result up = m_Walk.SceneUp(); !up)
-            return up;
-        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
-            return idle;
         // The fish thrown to the crocodiles: the player quits while they eat.
         if (Result bar = OpenBar(); !bar)
             return bar;
@@ -256,11 +260,7 @@ public:
             return found;
         if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
             return ok;
-        if (Result back = m_Game.RunUntilState(STATE_SCREEN_03, 400); !back)
-            return back;
-        if (Result up = m_Walk.SceneUp(); !up)
-            return up;
-        return m_Walk.WaitUntilIdle();
+        return Arrive(STATE_SCREEN_03);
     }
 
     // Back in 02: the umbrella over the well and the key (zoom 1), the pruner on the ivy
@@ -412,12 +412,8 @@ public:
             return idle;
         if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
             return ok;
-        if (Result back = m_Game.RunUntilState(STATE_SCREEN_06, 400); !back)
+        if (Result back = Arrive(STATE_SCREEN_06); !back)
             return back;
-        if (Result up = m_Walk.SceneUp(); !up)
-            return up;
-        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
-            return idle;
         if (Result gate = GoTo("Target_Back", STATE_SCREEN_03); !gate)
             return gate;
         if (Result zoom = m_Walk.OpenZoom(2); !zoom)
@@ -481,12 +477,8 @@ public:
             return idle;
         if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
             return ok;
-        if (Result back = m_Game.RunUntilState(STATE_SCREEN_03, 400); !back)
+        if (Result back = Arrive(STATE_SCREEN_03); !back)
             return back;
-        if (Result up = m_Walk.SceneUp(); !up)
-            return up;
-        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
-            return idle;
         if (Result zoom = m_Walk.OpenZoom(3); !zoom)
             return zoom;
         for (const char* n : {"1", "2", "3"})
@@ -571,12 +563,8 @@ public:
         }
         if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
             return ok;
-        if (Result back = m_Game.RunUntilState(STATE_SCREEN_05, 400); !back)
+        if (Result back = Arrive(STATE_SCREEN_05); !back)
             return back;
-        if (Result up = m_Walk.SceneUp(); !up)
-            return up;
-        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
-            return idle;
         if (Result zoom = m_Walk.OpenZoom(1); !zoom)
             return zoom;
         for (const char* click : {"z1_Target_gift_open", "z1_Target_use_handle"})
@@ -626,14 +614,8 @@ public:
             return kite;
         if (Result vial = Use("inventory_vial_with_medicine", "z2_Target_use_medicine"); !vial)
             return vial;
-        if (Result doll = m_Game.Click("z2_vodoo_doll"); !doll)
-            return doll;
-        if (Result teleported = m_Game.RunUntilState(STATE_SCREEN_10); !teleported)
+        if (Result teleported = GoTo("z2_vodoo_doll", STATE_SCREEN_10); !teleported)
             return teleported;
-        if (Result up = m_Walk.SceneUp(); !up)
-            return up;
-        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
-            return idle;
         if (Result restart = FirstVisitRestart(); !restart)
             return restart;
         return GoTo("StandIn_Exit", STATE_SCREEN_02);
@@ -713,11 +695,7 @@ public:
             return idle;
         if (Result ok = m_Walk.ClickKey("SOF_OK"); !ok)
             return ok;
-        if (Result back = m_Game.RunUntilState(STATE_SCREEN_06, 400); !back)
-            return back;
-        if (Result up = m_Walk.SceneUp(); !up)
-            return up;
-        return m_Walk.WaitUntilIdle();
+        return Arrive(STATE_SCREEN_06);
     }
 
     // Down to 02: the bucket filled at the well (zoom 1); 03's puzzle (03P1): the piece put in
@@ -750,12 +728,8 @@ public:
         }
         if (Result last = m_Game.Click(kTileMoves.back()); !last)
             return last;
-        if (Result back = m_Game.RunUntilState(STATE_SCREEN_03, 400); !back)
+        if (Result back = Arrive(STATE_SCREEN_03); !back)
             return back;
-        if (Result up = m_Walk.SceneUp(); !up)
-            return up;
-        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
-            return idle;
         if (!FindScene<TScreen_03>(App())->m_bGameLeftOpenPlayed)
             return ::testing::AssertionFailure() << "the left gate did not open";
         return ::testing::AssertionSuccess();
@@ -907,12 +881,8 @@ public:
         }
         if (Result last = m_Walk.Drag("maska4", 747); !last)
             return last;
-        if (Result back = m_Game.RunUntilState(STATE_SCREEN_07, 400); !back)
+        if (Result back = Arrive(STATE_SCREEN_07); !back)
             return back;
-        if (Result up = m_Walk.SceneUp(); !up)
-            return up;
-        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
-            return idle;
         if (Result seller = GoTo("Target_Screen_12", STATE_SCREEN_12); !seller)
             return seller;
         if (Result restart = FirstVisitRestart(); !restart)
@@ -930,14 +900,8 @@ public:
             return dust;
         if (Result statue = Use("inventory_eaglestatue", "z1_Target_use_eaglestatue"); !statue)
             return statue;
-        if (Result doll = m_Game.Click("z1_u_voodoo_doll"); !doll)
-            return doll;
-        if (Result shelter = m_Game.RunUntilState(STATE_SCREEN_14); !shelter)
+        if (Result shelter = GoTo("z1_u_voodoo_doll", STATE_SCREEN_14); !shelter)
             return shelter;
-        if (Result up = m_Walk.SceneUp(); !up)
-            return up;
-        if (Result idle = m_Walk.WaitUntilIdle(); !idle)
-            return idle;
         if (Result restart = FirstVisitRestart(); !restart)
             return restart;
         if (Result back = GoTo("StandIn_Exit", STATE_SCREEN_04); !back)
