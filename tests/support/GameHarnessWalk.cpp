@@ -513,6 +513,28 @@ std::vector<std::string> SceneWalk::SavedElements(const std::vector<std::string>
 
 int SceneWalk::GetPlayCount(const std::string& id) const { return App()->m_SoundEffects.GetPlayCount(id); }
 
+int SceneWalk::Completions() const {
+    return GetPlayCount("SE_SUCCESS1") + GetPlayCount("SE_SUCCESS2") + GetPlayCount("SE_SUCCESS3");
+}
+
+bool SceneWalk::HintEndsOn(const std::string& widget) const {
+    const kvVec2 at = App()->m_HintManager.GetFlightTarget(1);
+    const int left = std::stoi(m_Game.Property(widget, "Left"));
+    const int top = std::stoi(m_Game.Property(widget, "Top"));
+    return at.x >= left && at.x <= left + std::stoi(m_Game.Property(widget, "Width")) && at.y >= top &&
+           at.y <= top + std::stoi(m_Game.Property(widget, "Height"));
+}
+
+bool HasTarget(const THiddenObjectGame* scene, const std::string& name, int* cursorKind) {
+    for (const TargetObject& target : scene->GetTargets())
+        if (target.widget == name) {
+            if (cursorKind != nullptr)
+                *cursorKind = target.cursorKind;
+            return true;
+        }
+    return false;
+}
+
 void SceneWalk::SetShotFolder(const std::string& folder) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

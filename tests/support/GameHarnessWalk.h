@@ -144,6 +144,12 @@ public:
     std::vector<int16_t> Heard() { return m_Game.Heard(); }
     // How often the sound effect was asked to play since the boot.
     int GetPlayCount(const std::string& id) const;
+    // How many completion sounds the close-ups have played since the boot.
+    int Completions() const;
+
+    // ---- Hints ---------------------------------------------------------------------------
+    // Whether the last hint's flight ends inside the widget's rectangle (layout coordinates).
+    bool HintEndsOn(const std::string& widget) const;
 
     // ---- Screenshots ---------------------------------------------------------------------
     // Screenshots go into this folder (emptied), numbered in order: "03_name.png".
@@ -162,5 +168,8 @@ private:
     std::string m_strShots;
     int m_iShot = 0;
 };
+
+// Whether the scene holds the widget among its targets; its cursor kind into *cursorKind.
+bool HasTarget(const THiddenObjectGame* scene, const std::string& name, int* cursorKind = nullptr);
 
 } // namespace vftest

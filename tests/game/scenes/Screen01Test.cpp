@@ -34,12 +34,7 @@ const char* const kWelcome = "Where am I? This is a swamp near the city. But how
                              "did he do with my friends? I must find them. As soon as it possible.";
 
 // Whether the scene still has the target.
-bool HasTarget(const TScreen_01* scene, const std::string& name) {
-    for (const TargetObject& target : scene->GetTargets())
-        if (target.widget == name)
-            return true;
-    return false;
-}
+using vftest::HasTarget;
 
 int Completions(vftest::SceneWalk& walk) {
     return walk.GetPlayCount("SE_SUCCESS1") + walk.GetPlayCount("SE_SUCCESS2") + walk.GetPlayCount("SE_SUCCESS3");

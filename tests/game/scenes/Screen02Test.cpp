@@ -71,9 +71,6 @@ public:
     std::string Comment() const { return game.App()->m_HintWindow.GetHintBoxText(); }
     TTutorialWindow& Tutorial() const { return game.App()->m_TutorialWindow; }
     std::string Anchor() const { return Tutorial().m_bTutorialVisible ? Tutorial().m_strTarget : std::string(); }
-    int Completions() {
-        return walk.GetPlayCount("SE_SUCCESS1") + walk.GetPlayCount("SE_SUCCESS2") + walk.GetPlayCount("SE_SUCCESS3");
-    }
 
     ::testing::AssertionResult ClickAndWait(const std::string& widget) {
         if (auto click = game.Click(widget); !click)
@@ -373,11 +370,11 @@ TEST_F(Screen02Test, TheCloseUpsCompleteOnTheirLastItemAndZoomThreeNever) {
          },
          3},
     };
-    const int before = Completions();
+    const int before = walk.Completions();
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         ASSERT_TRUE(s.act());
-        EXPECT_EQ(Completions() - before, s.completions);
+        EXPECT_EQ(walk.Completions() - before, s.completions);
     }
     TScreen_02* scene = Scene();
     const auto hasTarget = [scene](const std::string& name) {

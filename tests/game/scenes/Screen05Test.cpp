@@ -45,12 +45,7 @@ void DropKite(TScreen_04& stairway) {
 // The maze's way from the entrance to the goal in its seven moves.
 const char* const kMazePath[] = {"CELL_71", "CELL_74", "CELL_44", "CELL_47", "CELL_67", "CELL_68", "CELL_78"};
 
-bool HasTarget(const TScreen_05* scene, const std::string& name) {
-    for (const TargetObject& target : scene->GetTargets())
-        if (target.widget == name)
-            return true;
-    return false;
-}
+using vftest::HasTarget;
 
 class Screen05Test : public ::testing::Test {
 protected:

@@ -42,15 +42,7 @@ const char* const kChalkComment = "This stange chalk has created invisible wall.
 const char* const kSparkles[] = {"Particle_Screen_06_h1", "Particle_UseScissors", "Particle_zoom_1", "Particle_zoom_2",
                                  "Particle_zoom_3"};
 
-bool HasTarget(const TScreen_06* scene, const std::string& name, int* cursorKind = nullptr) {
-    for (const TargetObject& target : scene->GetTargets())
-        if (target.widget == name) {
-            if (cursorKind != nullptr)
-                *cursorKind = target.cursorKind;
-            return true;
-        }
-    return false;
-}
+using vftest::HasTarget;
 
 class Screen06Test : public ::testing::Test {
 protected:
@@ -132,17 +124,6 @@ protected:
     int Music() const {
         const TrackManager* music = game.App()->m_pMusicTracks;
         return music->trackB != 0 ? music->trackB : music->trackA;
-    }
-    int Completions() {
-        return walk.GetPlayCount("SE_SUCCESS1") + walk.GetPlayCount("SE_SUCCESS2") + walk.GetPlayCount("SE_SUCCESS3");
-    }
-    // Whether the last hint's flight ends inside the widget's rectangle (layout coordinates).
-    bool HintEndsOn(const std::string& widget) const {
-        const kvVec2 at = game.App()->m_HintManager.GetFlightTarget(1);
-        const int left = std::stoi(game.Property(widget, "Left"));
-        const int top = std::stoi(game.Property(widget, "Top"));
-        return at.x >= left && at.x <= left + std::stoi(game.Property(widget, "Width")) && at.y >= top &&
-               at.y <= top + std::stoi(game.Property(widget, "Height"));
     }
 
     vftest::GameHarness game;
@@ -316,9 +297,9 @@ TEST_F(Screen06Test, ZoomThreeCompletesInTheSmallFrameOnTheScissorsPartAlone) {
     EXPECT_EQ(game.Property("z3_scissors_part_2", "Visible"), "0") << "under the leaves";
     ASSERT_TRUE(ClickAndWait("z3_Target_click_leaves"));
     EXPECT_EQ(game.Property("z3_scissors_part_2", "Visible"), "1");
-    const int before = Completions();
+    const int before = walk.Completions();
     ASSERT_TRUE(ClickAndWait("z3_scissors_part_2"));
-    EXPECT_EQ(Completions(), before + 1);
+    EXPECT_EQ(walk.Completions(), before + 1);
     EXPECT_FALSE(Scene()->IsZoomOpen(2));
     EXPECT_FALSE(game.App()->m_pMiniZoomFrame->IsZoomOpen());
     EXPECT_FALSE(HasTarget(Scene(), "Target_zoom_3"));
@@ -446,9 +427,9 @@ TEST_F(Screen06Test, ZoomOneHoldsWhileTheMirrorPlaysThenTheDoorOpens) {
     game.Step(3);
     EXPECT_TRUE(Scene()->IsZoomOpen(0)) << "the close button waits for the mirror";
     EXPECT_FALSE(game.App()->m_pZoomFrame->IsAnimating());
-    const int before = Completions();
+    const int before = walk.Completions();
     ASSERT_TRUE(walk.WaitUntilIdle());
-    EXPECT_EQ(Completions(), before + 1);
+    EXPECT_EQ(walk.Completions(), before + 1);
     EXPECT_FALSE(Scene()->IsZoomOpen(0)) << "the completion closed it";
     EXPECT_FALSE(game.Shown("Target_zoom_1"));
     EXPECT_TRUE(game.Shown("Target_Screen_07"));
@@ -512,17 +493,17 @@ TEST_F(Screen06Test, TheHintPointsAtTheZoomWithWorkAndInsideItAtTheTarget) {
     ASSERT_TRUE(EnterAfterCutScene(1));
     // Nothing held that the scene takes: the stone in zoom 2 comes first, without the charge.
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("Target_zoom_2"));
+    EXPECT_TRUE(walk.HintEndsOn("Target_zoom_2"));
     EXPECT_TRUE(game.App()->m_HintManager.IsHintAvailable()) << "a zoom's hint keeps the charge";
 
     ASSERT_TRUE(SeedItems({"inventory_rag"}));
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("Target_zoom_1"));
+    EXPECT_TRUE(walk.HintEndsOn("Target_zoom_1"));
     EXPECT_TRUE(game.App()->m_HintManager.IsHintAvailable());
 
     ASSERT_TRUE(walk.OpenZoom(1));
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("z1_Target_use_rag"));
+    EXPECT_TRUE(walk.HintEndsOn("z1_Target_use_rag"));
     EXPECT_FALSE(game.App()->m_HintManager.IsHintAvailable()) << "the rag's place uses the charge";
 
     // The window clean and no mirror: the zoom's point, the charge kept.

@@ -28,12 +28,7 @@ const char* const kDoorOpen = "screen\\Screen_07\\door_open.xml";
 const char* const kUseBlackChicken = "screen\\screen_07\\use_black_chicken.xml";
 const char* const kUseVoodooDoll = "screen\\screen_07\\use_voodoo_doll.xml";
 
-bool HasTarget(const TScreen_07* scene, const std::string& name) {
-    for (const TargetObject& target : scene->GetTargets())
-        if (target.widget == name)
-            return true;
-    return false;
-}
+using vftest::HasTarget;
 
 class Screen07Test : public ::testing::Test {
 protected:

@@ -45,12 +45,7 @@ const std::vector<std::pair<std::string, std::string>> kSeeds = {
     {"inventory_ticket", "Ticket"},
 };
 
-bool HasTarget(const TScreen_08* scene, const std::string& name) {
-    for (const TargetObject& target : scene->GetTargets())
-        if (target.widget == name)
-            return true;
-    return false;
-}
+using vftest::HasTarget;
 
 // Scenes 09 and 13 as stand-ins and 03 as built, each with the pending work the test sets.
 THiddenObjectGame* NeighboursWithWork(const TSceneTableRow& row) {
@@ -142,17 +137,6 @@ protected:
     TScreen_08* Scene() const { return FindScene<TScreen_08>(game.App()); }
     const TInventory& Inventory() const { return game.App()->m_Inventory; }
     std::string Comment() const { return game.App()->m_HintWindow.GetHintBoxText(); }
-    int Completions() {
-        return walk.GetPlayCount("SE_SUCCESS1") + walk.GetPlayCount("SE_SUCCESS2") + walk.GetPlayCount("SE_SUCCESS3");
-    }
-    // Whether the last hint's flight ends inside the widget's rectangle (layout coordinates).
-    bool HintEndsOn(const std::string& widget) const {
-        const kvVec2 at = game.App()->m_HintManager.GetFlightTarget(1);
-        const int left = std::stoi(game.Property(widget, "Left"));
-        const int top = std::stoi(game.Property(widget, "Top"));
-        return at.x >= left && at.x <= left + std::stoi(game.Property(widget, "Width")) && at.y >= top &&
-               at.y <= top + std::stoi(game.Property(widget, "Height"));
-    }
 
     vftest::GameHarness game;
     vftest::SceneWalk walk{game};
@@ -391,27 +375,27 @@ TEST_F(Screen08Test, TheHintFollowsTheScenesStepsAndTheWaysOn) {
 
     // Nothing held: the jewel at the cash desk comes first, the charge kept.
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("Target_zoom_2"));
+    EXPECT_TRUE(walk.HintEndsOn("Target_zoom_2"));
     EXPECT_TRUE(hints.IsHintAvailable());
     // Inside the cash desk: its jewel.
     ASSERT_TRUE(walk.OpenZoom(2));
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("z2_yellow_jewel"));
+    EXPECT_TRUE(walk.HintEndsOn("z2_yellow_jewel"));
     EXPECT_FALSE(hints.IsHintAvailable()) << "a pickable spends the charge";
     ASSERT_TRUE(ClickAndWait("z2_yellow_jewel"));
     ASSERT_TRUE(walk.CloseZoom());
     // Then the paper piece with the tiger.
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("Target_zoom_3"));
+    EXPECT_TRUE(walk.HintEndsOn("Target_zoom_3"));
     ASSERT_TRUE(walk.OpenZoom(3));
     ASSERT_TRUE(ClickAndWait("z3_paper_piece"));
     ASSERT_TRUE(walk.CloseZoom());
     // The paper piece in hand is work for zoom 1.
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("Target_zoom_1"));
+    EXPECT_TRUE(walk.HintEndsOn("Target_zoom_1"));
     ASSERT_TRUE(walk.OpenZoom(1));
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("z1_Target_use_paper_piece"));
+    EXPECT_TRUE(walk.HintEndsOn("z1_Target_use_paper_piece"));
     EXPECT_FALSE(hints.IsHintAvailable()) << "the item's place spends the charge";
     ASSERT_TRUE(UseInZoom("inventory_paper_piece", "z1_Target_use_paper_piece"));
     ASSERT_TRUE(ClickAndWait("z1_control_scheme"));
@@ -426,7 +410,7 @@ TEST_F(Screen08Test, TheHintFollowsTheScenesStepsAndTheWaysOn) {
     // The water pistol in hand points at the switch and spends the charge.
     ASSERT_TRUE(SeedItems({"inventory_water_pistol"}));
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("Target_use_water_pistol"));
+    EXPECT_TRUE(walk.HintEndsOn("Target_use_water_pistol"));
     EXPECT_FALSE(hints.IsHintAvailable());
     ASSERT_TRUE(UseAndWait("inventory_water_pistol", "Target_use_water_pistol"));
     ASSERT_TRUE(ClickAndWait("knife_switch"));
@@ -435,7 +419,7 @@ TEST_F(Screen08Test, TheHintFollowsTheScenesStepsAndTheWaysOn) {
     wheel->m_bWork = true;
     circus->m_bWork = true;
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("Target_Screen_09"));
+    EXPECT_TRUE(walk.HintEndsOn("Target_Screen_09"));
     EXPECT_TRUE(hints.IsHintAvailable());
     wheel->m_bWork = false;
     game.App()->m_HintWindow.ShowMessage("-");
@@ -448,7 +432,7 @@ TEST_F(Screen08Test, TheHintFollowsTheScenesStepsAndTheWaysOn) {
     ASSERT_TRUE(walk.OpenZoom(3));
     ASSERT_TRUE(walk.CloseZoom());
     ASSERT_TRUE(walk.Hint());
-    EXPECT_TRUE(HintEndsOn("Target_Screen_13"));
+    EXPECT_TRUE(walk.HintEndsOn("Target_Screen_13"));
 }
 
 TEST_F(Screen08Test, PendingWorkIsTheScenesOwnThenNineThenThirteenOnceOpenThenThree) {
@@ -544,9 +528,9 @@ TEST_P(Screen08WalkthroughTest, FromTheSwitchThroughTheThreeZoomsIntoTheCircus) 
     ASSERT_TRUE(DragTheRope());
     ASSERT_TRUE(ClickAndWait("z1_lever"));
     ASSERT_TRUE(UseInZoom("inventory_paper_piece", "z1_Target_use_paper_piece"));
-    const int before = Completions();
+    const int before = walk.Completions();
     ASSERT_TRUE(ClickAndWait("z1_control_scheme"));
-    EXPECT_EQ(Completions(), before + 1);
+    EXPECT_EQ(walk.Completions(), before + 1);
     EXPECT_FALSE(Scene()->IsZoomOpen(0)) << "zoom 1 is done";
     EXPECT_FALSE(game.Shown("Target_zoom_1"));
 
