@@ -144,12 +144,6 @@ void TScreen_07::RegisterSceneObjects() {
 }
 
 void TScreen_07::AfterSceneLoad() {
-    // The load registers every usable's target again, also of a scoop already used there: the
-    // catmint and the bowl take nothing more once their scoop was used.
-    if (m_bCatmintUsed)
-        RemoveTargetObject("z1_Target_catmint");
-    if (m_bFullScoopUsed)
-        RemoveTargetObject("z1_Target_use_full_scoop");
     if (!MasksSolved() || m_bDoorOpenPlayed)
         return;
     RemoveTargetObject("door_closed");

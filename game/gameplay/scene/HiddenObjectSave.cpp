@@ -25,6 +25,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -253,9 +255,12 @@ void THiddenObjectGame::LoadObjects(TiXmlElement* parent, bool stateOnly) {
             m_SavedFlights.emplace_back(record.instances.back().widget, printer.CStr());
         }
     }
+    std::vector<std::string> savedTargets;
     for (TiXmlElement* child = element->FirstChildElement("TargetObject"); child != nullptr;
-         child = child->NextSiblingElement("TargetObject"))
-        AddTargetObject(Text(child, "Widget"), Int(child, "Cursor"));
+         child = child->NextSiblingElement("TargetObject")) {
+        savedTargets.push_back(Text(child, "Widget"));
+        AddTargetObject(savedTargets.back(), Int(child, "Cursor"));
+    }
     for (TiXmlElement* child = element->FirstChildElement("HideObject"); child != nullptr;
          child = child->NextSiblingElement("HideObject"))
         m_HideObjects.push_back(Text(child, "Widget"));
@@ -275,10 +280,16 @@ void THiddenObjectGame::LoadObjects(TiXmlElement* parent, bool stateOnly) {
     // Each argument by its attribute's name: taken in the order the attributes are listed,
     // the cursor kind would land in the visible flag and a used usable would come back.
     for (TiXmlElement* child = element->FirstChildElement("UsableObject"); child != nullptr;
-         child = child->NextSiblingElement("UsableObject"))
-        AddUsableObject(TObjectWidget(Text(child, "widgetName")), TTargetWidget(Text(child, "onWidgetName")),
-                        Bool(child, "bVisible"), Int(child, "cursor_kind"), Bool(child, "bHidden"),
-                        Bool(child, "bTargetHidden"));
+         child = child->NextSiblingElement("UsableObject")) {
+        const std::string target = Text(child, "onWidgetName");
+        const bool visible = Bool(child, "bVisible");
+        AddUsableObject(TObjectWidget(Text(child, "widgetName")), TTargetWidget(target), visible,
+                        Int(child, "cursor_kind"), Bool(child, "bHidden"), Bool(child, "bTargetHidden"));
+        // Adding a usable registers its target; a used one had its target taken away when it
+        // was used, so the target comes back only where the save still lists it.
+        if (!visible && std::find(savedTargets.begin(), savedTargets.end(), target) == savedTargets.end())
+            RemoveTargetObject(target);
+    }
     ApplyObjectState();
 }
 

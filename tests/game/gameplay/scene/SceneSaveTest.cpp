@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -134,9 +135,25 @@ TEST_F(SceneSaveTest, AUsablesArgumentsGoByTheirNamesNotTheirOrder) {
     EXPECT_TRUE(rope.bTargetHidden);
     EXPECT_EQ(rope.cursor_kind, 14);
     EXPECT_EQ(game.Property("u_rope", "Visible"), "0");
-    ASSERT_EQ(scene->GetTargets().size(), 1u);
-    EXPECT_EQ(scene->GetTargets()[0].widget, "Target_post");
-    EXPECT_EQ(scene->GetTargets()[0].cursorKind, 2);
+    EXPECT_TRUE(scene->GetTargets().empty()) << "a used usable's target comes back only where the save lists it";
+}
+
+// Using a usable takes its target away; the target stays gone after the scene is left and
+// entered again from the save, where the record still stands (used, unseen).
+TEST_F(SceneSaveTest, AUsedUsablesTargetStaysGoneAfterALoad) {
+    TDemoScene* scene = EnterDemo();
+    ASSERT_NE(scene->FindUsable("u_rope"), nullptr);
+    scene->OnUsableObjectUsed(*scene->FindUsable("u_rope"));
+    const auto isPost = [](const TargetObject& target) { return target.widget == "Target_post"; };
+    ASSERT_TRUE(std::none_of(scene->GetTargets().begin(), scene->GetTargets().end(), isPost));
+    const std::string before = ObjectsOf(scene);
+    app->SetState(STATE_MAIN_MENU);
+    scene = EnterDemo();
+    ASSERT_NE(scene->FindUsable("u_rope"), nullptr) << "the used record stays registered";
+    EXPECT_FALSE(scene->FindUsable("u_rope")->bVisible);
+    EXPECT_TRUE(std::none_of(scene->GetTargets().begin(), scene->GetTargets().end(), isPost));
+    EXPECT_EQ(game.Property("Target_post", "OnClickCallback"), "") << "the post takes no click";
+    EXPECT_EQ(ObjectsOf(scene), before);
 }
 
 TEST_F(SceneSaveTest, TheStateOnlyLoadReadsTheProgressAlone) {
