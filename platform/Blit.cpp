@@ -1,5 +1,7 @@
 #include "platform/Blit.h"
 
+#include <algorithm>
+
 namespace Sexy {
 
 ImageDrawCache::~ImageDrawCache() {
@@ -62,6 +64,35 @@ const uint32_t* ImageDrawAccess::PremultipliedBits(const MemoryImage& img, pixma
     }
     *image = cache.premulImage;
     return cache.premul.data();
+}
+
+Rect ImageDrawAccess::VisibleBounds(const MemoryImage& img) {
+    if (img.mBits.empty())
+        return Rect();
+    if (img.ScanOpaque())
+        return Rect(0, 0, img.mWidth, img.mHeight);
+    ImageDrawCache& cache = CacheOf(img.mDrawCache);
+    if (!cache.visibleValid || cache.visibleVersion != img.mBitsVersion) {
+        const size_t w = size_t(img.mWidth);
+        int x0 = img.mWidth, x1 = 0, y0 = img.mHeight, y1 = 0;
+        for (int y = 0; y < img.mHeight; ++y) {
+            const uint32_t* row = img.mBits.data() + size_t(y) * w;
+            int first = 0;
+            while (first < img.mWidth && (row[first] >> 24) == 0)
+                ++first;
+            if (first == img.mWidth)
+                continue;
+            int last = img.mWidth - 1;
+            while ((row[last] >> 24) == 0)
+                --last;
+            x0 = std::min(x0, first), x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, y), y1 = y + 1;
+        }
+        cache.visible = y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+        cache.visibleVersion = img.mBitsVersion;
+        cache.visibleValid = true;
+    }
+    return cache.visible;
 }
 
 } // namespace Sexy

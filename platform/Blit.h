@@ -181,6 +181,11 @@ struct ImageDrawCache {
     pixman_image_t* premulImage = nullptr;
     uint64_t premulVersion = 0;
     bool premulValid = false;
+    // The smallest rectangle holding every pixel whose alpha is not 0, and the change count
+    // it was found at.
+    Rect visible;
+    uint64_t visibleVersion = 0;
+    bool visibleValid = false;
 };
 
 // Access of the drawing code to an image's pixels and cache.
@@ -192,6 +197,10 @@ struct ImageDrawAccess {
     // Premultiplied pixels of the whole image (the pixels themselves when opaque), and the
     // compositor's image over them.
     static const uint32_t* PremultipliedBits(const MemoryImage& img, pixman_image_t** image);
+    // The smallest rectangle of the image outside which every pixel is fully transparent
+    // (empty when all are). A pixel of alpha 0 is premultiplied black, which no draw mode
+    // lets change the destination.
+    static Rect VisibleBounds(const MemoryImage& img);
     // After the drawing code changed pixels: when the image was opaque before, it still is.
     static void Drew(MemoryImage& img, bool wasOpaque) {
         ++img.mBitsVersion;

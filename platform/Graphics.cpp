@@ -294,7 +294,10 @@ static void BlitRegion(Graphics& g, const MemoryImage& img, int dx, int dy, cons
     if ((m >> 24) == 0)
         return;
     if (damage::Measuring()) {
-        damage::Touch(dest);
+        // Only where the picture is not wholly transparent can the draw change a pixel.
+        Rect shown = ImageDrawAccess::VisibleBounds(img);
+        shown.mX += dx - src.mX, shown.mY += dy - src.mY;
+        damage::Touch(dest.Intersection(shown));
         return;
     }
     g.mDestImage->AboutToChange();
@@ -314,6 +317,44 @@ static void BlitRegion(Graphics& g, const MemoryImage& img, int dx, int dy, cons
         pixman_image_composite32(op, s.image, s.mask, target, s.originX, s.originY, 0, 0, dest.mX - ox,
                                  dest.mY - oy, dest.mWidth, dest.mHeight);
     });
+}
+
+// The bounds of the rectangle r of image pixels mapped into the destination.
+struct MappedBounds {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+};
+static MappedBounds MapBounds(const Affine& map, const Rect& r) {
+    MappedBounds b;
+    for (int k = 0; k < 4; ++k) {
+        double x = r.mX + ((k & 1) ? r.mWidth : 0);
+        double y = r.mY + ((k & 2) ? r.mHeight : 0);
+        double X = map.a * x + map.b * y + map.tx, Y = map.c * x + map.d * y + map.ty;
+        b.minX = std::min(b.minX, X), b.maxX = std::max(b.maxX, X);
+        b.minY = std::min(b.minY, Y), b.maxY = std::max(b.maxY, Y);
+    }
+    return b;
+}
+
+// How far, in destination pixels, a soft edge reaches beyond the mapped region: half a
+// source pixel, and one more.
+static double SoftEdgeReach(const Affine& map) {
+    return 0.5 * std::max(std::fabs(map.a) + std::fabs(map.b), std::fabs(map.c) + std::fabs(map.d)) + 1;
+}
+
+// The destination pixels that the pixels shown of the region can reach through the map: the
+// visible part of the region grown by the one pixel a bilinear sample reads beside it, mapped,
+// and grown by the soft edge's reach. Wider than the draw where the region is all visible.
+static Rect MappedReach(const Affine& map, const Rect& region, const Rect& shown) {
+    Rect v = shown.Intersection(region);
+    if (v.IsEmpty())
+        return Rect();
+    v = Rect(v.mX - 1, v.mY - 1, v.mWidth + 2, v.mHeight + 2).Intersection(region);
+    const MappedBounds b = MapBounds(map, v);
+    const double reach = SoftEdgeReach(map);
+    auto held = [](double v) { return std::max(-5e8, std::min(5e8, v)); };
+    const int x0 = int(held(std::floor(b.minX - reach))), x1 = int(held(std::ceil(b.maxX + reach)));
+    const int y0 = int(held(std::floor(b.minY - reach))), y1 = int(held(std::ceil(b.maxY + reach)));
+    return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 // Draws the region src of the image (parts outside the image are left out) through the
@@ -342,14 +383,8 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
         return;
 
     // Bounds of the mapped region.
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (int k = 0; k < 4; ++k) {
-        double x = valid.mX + ((k & 1) ? valid.mWidth : 0);
-        double y = valid.mY + ((k & 2) ? valid.mHeight : 0);
-        double X = map.a * x + map.b * y + map.tx, Y = map.c * x + map.d * y + map.ty;
-        minX = std::min(minX, X), maxX = std::max(maxX, X);
-        minY = std::min(minY, Y), maxY = std::max(maxY, Y);
-    }
+    const MappedBounds bounds = MapBounds(map, valid);
+    const double minX = bounds.minX, minY = bounds.minY, maxX = bounds.maxX, maxY = bounds.maxY;
     bool keepsAxes = (map.b == 0 && map.c == 0) || (map.a == 0 && map.d == 0);
     auto held = [&](double v, int lo, int hi) { return v < lo ? double(lo) : v > hi ? double(hi) : v; };
     double x0, y0, x1, y1;
@@ -361,7 +396,7 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
         y0 = std::ceil(snap(minY) - 0.5), y1 = std::ceil(snap(maxY) - 0.5);
     } else {
         // The soft edge reaches half a source pixel beyond the region, in destination pixels.
-        double reach = 0.5 * std::max(std::fabs(map.a) + std::fabs(map.b), std::fabs(map.c) + std::fabs(map.d)) + 1;
+        double reach = SoftEdgeReach(map);
         x0 = std::floor(minX - reach), x1 = std::ceil(maxX + reach);
         y0 = std::floor(minY - reach), y1 = std::ceil(maxY + reach);
     }
@@ -372,7 +407,7 @@ static void DrawMapped(Graphics& g, const MemoryImage& img, const Rect& src, con
     if (dest.IsEmpty())
         return;
     if (damage::Measuring()) {
-        damage::Touch(dest);
+        damage::Touch(dest.Intersection(MappedReach(map, valid, ImageDrawAccess::VisibleBounds(img))));
         return;
     }
     g.mDestImage->AboutToChange();

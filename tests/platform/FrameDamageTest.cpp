@@ -29,6 +29,19 @@ MemoryImage Picture(int w, int h, uint32_t seed, bool translucent) {
     return img;
 }
 
+// A picture clear but for a translucent patch at (60, 40) of 16 x 12, and with corner one
+// pixel in its last corner: a lamp's glow on a layer the size of the screen.
+MemoryImage Lamp(bool corner) {
+    MemoryImage img(160, 120);
+    const MemoryImage patch = Picture(16, 12, 5, true);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x)
+            img.SetPixel(60 + x, 40 + y, patch.GetPixel(x, y) | 0x01000000u);
+    if (corner)
+        img.SetPixel(159, 119, 0x80FFFFFFu);
+    return img;
+}
+
 // One frame's draws, given the frame number.
 using Frame = std::function<void(Graphics&, int)>;
 
@@ -148,6 +161,20 @@ TEST(FrameDamage, DrawingInsideTheDamageGivesTheDirectPixelsEveryFrame) {
                  g.DrawImage(g.mDestImage, 80, 60, Rect(0, 0, 60, 50));
          },
          7},
+        {"a mostly clear layer flickering over a moving sprite: unscaled, stretched and turned",
+         [&](Graphics& g, int f) {
+             static const MemoryImage lamp = Lamp(true);
+             background(g);
+             g.DrawImage(&opaque, 150 - f * 16, 45);
+             g.SetColorizeImages(true);
+             g.SetColor(Color(255, 255, 255, 100 + f * 15));
+             g.DrawImage(&lamp, 0, 0);
+             g.DrawImageStretched(&lamp, Rect(-30, 7, 230, 95), Rect(0, 0, 160, 120));
+             ImageTransform t;
+             t.RotateDegrees(float(f * 9));
+             g.DrawImageTransformed(&lamp, t, 80.5f, 60.0f);
+         },
+         10},
         {"nothing drawn where nothing was before, then a clip that moves",
          [&](Graphics& g, int f) {
              g.SetClipRect(Rect(f * 5, 0, 80, 120));
@@ -160,6 +187,50 @@ TEST(FrameDamage, DrawingInsideTheDamageGivesTheDirectPixelsEveryFrame) {
     };
     for (const DamageCase& c : cases)
         ExpectSameAsDirect(c);
+}
+
+// The clear pixels of a picture are no damage: a layer the size of the screen whose opacity
+// changes every frame redraws and presents only where it shows something.
+TEST(FrameDamage, AClearPartOfAPictureIsNoDamage) {
+    const MemoryImage lamp = Lamp(false);
+    struct Case {
+        const char* name;
+        std::function<void(Graphics&)> draw;
+        Rect within;   // what the changed rectangles may cover
+    };
+    const std::vector<Case> cases = {
+        {"unscaled", [&](Graphics& g) { g.DrawImage(&lamp, 0, 0); }, Rect(60, 40, 16, 12)},
+        {"at a fraction of a pixel", [&](Graphics& g) { g.DrawImageF(&lamp, 0.5f, 0.25f); }, Rect(59, 39, 18, 14)},
+        {"doubled", [&](Graphics& g) { g.DrawImageStretched(&lamp, Rect(-60, -40, 320, 240), Rect(0, 0, 160, 120)); },
+         Rect(55, 35, 45, 38)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryImage screen(160, 120);
+        screen.Clear(0xFF102030u);
+        FrameRecorder recorder;
+        recorder.SetChecking(true);
+        for (int f = 0; f < 4; ++f) {
+            recorder.Begin(&screen);
+            {
+                Graphics g(&screen);
+                g.SetColor(Color(20, 40, 60));
+                g.FillRect(Rect(0, 0, 160, 120));
+                g.SetColorizeImages(true);
+                g.SetColor(Color(255, 255, 255, 90 + f * 40));
+                c.draw(g);
+            }
+            const std::vector<Rect> drawn = recorder.Finish(false);
+            if (f == 0)
+                continue;   // the first frame is whole
+            ASSERT_FALSE(drawn.empty()) << "frame " << f;
+            for (const Rect& r : drawn) {
+                EXPECT_EQ(r.Intersection(c.within), r)
+                    << "frame " << f << ": " << r.mX << ", " << r.mY << " " << r.mWidth << " x " << r.mHeight;
+            }
+        }
+        EXPECT_EQ(recorder.GetMismatchedFrames(), 0);
+    }
 }
 
 // A widget that fills its rectangle through the drawing code.
