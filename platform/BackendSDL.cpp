@@ -8,6 +8,7 @@
 #include "platform/kvBliter.h"
 
 #include <SDL.h>
+#include <pixman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -592,14 +593,25 @@ private:
         if (changed == nullptr) {
             mScaler.ScaleAll(source, sw * 4, pixels, surface->pitch);
         } else {
-            mSurfaceRects.clear();
+            // The output the rectangles reach overlaps where the filter reaches across their
+            // edges: each pixel of it is scaled once.
+            pixman_region32_t reach;
+            pixman_region32_init(&reach);
             for (const Rect& r : *changed) {
                 const Rect out = mScaler.OutputAreaOf(r);
-                if (out.IsEmpty())
-                    continue;
+                if (!out.IsEmpty())
+                    pixman_region32_union_rect(&reach, &reach, out.mX, out.mY, unsigned(out.mWidth),
+                                               unsigned(out.mHeight));
+            }
+            int count = 0;
+            const pixman_box32_t* boxes = pixman_region32_rectangles(&reach, &count);
+            mSurfaceRects.clear();
+            for (int i = 0; i < count; ++i) {
+                const Rect out(boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1);
                 mScaler.Scale(source, sw * 4, pixels, surface->pitch, out);
                 mSurfaceRects.push_back(SDL_Rect{out.mX, out.mY, out.mWidth, out.mHeight});
             }
+            pixman_region32_fini(&reach);
         }
         if (SDL_MUSTLOCK(surface))
             SDL_UnlockSurface(surface);

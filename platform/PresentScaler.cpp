@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Sexy {
 
 namespace {
@@ -14,6 +18,27 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
     const uint32_t rb = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
     const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
     return rb | ag;
+}
+
+// The rows a and b mixed by w / 256 of b, pixels [first, end), into out: the same as Mix on
+// each pixel, four at a time where the processor has SSE2.
+void MixRows(const uint32_t* a, const uint32_t* b, uint32_t w, int first, int end, uint32_t* out) {
+    int x = first;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wb = _mm_set1_epi16(short(w)), wa = _mm_set1_epi16(short(256 - w));
+    for (; x + 4 <= end; x += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < end; ++x)
+        out[x] = Mix(a[x], b[x], w);
 }
 
 inline const uint32_t* Row(const uint32_t* base, int pitch, int y) {
@@ -95,26 +120,28 @@ void PresentScaler::Scale(const uint32_t* source, int sourcePitch, uint32_t* out
         std::fill(line + out.mX, line + frame.mX, kOpaqueBlack);
         std::fill(line + frame.mX + frame.mWidth, line + out.mX + out.mWidth, kOpaqueBlack);
         const size_t ry = size_t(y - mDest.mY);
-        const uint32_t* top = Row(source, sourcePitch, mRows.mFirst[ry]);
-        const uint32_t* bottom = Row(source, sourcePitch, mRows.mSecond[ry]);
-        const uint32_t wy = mRows.mWeight[ry];
         const int32_t* first = mColumns.mFirst.data() - mDest.mX;
-        const int32_t* second = mColumns.mSecond.data() - mDest.mX;
-        const uint16_t* weight = mColumns.mWeight.data() - mDest.mX;
+        const uint32_t wy = mRows.mWeight[ry];
         const int x0 = frame.mX, x1 = frame.mX + frame.mWidth;
+        const uint32_t* top = Row(source, sourcePitch, mRows.mFirst[ry]);
         if (!mLinear) {
             for (int x = x0; x < x1; ++x)
                 line[x] = top[first[x]] | kOpaqueBlack;
-        } else if (wy == 0) {
-            for (int x = x0; x < x1; ++x)
-                line[x] = Mix(top[first[x]], top[second[x]], weight[x]) | kOpaqueBlack;
-        } else {
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t upper = Mix(top[first[x]], top[second[x]], weight[x]);
-                const uint32_t lower = Mix(bottom[first[x]], bottom[second[x]], weight[x]);
-                line[x] = Mix(upper, lower, wy) | kOpaqueBlack;
-            }
+            continue;
         }
+        // Filtered: the two source rows mixed first (only the columns this part reads), then
+        // each output pixel mixes its two columns of that.
+        const int32_t* second = mColumns.mSecond.data() - mDest.mX;
+        const uint16_t* weight = mColumns.mWeight.data() - mDest.mX;
+        const uint32_t* mixed = top;
+        if (wy != 0) {
+            mRowMix.resize(size_t(mSourceWidth));
+            MixRows(top, Row(source, sourcePitch, mRows.mSecond[ry]), wy, first[x0], second[x1 - 1] + 1,
+                    mRowMix.data());
+            mixed = mRowMix.data();
+        }
+        for (int x = x0; x < x1; ++x)
+            line[x] = Mix(mixed[first[x]], mixed[second[x]], weight[x]) | kOpaqueBlack;
     }
 }
 

@@ -9,8 +9,9 @@
 // The mapping is centre to centre: output pixel x of the frame samples the source at
 // (x + 0.5) * sourceWidth / destWidth - 0.5 (16.16 fixed point, clamped to the first and the
 // last pixel, so the edges hold their pixels and nothing outside the source is read);
-// linear filtering mixes the two neighbours by the fraction's upper 8 bits, point sampling
-// takes the pixel that holds the sampling point.
+// linear filtering mixes the two neighbouring rows, then the two neighbouring columns of
+// that, by the fraction's upper 8 bits; point sampling takes the pixel that holds the
+// sampling point. One scaler is used from one thread at a time.
 
 #include "platform/Graphics.h"
 
@@ -62,6 +63,7 @@ private:
     Rect mFrame;    // the part of dest on the output
     bool mLinear = false;
     Taps mColumns, mRows;   // indexed from dest's own top-left corner
+    mutable std::vector<uint32_t> mRowMix;   // two source rows mixed, by source column
 };
 
 } // namespace Sexy
