@@ -41,6 +41,39 @@ void MixRows(const uint32_t* a, const uint32_t* b, uint32_t w, int first, int en
         out[x] = Mix(a[x], b[x], w);
 }
 
+// Output pixels [x, end) of a filtered row: each mixes its two columns of the mixed rows,
+// four at a time where the processor has SSE2. laneSecond and laneFirst hold each column's
+// weight of its second and of its first tap four times over.
+void MixColumns(const uint32_t* mixed, const int32_t* first, const int32_t* second, const uint16_t* weight,
+                const uint16_t* laneSecond, const uint16_t* laneFirst, int x, int end, uint32_t* line) {
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(kOpaqueBlack));
+    for (; x + 4 <= end; x += 4) {
+        const __m128i pa = _mm_set_epi32(int(mixed[first[x + 3]]), int(mixed[first[x + 2]]),
+                                         int(mixed[first[x + 1]]), int(mixed[first[x]]));
+        const __m128i pb = _mm_set_epi32(int(mixed[second[x + 3]]), int(mixed[second[x + 2]]),
+                                         int(mixed[second[x + 1]]), int(mixed[second[x]]));
+        const __m128i* ws = reinterpret_cast<const __m128i*>(laneSecond + 4 * x);
+        const __m128i* wf = reinterpret_cast<const __m128i*>(laneFirst + 4 * x);
+        const __m128i lo =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), _mm_loadu_si128(wf)),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), _mm_loadu_si128(ws))),
+                           8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), _mm_loadu_si128(wf + 1)),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), _mm_loadu_si128(ws + 1))),
+                           8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#else
+    (void)laneSecond;
+    (void)laneFirst;
+#endif
+    for (; x < end; ++x)
+        line[x] = Mix(mixed[first[x]], mixed[second[x]], weight[x]) | kOpaqueBlack;
+}
+
 inline const uint32_t* Row(const uint32_t* base, int pitch, int y) {
     return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(base) + size_t(y) * size_t(pitch));
 }
@@ -55,6 +88,8 @@ void PresentScaler::MakeTaps(Taps* taps, int sourceSize, int destSize, bool line
     taps->mFirst.assign(size_t(std::max(destSize, 0)), 0);
     taps->mSecond.assign(taps->mFirst.size(), 0);
     taps->mWeight.assign(taps->mFirst.size(), 0);
+    taps->mLaneSecond.assign(4 * taps->mFirst.size(), 0);
+    taps->mLaneFirst.assign(4 * taps->mFirst.size(), 256);
     if (sourceSize <= 0 || destSize <= 0)
         return;
     const int64_t last = sourceSize - 1;
@@ -67,6 +102,10 @@ void PresentScaler::MakeTaps(Taps* taps, int sourceSize, int destSize, bool line
             taps->mFirst[size_t(i)] = first;
             taps->mSecond[size_t(i)] = int(std::min(int64_t(first) + 1, last));
             taps->mWeight[size_t(i)] = uint16_t((at >> 8) & 0xFF);
+            for (size_t lane = 0; lane < 4; ++lane) {
+                taps->mLaneSecond[4 * size_t(i) + lane] = taps->mWeight[size_t(i)];
+                taps->mLaneFirst[4 * size_t(i) + lane] = uint16_t(256 - taps->mWeight[size_t(i)]);
+            }
         } else {
             const int at = int(std::min(centre >> 16, last));
             taps->mFirst[size_t(i)] = at;
@@ -140,8 +179,8 @@ void PresentScaler::Scale(const uint32_t* source, int sourcePitch, uint32_t* out
                     mRowMix.data());
             mixed = mRowMix.data();
         }
-        for (int x = x0; x < x1; ++x)
-            line[x] = Mix(mixed[first[x]], mixed[second[x]], weight[x]) | kOpaqueBlack;
+        MixColumns(mixed, first, second, weight, mColumns.mLaneSecond.data() - 4 * mDest.mX,
+                   mColumns.mLaneFirst.data() - 4 * mDest.mX, x0, x1, line);
     }
 }
 

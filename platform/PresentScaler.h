@@ -52,6 +52,7 @@ private:
     struct Taps {
         std::vector<int32_t> mFirst, mSecond;
         std::vector<uint16_t> mWeight;
+        std::vector<uint16_t> mLaneSecond, mLaneFirst;   // the weights of each tap, four times over
         // The output index range [begin, end) whose taps meet [first, first + count).
         void Reach(int first, int count, int* begin, int* end) const;
     };
