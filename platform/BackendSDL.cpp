@@ -347,6 +347,7 @@ public:
             SDL_DestroyWindow(mWindow);
         mRenderer = nullptr;
         mWindow = nullptr;
+        mSurfaceScaled = false;
     }
 
     bool HasMainWindow() const override { return mWindow != nullptr; }
