@@ -59,13 +59,18 @@ void BM_ScaledPresentSprite(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaledPresentSprite)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (!vfbench::RunRegisteredBenchmarks(&argc, argv))
         return 1;
     Setup s;
-    auto whole = [&] { return vfbench::TimedRun([&] { s.Whole(); benchmark::DoNotOptimize(s.output.data()); }); };
+    auto whole = [&] {
+        return vfbench::TimedRun([&] {
+            s.Whole();
+            benchmark::DoNotOptimize(s.output.data());
+        });
+    };
     auto sprite = [&] {
         // One sprite's present is short: ten of them timed together, a tenth counted.
         return vfbench::TimedRun([&] {
@@ -76,7 +81,12 @@ int main(int argc, char** argv) {
                }) /
                10.0;
     };
-    auto copy = [&] { return vfbench::TimedRun([&] { s.Copy(); benchmark::DoNotOptimize(s.copy.data()); }); };
+    auto copy = [&] {
+        return vfbench::TimedRun([&] {
+            s.Copy();
+            benchmark::DoNotOptimize(s.copy.data());
+        });
+    };
     const vfbench::RatioFigure spriteFigure = vfbench::MedianRatio(sprite, whole, 7, 5);
     const vfbench::RatioFigure copyFigure = vfbench::MedianRatio(whole, copy, 7, 5);
     vfbench::PrintFigure("scaled_present_whole_ms", spriteFigure.bestB * 1e3, 3);

@@ -575,10 +575,15 @@ private:
         // Whatever the renderer still holds goes to the surface first, not over the frame.
         SDL_RenderFlush(mRenderer);
         SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
-        if (surface == nullptr || surface->format == nullptr || surface->w != mBliter.mOutputWidth ||
-            surface->h != mBliter.mOutputHeight ||
-            (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
+        const Uint32 format = surface != nullptr && surface->format != nullptr ? surface->format->format : 0;
+        if (surface == nullptr || surface->w != mBliter.mOutputWidth || surface->h != mBliter.mOutputHeight ||
+            (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888)) {
+            if (!mScalerRefusalLogged)
+                OutputDebugFormat("SDL: the window surface (%s) is scaled by SDL, whole frames only\n",
+                                  surface == nullptr ? SDL_GetError() : SDL_GetPixelFormatName(format));
+            mScalerRefusalLogged = true;
             return false;
+        }
         const bool linear = Sexy::PresentsFiltered(layout, dest);
         const int sw = drawBuffer.GetWidth(), sh = drawBuffer.GetHeight();
         if (!mScaler.Matches(sw, sh, surface->w, surface->h, dest, linear)) {
@@ -745,6 +750,7 @@ private:
     PresentScaler mScaler;               // the framebuffer path's scaled presents
     std::vector<SDL_Rect> mSurfaceRects;
     bool mSurfaceScaled = false;         // the window surface holds the last frame, scaled by mScaler
+    bool mScalerRefusalLogged = false;
     Uint32 mLastPresentTicks = 0;
     bool mLostPresent = true;   // the window may not show the last frame presented
     bool mPresentsToSurface = false;   // the renderer draws into the window's own surface

@@ -31,9 +31,11 @@ void MixRows(const uint32_t* a, const uint32_t* b, uint32_t w, int first, int en
         const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
         const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
         const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
-                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)), 8);
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)),
+                                          8);
         const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
-                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)), 8);
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)),
+                                          8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
     }
 #endif
@@ -50,8 +52,8 @@ void MixColumns(const uint32_t* mixed, const int32_t* first, const int32_t* seco
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaque = _mm_set1_epi32(int(kOpaqueBlack));
     for (; x + 4 <= end; x += 4) {
-        const __m128i pa = _mm_set_epi32(int(mixed[first[x + 3]]), int(mixed[first[x + 2]]),
-                                         int(mixed[first[x + 1]]), int(mixed[first[x]]));
+        const __m128i pa = _mm_set_epi32(int(mixed[first[x + 3]]), int(mixed[first[x + 2]]), int(mixed[first[x + 1]]),
+                                         int(mixed[first[x]]));
         const __m128i pb = _mm_set_epi32(int(mixed[second[x + 3]]), int(mixed[second[x + 2]]),
                                          int(mixed[second[x + 1]]), int(mixed[second[x]]));
         const __m128i* ws = reinterpret_cast<const __m128i*>(laneSecond + 4 * x);
@@ -82,7 +84,7 @@ inline uint32_t* Row(uint32_t* base, int pitch, int y) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(base) + size_t(y) * size_t(pitch));
 }
 
-} // namespace
+}   // namespace
 
 void PresentScaler::MakeTaps(Taps* taps, int sourceSize, int destSize, bool linear) {
     taps->mFirst.assign(size_t(std::max(destSize, 0)), 0);
@@ -123,8 +125,8 @@ void PresentScaler::Taps::Reach(int first, int count, int* begin, int* end) cons
         *end = *begin;
 }
 
-void PresentScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight,
-                              const Rect& dest, bool linear) {
+void PresentScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, const Rect& dest,
+                              bool linear) {
     mSourceWidth = std::max(sourceWidth, 0);
     mSourceHeight = std::max(sourceHeight, 0);
     mOutputWidth = std::max(outputWidth, 0);
@@ -138,8 +140,8 @@ void PresentScaler::Configure(int sourceWidth, int sourceHeight, int outputWidth
     MakeTaps(&mRows, mSourceHeight, dest.mHeight, linear);
 }
 
-bool PresentScaler::Matches(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight,
-                            const Rect& dest, bool linear) const {
+bool PresentScaler::Matches(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, const Rect& dest,
+                            bool linear) const {
     return sourceWidth == mSourceWidth && sourceHeight == mSourceHeight && outputWidth == mOutputWidth &&
            outputHeight == mOutputHeight && dest == mDest && linear == mLinear;
 }
@@ -195,4 +197,4 @@ Rect PresentScaler::OutputAreaOf(const Rect& sourceArea) const {
     return reach.Intersection(mFrame);
 }
 
-} // namespace Sexy
+}   // namespace Sexy

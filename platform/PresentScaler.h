@@ -24,8 +24,7 @@ class PresentScaler {
 public:
     // Maps a source of sourceWidth x sourceHeight onto dest of an output of outputWidth x
     // outputHeight. Sizes of zero or less leave nothing to scale.
-    void Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, const Rect& dest,
-                   bool linear);
+    void Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, const Rect& dest, bool linear);
     bool Matches(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, const Rect& dest,
                  bool linear) const;
 
@@ -60,11 +59,11 @@ private:
 
     int mSourceWidth = 0, mSourceHeight = 0;
     int mOutputWidth = 0, mOutputHeight = 0;
-    Rect mDest;     // as configured
-    Rect mFrame;    // the part of dest on the output
+    Rect mDest;    // as configured
+    Rect mFrame;   // the part of dest on the output
     bool mLinear = false;
-    Taps mColumns, mRows;   // indexed from dest's own top-left corner
+    Taps mColumns, mRows;                    // indexed from dest's own top-left corner
     mutable std::vector<uint32_t> mRowMix;   // two source rows mixed, by source column
 };
 
-} // namespace Sexy
+}   // namespace Sexy

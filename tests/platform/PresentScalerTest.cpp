@@ -43,7 +43,8 @@ const Layout kLayouts[] = {
 struct Output {
     int width, height, pitch;   // pitch in bytes
     std::vector<uint32_t> pixels;
-    Output(int w, int h) : width(w), height(h), pitch((w + kPadding) * 4), pixels(size_t((w + kPadding) * h), kGarbage) {}
+    Output(int w, int h)
+        : width(w), height(h), pitch((w + kPadding) * 4), pixels(size_t((w + kPadding) * h), kGarbage) {}
     uint32_t* Data() { return pixels.data(); }
     uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width + kPadding) + size_t(x)]; }
 };
@@ -218,4 +219,4 @@ TEST(PresentScaler, OneToOnePointSamplingCopiesTheCanvas) {
             ASSERT_EQ(out.At(x, y), src[size_t(y * l.sw + x)] | 0xFF000000u) << x << ", " << y;
 }
 
-} // namespace
+}   // namespace

@@ -125,9 +125,10 @@ std::string SurfaceAgainstWholeScale(SexyAppBase& app, int skipX = -1, int skipY
         const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
                                                                 size_t(y) * size_t(surface->pitch));
         for (int x = 0; x < surface->w; ++x)
-            if ((x != skipX || y != skipY) && (row[x] | 0xFF000000u) != expected[size_t(y) * size_t(surface->w) + size_t(x)])
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") of " + std::to_string(surface->w) +
-                       "x" + std::to_string(surface->h);
+            if ((x != skipX || y != skipY) &&
+                (row[x] | 0xFF000000u) != expected[size_t(y) * size_t(surface->w) + size_t(x)])
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") of " + std::to_string(surface->w) + "x" +
+                       std::to_string(surface->h);
     }
     return "";
 }
@@ -164,7 +165,9 @@ TEST(SDLBackend, AScaledWindowOnTheFramebufferPathRescalesOnlyWhatAChangeReaches
     // A pixel far from the sprite is spoiled in the surface: a pass that changed only the
     // sprite writes the output around it and leaves that pixel alone.
     const int farX = surface->w - 3, farY = 2;
-    uint32_t* far = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(farY) * size_t(surface->pitch)) + farX;
+    uint32_t* far =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(farY) * size_t(surface->pitch)) +
+        farX;
     *far = 0xFF00FF00u;
     sprite.mArgb = 0xFFF04010u;
     sprite.Move(610, 404);
