@@ -2,11 +2,13 @@
 
 #include "platform/Debug.h"
 #include "platform/PresentPath.h"
+#include "platform/PresentScaler.h"
 #include "platform/SexyAppBase.h"
 #include "platform/TerminationSignals.h"
 #include "platform/kvBliter.h"
 
 #include <SDL.h>
+#include <pixman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -345,6 +347,7 @@ public:
             SDL_DestroyWindow(mWindow);
         mRenderer = nullptr;
         mWindow = nullptr;
+        mSurfaceScaled = false;
     }
 
     bool HasMainWindow() const override { return mWindow != nullptr; }
@@ -354,6 +357,7 @@ public:
         if (mRenderer == nullptr)
             return false;
         mLostPresent = true;
+        mSurfaceScaled = false;
         int ow = 0, oh = 0;
         if (SDL_GetRendererOutputSize(mRenderer, &ow, &oh) != 0)
             ow = oh = 0;
@@ -375,7 +379,16 @@ public:
             if (!InitDisplay(layout))
                 return false;
         }
-        if (!mBliter.Blit(drawBuffer, DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight)))
+        const Rect dest = DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight);
+        if (mPresentsToSurface && !IsOneToOne(drawBuffer, dest)) {
+            if (ScaleIntoSurface(drawBuffer, layout, dest, nullptr)) {
+                mLostPresent = false;
+                return true;
+            }
+            // A window surface the scaler cannot write: SDL's own stretch of the whole frame.
+        }
+        mSurfaceScaled = false;
+        if (!mBliter.Blit(drawBuffer, dest))
             return false;
         SDL_RenderPresent(mRenderer);
         mLostPresent = false;
@@ -394,7 +407,15 @@ public:
             oh != mBliter.mOutputHeight)
             return Present(drawBuffer, layout);
         const Rect dest = DestOnOutput(layout, mBliter.mOutputWidth, mBliter.mOutputHeight);
-        if (mPresentsToSurface && dest == Rect(0, 0, drawBuffer.GetWidth(), drawBuffer.GetHeight())) {
+        if (mPresentsToSurface && !IsOneToOne(drawBuffer, dest)) {
+            // The surface keeps what it showed: only the output the changed rectangles reach is
+            // scaled again and sent to the display.
+            if (mSurfaceScaled && ScaleIntoSurface(drawBuffer, layout, dest, &changed))
+                return true;
+            return Present(drawBuffer, layout);
+        }
+        mSurfaceScaled = false;
+        if (mPresentsToSurface) {
             // The window's own surface keeps what it showed: only the changed rectangles are
             // copied into it and sent to the display.
             if (mBliter.CopyChanged(drawBuffer, changed)) {
@@ -538,6 +559,80 @@ public:
     std::string GetDisplayProblem() override { return mDisplayProblem; }
 
 private:
+    static bool IsOneToOne(const MemoryImage& drawBuffer, const Rect& dest) {
+        return dest == Rect(0, 0, drawBuffer.GetWidth(), drawBuffer.GetHeight());
+    }
+
+    // Scales the draw buffer into the window's own surface and sends it to the display: the
+    // whole output (black outside dest) without changed, else only the output those canvas
+    // rectangles reach. False, with nothing sent, when the surface is not one the scaler
+    // writes (its size is not the renderer's output, or its pixels are not 32-bit RGB).
+    bool ScaleIntoSurface(const MemoryImage& drawBuffer, const DisplayLayout& layout, const Rect& dest,
+                          const std::vector<Rect>* changed) {
+        mSurfaceScaled = false;
+        if (drawBuffer.GetBits() == nullptr)
+            return false;
+        // Whatever the renderer still holds goes to the surface first, not over the frame.
+        SDL_RenderFlush(mRenderer);
+        SDL_Surface* surface = SDL_GetWindowSurface(mWindow);
+        const Uint32 format = surface != nullptr && surface->format != nullptr ? surface->format->format : 0;
+        if (surface == nullptr || surface->w != mBliter.mOutputWidth || surface->h != mBliter.mOutputHeight ||
+            (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888)) {
+            if (!mScalerRefusalLogged)
+                OutputDebugFormat("SDL: the window surface (%s) is scaled by SDL, whole frames only\n",
+                                  surface == nullptr ? SDL_GetError() : SDL_GetPixelFormatName(format));
+            mScalerRefusalLogged = true;
+            return false;
+        }
+        const bool linear = Sexy::PresentsFiltered(layout, dest);
+        const int sw = drawBuffer.GetWidth(), sh = drawBuffer.GetHeight();
+        if (!mScaler.Matches(sw, sh, surface->w, surface->h, dest, linear)) {
+            // Another mapping moves every pixel: the whole output then.
+            mScaler.Configure(sw, sh, surface->w, surface->h, dest, linear);
+            changed = nullptr;
+        }
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+            return false;
+        uint32_t* pixels = static_cast<uint32_t*>(surface->pixels);
+        const uint32_t* source = drawBuffer.GetBits();
+        int result = 0;
+        if (changed == nullptr) {
+            mScaler.ScaleAll(source, sw * 4, pixels, surface->pitch);
+        } else {
+            // The output the rectangles reach overlaps where the filter reaches across their
+            // edges: each pixel of it is scaled once.
+            pixman_region32_t reach;
+            pixman_region32_init(&reach);
+            for (const Rect& r : *changed) {
+                const Rect out = mScaler.OutputAreaOf(r);
+                if (!out.IsEmpty())
+                    pixman_region32_union_rect(&reach, &reach, out.mX, out.mY, unsigned(out.mWidth),
+                                               unsigned(out.mHeight));
+            }
+            int count = 0;
+            const pixman_box32_t* boxes = pixman_region32_rectangles(&reach, &count);
+            mSurfaceRects.clear();
+            for (int i = 0; i < count; ++i) {
+                const Rect out(boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1);
+                mScaler.Scale(source, sw * 4, pixels, surface->pitch, out);
+                mSurfaceRects.push_back(SDL_Rect{out.mX, out.mY, out.mWidth, out.mHeight});
+            }
+            pixman_region32_fini(&reach);
+        }
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        if (changed == nullptr)
+            result = SDL_UpdateWindowSurface(mWindow);
+        else if (!mSurfaceRects.empty())
+            result = SDL_UpdateWindowSurfaceRects(mWindow, mSurfaceRects.data(), int(mSurfaceRects.size()));
+        if (result != 0)
+            return false;
+        // The renderer's texture no longer holds the frame the window shows.
+        mBliter.mTextureComplete = false;
+        mSurfaceScaled = true;
+        return true;
+    }
+
     void SetWindowIcon(const MemoryImage& icon) {
         if (icon.GetBits() == nullptr)
             return;
@@ -652,6 +747,10 @@ private:
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     kvBliter mBliter;
+    PresentScaler mScaler;               // the framebuffer path's scaled presents
+    std::vector<SDL_Rect> mSurfaceRects;
+    bool mSurfaceScaled = false;         // the window surface holds the last frame, scaled by mScaler
+    bool mScalerRefusalLogged = false;
     Uint32 mLastPresentTicks = 0;
     bool mLostPresent = true;   // the window may not show the last frame presented
     bool mPresentsToSurface = false;   // the renderer draws into the window's own surface

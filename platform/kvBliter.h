@@ -1,7 +1,9 @@
 #pragma once
 // The full-screen scaler: the draw buffer goes to the display as one filtered, stretched
 // copy through an SDL texture. In a window the same path copies it: 1:1 with point sampling
-// when the window has the canvas size, filtered like full screen when it does not.
+// when the window has the canvas size, filtered like full screen when it does not. Presenting
+// into the window's own surface, a scaled frame goes through platform/PresentScaler.h instead
+// (only where it changed), and this scaler is what remains for a surface that one cannot write.
 
 #include "platform/Graphics.h"
 #include "platform/Image.h"

@@ -3,11 +3,14 @@
 
 #include "ShellFixtures.h"
 
+#include "platform/PresentScaler.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 using namespace Sexy;
 using vftest::Log;
@@ -89,6 +92,101 @@ TEST(SDLBackend, OpensPumpsEventsAndPresentsUnderTheDummyDriver) {
     app.Start();  // returns once the close request has gone through
     EXPECT_TRUE(app.IsClosing());
     EXPECT_EQ(log.back(), "shutdown starting");
+}
+
+// A widget that fills its rectangle through the drawing code, so that a pass sees what changed.
+class FilledWidget : public Widget {
+public:
+    FilledWidget(int x, int y, int w, int h, int z, uint32_t argb) : mArgb(argb) {
+        Resize(float(x), float(y), w, h);
+        mZOrder = z;
+    }
+    void Paint(Graphics* g) override {
+        g->SetColor(Color::FromARGB(mArgb));
+        g->FillRect(Rect(0, 0, mWidth, mHeight));
+    }
+    uint32_t mArgb;
+};
+
+// What the window's surface shows against the canvas scaled whole by the present's scaler:
+// the first pixel that differs (skipping one), or "".
+std::string SurfaceAgainstWholeScale(SexyAppBase& app, int skipX = -1, int skipY = -1) {
+    SDL_Surface* surface = SDL_GetWindowSurface(static_cast<SDL_Window*>(app.GetBackend()->GetNativeWindow()));
+    if (surface == nullptr)
+        return "no window surface";
+    const MemoryImage& canvas = *app.GetScreenImage();
+    const Rect dest = DestOnOutput(app.GetDisplayLayout(), surface->w, surface->h);
+    PresentScaler scaler;
+    scaler.Configure(canvas.GetWidth(), canvas.GetHeight(), surface->w, surface->h, dest,
+                     PresentsFiltered(app.GetDisplayLayout(), dest));
+    std::vector<uint32_t> expected(size_t(surface->w) * size_t(surface->h));
+    scaler.ScaleAll(canvas.GetBits(), canvas.GetWidth() * 4, expected.data(), surface->w * 4);
+    for (int y = 0; y < surface->h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                size_t(y) * size_t(surface->pitch));
+        for (int x = 0; x < surface->w; ++x)
+            if ((x != skipX || y != skipY) &&
+                (row[x] | 0xFF000000u) != expected[size_t(y) * size_t(surface->w) + size_t(x)])
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") of " + std::to_string(surface->w) + "x" +
+                       std::to_string(surface->h);
+    }
+    return "";
+}
+
+TEST(SDLBackend, AScaledWindowOnTheFramebufferPathRescalesOnlyWhatAChangeReaches) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("VF_PRESENT", "framebuffer", 1);
+    TestApp app;
+    app.mHeadless = false;
+    app.SetCustomCursor(false);
+    app.Init();
+    unsetenv("VF_PRESENT");
+    ASSERT_FALSE(app.mFatalError) << app.mFatalErrorText;
+    app.BeginRun();
+    FilledWidget back(0, 0, app.GetScreenImage()->GetWidth(), app.GetScreenImage()->GetHeight(), 0, 0xFF204060u);
+    FilledWidget stripes(0, 0, 300, 200, 1, 0xFFE0C080u);
+    FilledWidget sprite(600, 400, 40, 30, 2, 0xFF10A0F0u);
+    for (Widget* w : {static_cast<Widget*>(&back), static_cast<Widget*>(&stripes), static_cast<Widget*>(&sprite)})
+        app.GetWidgetManager()->AddWidget(w);
+    auto pass = [&] {
+        app.mClock.AdvanceMs(10);
+        app.RunPass();
+    };
+    pass();
+    ASSERT_TRUE(app.mLastPresented);
+    // The dummy desktop shrinks the window: the frame is scaled, filtered.
+    SDL_Window* window = static_cast<SDL_Window*>(app.GetBackend()->GetNativeWindow());
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->w, app.GetScreenImage()->GetWidth());
+    EXPECT_TRUE(app.GetBackend()->PresentsFiltered());
+    EXPECT_EQ(SurfaceAgainstWholeScale(app), "");
+
+    // A pixel far from the sprite is spoiled in the surface: a pass that changed only the
+    // sprite writes the output around it and leaves that pixel alone.
+    const int farX = surface->w - 3, farY = 2;
+    uint32_t* far =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(farY) * size_t(surface->pitch)) +
+        farX;
+    *far = 0xFF00FF00u;
+    sprite.mArgb = 0xFFF04010u;
+    sprite.Move(610, 404);
+    pass();
+    ASSERT_TRUE(app.mLastPresented);
+    EXPECT_EQ(*far, 0xFF00FF00u);
+    EXPECT_EQ(SurfaceAgainstWholeScale(app, farX, farY), "");
+
+    // A resized window is presented whole again, on its new mapping.
+    SDL_SetWindowSize(window, 700, 520);
+    pass();
+    ASSERT_TRUE(app.mLastPresented);
+    surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->w, 700);
+    EXPECT_EQ(SurfaceAgainstWholeScale(app), "");
+    stripes.Resize(0, 0, 320, 210);
+    pass();
+    EXPECT_EQ(SurfaceAgainstWholeScale(app), "");
 }
 
 TEST(SDLBackend, KeysBecomeVirtualKeysAndCharacters) {
