@@ -187,13 +187,15 @@ void FrameRecorder::Run(const Command& c, MemoryImage* dest, MemoryImage* alias)
 }
 
 void FrameRecorder::Record(const Graphics& g, const Args& args) {
-    Command c;
+    if (args.op == Op::Triangles && (args.vertices == nullptr || args.triangles <= 0))
+        return;
+    // Made in place; taken back when the draw touches nothing.
+    mCommands.emplace_back();
+    Command& c = mCommands.back();
     c.args = args;
     c.state.CopyStateFrom(&g);
     c.image = const_cast<MemoryImage*>(static_cast<const MemoryImage*>(args.image));
     if (args.op == Op::Triangles) {
-        if (args.vertices == nullptr || args.triangles <= 0)
-            return;
         c.firstVertex = mVertices.size();
         mVertices.insert(mVertices.end(), args.vertices, args.vertices + size_t(args.triangles) * 3);
         c.args.vertices = nullptr;
@@ -208,8 +210,12 @@ void FrameRecorder::Record(const Graphics& g, const Args& args) {
     mRecording = true;
     if (scope.readsDestination || (c.image != nullptr && c.image == mTarget))
         mReadsTarget = true;
-    if (scope.measured.IsEmpty())
+    if (scope.measured.IsEmpty()) {
+        if (args.op == Op::Triangles)
+            mVertices.resize(c.firstVertex);
+        mCommands.pop_back();
         return;
+    }
     c.touched = scope.measured;
 
     Hasher h;
@@ -239,30 +245,30 @@ void FrameRecorder::Record(const Graphics& g, const Args& args) {
     }
     h.AddRect(c.touched);
     c.hash = h.Final();
-    mCommands.push_back(c);
 }
 
 namespace {
 
-struct Mark {
-    uint64_t hash;
-    Rect touched;
-    bool operator==(const Mark& o) const { return hash == o.hash && touched == o.touched; }
-};
+bool SameDraw(const FrameRecorder::Command& a, const FrameRecorder::Command& b) {
+    return a.hash == b.hash && a.touched == b.touched;
+}
+
+}   // namespace
 
 // Which entries of a and b a shortest edit script keeps (an order-keeping matching of equal
 // entries); with more than maxEdits differences, none of the middle is kept.
-void MatchSequences(const std::vector<Mark>& a, const std::vector<Mark>& b, std::vector<char>& keepA,
-                    std::vector<char>& keepB) {
+void FrameRecorder::MatchSequences(const std::vector<Command>& a, const std::vector<Command>& b) {
+    std::vector<char>& keepA = mKeepPrevious;
+    std::vector<char>& keepB = mKeepCurrent;
     keepA.assign(a.size(), 0);
     keepB.assign(b.size(), 0);
     size_t pre = 0;
-    while (pre < a.size() && pre < b.size() && a[pre] == b[pre]) {
+    while (pre < a.size() && pre < b.size() && SameDraw(a[pre], b[pre])) {
         keepA[pre] = keepB[pre] = 1;
         ++pre;
     }
     size_t suf = 0;
-    while (suf < a.size() - pre && suf < b.size() - pre && a[a.size() - 1 - suf] == b[b.size() - 1 - suf]) {
+    while (suf < a.size() - pre && suf < b.size() - pre && SameDraw(a[a.size() - 1 - suf], b[b.size() - 1 - suf])) {
         keepA[a.size() - 1 - suf] = keepB[b.size() - 1 - suf] = 1;
         ++suf;
     }
@@ -271,11 +277,15 @@ void MatchSequences(const std::vector<Mark>& a, const std::vector<Mark>& b, std:
         return;
     const int maxEdits = std::min(n + m, 200);
     const int offset = maxEdits + 1;
-    std::vector<int> v(size_t(2 * maxEdits + 3), 0);
-    std::vector<std::vector<int>> trace;
-    auto eq = [&](int x, int y) { return a[pre + size_t(x)] == b[pre + size_t(y)]; };
+    const size_t width = size_t(2 * maxEdits + 3);
+    std::vector<int>& v = mEditFront;
+    v.assign(width, 0);
+    // The front before each step, one after the other.
+    std::vector<int>& trace = mEditTrace;
+    trace.clear();
+    auto eq = [&](int x, int y) { return SameDraw(a[pre + size_t(x)], b[pre + size_t(y)]); };
     for (int d = 0; d <= maxEdits; ++d) {
-        trace.push_back(v);
+        trace.insert(trace.end(), v.begin(), v.end());
         for (int k = -d; k <= d; k += 2) {
             int x = (k == -d || (k != d && v[size_t(offset + k - 1)] < v[size_t(offset + k + 1)]))
                         ? v[size_t(offset + k + 1)]
@@ -286,13 +296,12 @@ void MatchSequences(const std::vector<Mark>& a, const std::vector<Mark>& b, std:
             v[size_t(offset + k)] = x;
             if (x >= n && y >= m) {
                 int bx = n, by = m;
-                for (int e = int(trace.size()) - 1; e >= 0; --e) {
-                    const std::vector<int>& tv = trace[size_t(e)];
+                for (int e = d; e >= 0; --e) {
+                    const int* tv = trace.data() + size_t(e) * width;
                     const int kk = bx - by;
                     const int prevK =
-                        (kk == -e || (kk != e && tv[size_t(offset + kk - 1)] < tv[size_t(offset + kk + 1)])) ? kk + 1
-                                                                                                             : kk - 1;
-                    const int prevX = tv[size_t(offset + prevK)], prevY = prevX - prevK;
+                        (kk == -e || (kk != e && tv[offset + kk - 1] < tv[offset + kk + 1])) ? kk + 1 : kk - 1;
+                    const int prevX = tv[offset + prevK], prevY = prevX - prevK;
                     while (bx > prevX && by > prevY) {
                         keepA[pre + size_t(bx - 1)] = keepB[pre + size_t(by - 1)] = 1;
                         --bx, --by;
@@ -305,6 +314,8 @@ void MatchSequences(const std::vector<Mark>& a, const std::vector<Mark>& b, std:
         }
     }
 }
+
+namespace {
 
 void AddBox(pixman_region32_t* region, const Rect& r) {
     pixman_region32_union_rect(region, region, r.mX, r.mY, unsigned(r.mWidth), unsigned(r.mHeight));
@@ -354,21 +365,13 @@ std::vector<Rect> FrameRecorder::Finish(bool full) {
     if (wholeFrame) {
         AddBox(&region, whole);
     } else {
-        std::vector<Mark> a, b;
-        a.reserve(mPrevious.size());
-        b.reserve(mCommands.size());
-        for (const Command& c : mPrevious)
-            a.push_back(Mark{c.hash, c.touched});
-        for (const Command& c : mCommands)
-            b.push_back(Mark{c.hash, c.touched});
-        std::vector<char> keepA, keepB;
-        MatchSequences(a, b, keepA, keepB);
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!keepA[i])
-                AddBox(&region, a[i].touched);
-        for (size_t i = 0; i < b.size(); ++i)
-            if (!keepB[i])
-                AddBox(&region, b[i].touched);
+        MatchSequences(mPrevious, mCommands);
+        for (size_t i = 0; i < mPrevious.size(); ++i)
+            if (!mKeepPrevious[i])
+                AddBox(&region, mPrevious[i].touched);
+        for (size_t i = 0; i < mCommands.size(); ++i)
+            if (!mKeepCurrent[i])
+                AddBox(&region, mCommands[i].touched);
         pixman_region32_intersect_rect(&region, &region, 0, 0, unsigned(whole.mWidth), unsigned(whole.mHeight));
     }
 

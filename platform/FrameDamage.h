@@ -64,9 +64,11 @@ public:
     };
     void Record(const Graphics& g, const Args& args);
 
-private:
     struct Command;
+
+private:
     struct Snapshot;
+    void MatchSequences(const std::vector<Command>& a, const std::vector<Command>& b);
     void Run(const Command& c, MemoryImage* dest, MemoryImage* alias);
     void Keep(MemoryImage* image);
     friend void RecordedImageChanging(MemoryImage* image);
@@ -79,6 +81,9 @@ private:
     std::vector<TriVertex> mVertices;
     std::vector<std::unique_ptr<MemoryImage>> mKept;
     bool mHavePrevious = false;
+    // The comparison's working memory, kept from frame to frame.
+    std::vector<char> mKeepPrevious, mKeepCurrent;
+    std::vector<int> mEditFront, mEditTrace;
     uint64_t mTargetId = 0, mTargetVersion = 0;
     int mTargetWidth = 0, mTargetHeight = 0;
     bool mChecking = false;

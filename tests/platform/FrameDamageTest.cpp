@@ -175,6 +175,21 @@ TEST(FrameDamage, DrawingInsideTheDamageGivesTheDirectPixelsEveryFrame) {
              g.DrawImageTransformed(&lamp, t, 80.5f, 60.0f);
          },
          10},
+        {"large tinted and faded additive pictures over two sprites moving apart",
+         [&](Graphics& g, int f) {
+             background(g);
+             g.DrawImage(&opaque, 5 + f * 3, 10);
+             g.DrawImage(&opaque, 118 - f * 2, 78);
+             g.SetColorizeImages(true);
+             g.SetColor(Color(200, 120, 255, 200));
+             g.DrawImage(&big, 4, 4);
+             g.SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
+             g.SetColor(Color(255, 255, 255, 90));
+             g.DrawImage(&big, 6, 5, Rect(2, 3, 140, 100));
+             g.SetColor(Color(90, 255, 160, 140));
+             g.DrawImageF(&glass, 99.5f, 8.25f);
+         },
+         9},
         {"nothing drawn where nothing was before, then a clip that moves",
          [&](Graphics& g, int f) {
              g.SetClipRect(Rect(f * 5, 0, 80, 120));
