@@ -71,7 +71,7 @@ struct FrameRecorder::Command {
     Args args;
     GraphicsState state;
     MemoryImage* image = nullptr;
-    size_t firstVertex = 0;
+    size_t firstVertex = 0;   // of the triangles' vertices, or of the pieces
     Rect touched;
     uint64_t hash = 0;
 };
@@ -125,6 +125,7 @@ void FrameRecorder::Begin(MemoryImage* target) {
     mDirect = false;
     mCommands.clear();
     mVertices.clear();
+    mPieces.clear();
     mKept.clear();
     gActive = this;
     gRecordedImageSerial = ++gLastSerial;
@@ -183,11 +184,14 @@ void FrameRecorder::Run(const Command& c, MemoryImage* dest, MemoryImage* alias)
     case Op::Stretched: g.DrawImageStretched(image, a.dest, a.src); break;
     case Op::Transformed: g.DrawImageTransformed(image, a.transform, a.src, a.f[0], a.f[1]); break;
     case Op::Triangles: g.DrawTexturedTriangles(image, mVertices.data() + c.firstVertex, a.triangles); break;
+    case Op::Pieces: g.DrawImagePieces(image, mPieces.data() + c.firstVertex, a.pieceCount); break;
     }
 }
 
 void FrameRecorder::Record(const Graphics& g, const Args& args) {
     if (args.op == Op::Triangles && (args.vertices == nullptr || args.triangles <= 0))
+        return;
+    if (args.op == Op::Pieces && (args.pieces == nullptr || args.pieceCount <= 0))
         return;
     // Made in place; taken back when the draw touches nothing.
     mCommands.emplace_back();
@@ -199,6 +203,10 @@ void FrameRecorder::Record(const Graphics& g, const Args& args) {
         c.firstVertex = mVertices.size();
         mVertices.insert(mVertices.end(), args.vertices, args.vertices + size_t(args.triangles) * 3);
         c.args.vertices = nullptr;
+    } else if (args.op == Op::Pieces) {
+        c.firstVertex = mPieces.size();
+        mPieces.insert(mPieces.end(), args.pieces, args.pieces + args.pieceCount);
+        c.args.pieces = nullptr;
     }
     // Measured by the drawing code itself, which stops where it would touch pixels.
     mRecording = false;
@@ -213,6 +221,8 @@ void FrameRecorder::Record(const Graphics& g, const Args& args) {
     if (scope.measured.IsEmpty()) {
         if (args.op == Op::Triangles)
             mVertices.resize(c.firstVertex);
+        else if (args.op == Op::Pieces)
+            mPieces.resize(c.firstVertex);
         mCommands.pop_back();
         return;
     }
@@ -235,6 +245,13 @@ void FrameRecorder::Record(const Graphics& g, const Args& args) {
     for (size_t v = c.firstVertex; args.op == Op::Triangles && v < mVertices.size(); ++v) {
         const TriVertex& tv = mVertices[v];
         h.AddFloats(tv.x, tv.y), h.AddFloats(tv.u, tv.v), h.Add(tv.color);
+    }
+    h.AddInt(args.pieceCount);
+    for (size_t p = c.firstVertex; args.op == Op::Pieces && p < mPieces.size(); ++p) {
+        const ImagePiece& piece = mPieces[p];
+        h.AddFloats(piece.x, piece.y), h.AddRect(piece.src);
+        h.AddPair(uint32_t(piece.color.mRed), uint32_t(piece.color.mGreen));
+        h.AddPair(uint32_t(piece.color.mBlue), uint32_t(piece.color.mAlpha));
     }
     if (c.image != nullptr) {
         h.Add(c.image->GetIdentity());
@@ -339,6 +356,7 @@ std::vector<Rect> FrameRecorder::Finish(bool full) {
         mLastDrawCount = mLastRecordCount = int(mCommands.size());
         mCommands.clear();
         mVertices.clear();
+        mPieces.clear();
         mKept.clear();
         mCheckImage.reset();
         Forget();
@@ -462,6 +480,7 @@ std::vector<Rect> FrameRecorder::Finish(bool full) {
     mPrevious.swap(mCommands);
     mCommands.clear();
     mVertices.clear();
+    mPieces.clear();
     mKept.clear();
     mHavePrevious = true;
     mTargetId = target->GetIdentity();

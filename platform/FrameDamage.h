@@ -51,7 +51,7 @@ public:
     static FrameRecorder* For(const MemoryImage* dest);
 
     // From the Graphics draws (see Graphics.cpp).
-    enum class Op : uint8_t { Fill, Outline, Line, LineF, Image, ImageF, Stretched, Transformed, Triangles };
+    enum class Op : uint8_t { Fill, Outline, Line, LineF, Image, ImageF, Stretched, Transformed, Triangles, Pieces };
     struct Args {
         Op op = Op::Fill;
         const Image* image = nullptr;
@@ -61,6 +61,8 @@ public:
         ImageTransform transform;
         const TriVertex* vertices = nullptr;
         int triangles = 0;
+        const ImagePiece* pieces = nullptr;
+        int pieceCount = 0;
     };
     void Record(const Graphics& g, const Args& args);
 
@@ -79,6 +81,7 @@ private:
     bool mDirect = false;   // the frame is being drawn directly
     std::vector<Command> mCommands, mPrevious;
     std::vector<TriVertex> mVertices;
+    std::vector<ImagePiece> mPieces;
     std::vector<std::unique_ptr<MemoryImage>> mKept;
     bool mHavePrevious = false;
     // The comparison's working memory, kept from frame to frame.

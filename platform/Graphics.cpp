@@ -616,6 +616,27 @@ void Graphics::DrawImageRegion(const Image* img, float x, float y, const Rect& s
     DrawRegionAt(*this, img, x, y, src);
 }
 
+void Graphics::DrawImagePieces(const Image* img, const ImagePiece* pieces, int count) {
+    if (img == nullptr || pieces == nullptr || count <= 0)
+        return;
+    if (FrameRecorder* recorder = FrameRecorder::For(mDestImage)) {
+        // Kept as one draw: its rectangle is that of all the pieces.
+        FrameRecorder::Args a;
+        a.op = FrameRecorder::Op::Pieces;
+        a.image = img;
+        a.pieces = pieces;
+        a.pieceCount = count;
+        recorder->Record(*this, a);
+        return;
+    }
+    const Color saved = mColor;
+    for (int i = 0; i < count; ++i) {
+        mColor = pieces[i].color;
+        DrawRegionAt(*this, img, pieces[i].x, pieces[i].y, pieces[i].src);
+    }
+    mColor = saved;
+}
+
 void Graphics::DrawImageStretched(const Image* img, const Rect& dest, const Rect& src) {
     if (Recorded(*this, FrameRecorder::Op::Stretched, img, nullptr, nullptr, &src, &dest, nullptr))
         return;
