@@ -73,7 +73,8 @@ struct FrameRecorder::Command {
     MemoryImage* image = nullptr;
     size_t firstVertex = 0;   // of the triangles' vertices, or of the pieces
     Rect touched;
-    uint64_t hash = 0;
+    uint64_t key = 0;    // KeyOf
+    uint64_t hash = 0;   // the key and the rectangle
 };
 
 bool damage::Measuring() { return tScope.measuring; }
@@ -188,6 +189,45 @@ void FrameRecorder::Run(const Command& c, MemoryImage* dest, MemoryImage* alias)
     }
 }
 
+// Everything a draw's pixels and rectangle follow from: what it draws, the Graphics state,
+// the identity, version and size of its picture and of the frame's target.
+uint64_t FrameRecorder::KeyOf(const Command& c) const {
+    const Args& a = c.args;
+    Hasher h;
+    h.Add(uint64_t(a.op));
+    h.AddFloats(c.state.mTransX, c.state.mTransY);
+    h.AddRect(c.state.mClipRect);
+    h.AddPair(c.state.mColor.ToARGB(), uint32_t(c.state.mColor.mRed));
+    h.AddPair(uint32_t(c.state.mColor.mGreen), uint32_t(c.state.mColor.mBlue));
+    h.AddPair(uint32_t(c.state.mColor.mAlpha), uint32_t(c.state.mDrawMode));
+    h.AddInt(c.state.mColorizeImages ? 1 : 0);
+    h.AddFloats(a.f[0], a.f[1]), h.AddFloats(a.f[2], a.f[3]);
+    h.AddPair(uint32_t(a.i[0]), uint32_t(a.i[1])), h.AddPair(uint32_t(a.i[2]), uint32_t(a.i[3]));
+    h.AddRect(a.src), h.AddRect(a.dest);
+    const ImageTransform& t = a.transform;
+    h.AddFloats(t.m00, t.m01), h.AddFloats(t.m02, t.m10), h.AddFloats(t.m11, t.m12);
+    h.AddInt(a.triangles);
+    for (size_t v = c.firstVertex; a.op == Op::Triangles && v < mVertices.size(); ++v) {
+        const TriVertex& tv = mVertices[v];
+        h.AddFloats(tv.x, tv.y), h.AddFloats(tv.u, tv.v), h.Add(tv.color);
+    }
+    h.AddInt(a.pieceCount);
+    for (size_t p = c.firstVertex; a.op == Op::Pieces && p < mPieces.size(); ++p) {
+        const ImagePiece& piece = mPieces[p];
+        h.AddFloats(piece.x, piece.y), h.AddRect(piece.src);
+        h.AddPair(uint32_t(piece.color.mRed), uint32_t(piece.color.mGreen));
+        h.AddPair(uint32_t(piece.color.mBlue), uint32_t(piece.color.mAlpha));
+    }
+    if (c.image != nullptr) {
+        h.Add(c.image->GetIdentity());
+        h.Add(c.image->GetBitsVersion());
+        h.AddPair(uint32_t(c.image->GetWidth()), uint32_t(c.image->GetHeight()));
+    }
+    if (mTarget != nullptr)
+        h.AddPair(uint32_t(mTarget->GetWidth()), uint32_t(mTarget->GetHeight()));
+    return h.Final();
+}
+
 void FrameRecorder::Record(const Graphics& g, const Args& args) {
     if (args.op == Op::Triangles && (args.vertices == nullptr || args.triangles <= 0))
         return;
@@ -208,58 +248,40 @@ void FrameRecorder::Record(const Graphics& g, const Args& args) {
         mPieces.insert(mPieces.end(), args.pieces, args.pieces + args.pieceCount);
         c.args.pieces = nullptr;
     }
-    // Measured by the drawing code itself, which stops where it would touch pixels.
-    mRecording = false;
-    tScope = DrawScope();
-    tScope.measuring = true;
-    Run(c, mTarget, nullptr);
-    const DrawScope scope = tScope;
-    tScope = DrawScope();
-    mRecording = true;
-    if (scope.readsDestination || (c.image != nullptr && c.image == mTarget))
+    // The rectangle a draw touches follows from everything its key holds, so a draw with the
+    // key of the draw at the same place in the last frame touches what that one did; any other
+    // is measured by the drawing code itself, which stops where it would touch pixels.
+    const uint64_t key = KeyOf(c);
+    if (c.image != nullptr && c.image == mTarget)
         mReadsTarget = true;
-    if (scope.measured.IsEmpty()) {
-        if (args.op == Op::Triangles)
-            mVertices.resize(c.firstVertex);
-        else if (args.op == Op::Pieces)
-            mPieces.resize(c.firstVertex);
-        mCommands.pop_back();
-        return;
+    const size_t at = mCommands.size() - 1;
+    if (mHavePrevious && at < mPrevious.size() && mPrevious[at].key == key) {
+        c.touched = mPrevious[at].touched;
+    } else {
+        mRecording = false;
+        tScope = DrawScope();
+        tScope.measuring = true;
+        Run(c, mTarget, nullptr);
+        const DrawScope scope = tScope;
+        tScope = DrawScope();
+        mRecording = true;
+        if (scope.readsDestination)
+            mReadsTarget = true;
+        if (scope.measured.IsEmpty()) {
+            if (args.op == Op::Triangles)
+                mVertices.resize(c.firstVertex);
+            else if (args.op == Op::Pieces)
+                mPieces.resize(c.firstVertex);
+            mCommands.pop_back();
+            return;
+        }
+        c.touched = scope.measured;
     }
-    c.touched = scope.measured;
-
+    c.key = key;
+    if (c.image != nullptr && c.image != mTarget)
+        c.image->mIdentity.mRecordedIn = gRecordedImageSerial;
     Hasher h;
-    h.Add(uint64_t(args.op));
-    h.AddFloats(c.state.mTransX, c.state.mTransY);
-    h.AddRect(c.state.mClipRect);
-    h.AddPair(c.state.mColor.ToARGB(), uint32_t(c.state.mColor.mRed));
-    h.AddPair(uint32_t(c.state.mColor.mGreen), uint32_t(c.state.mColor.mBlue));
-    h.AddPair(uint32_t(c.state.mColor.mAlpha), uint32_t(c.state.mDrawMode));
-    h.AddInt(c.state.mColorizeImages ? 1 : 0);
-    h.AddFloats(args.f[0], args.f[1]), h.AddFloats(args.f[2], args.f[3]);
-    h.AddPair(uint32_t(args.i[0]), uint32_t(args.i[1])), h.AddPair(uint32_t(args.i[2]), uint32_t(args.i[3]));
-    h.AddRect(args.src), h.AddRect(args.dest);
-    const ImageTransform& t = args.transform;
-    h.AddFloats(t.m00, t.m01), h.AddFloats(t.m02, t.m10), h.AddFloats(t.m11, t.m12);
-    h.AddInt(args.triangles);
-    for (size_t v = c.firstVertex; args.op == Op::Triangles && v < mVertices.size(); ++v) {
-        const TriVertex& tv = mVertices[v];
-        h.AddFloats(tv.x, tv.y), h.AddFloats(tv.u, tv.v), h.Add(tv.color);
-    }
-    h.AddInt(args.pieceCount);
-    for (size_t p = c.firstVertex; args.op == Op::Pieces && p < mPieces.size(); ++p) {
-        const ImagePiece& piece = mPieces[p];
-        h.AddFloats(piece.x, piece.y), h.AddRect(piece.src);
-        h.AddPair(uint32_t(piece.color.mRed), uint32_t(piece.color.mGreen));
-        h.AddPair(uint32_t(piece.color.mBlue), uint32_t(piece.color.mAlpha));
-    }
-    if (c.image != nullptr) {
-        h.Add(c.image->GetIdentity());
-        h.Add(c.image->GetBitsVersion());
-        h.AddPair(uint32_t(c.image->GetWidth()), uint32_t(c.image->GetHeight()));
-        if (c.image != mTarget)
-            c.image->mIdentity.mRecordedIn = gRecordedImageSerial;
-    }
+    h.Add(key);
     h.AddRect(c.touched);
     c.hash = h.Final();
 }

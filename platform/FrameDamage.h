@@ -71,6 +71,7 @@ public:
 private:
     struct Snapshot;
     void MatchSequences(const std::vector<Command>& a, const std::vector<Command>& b);
+    uint64_t KeyOf(const Command& c) const;
     void Run(const Command& c, MemoryImage* dest, MemoryImage* alias);
     void Keep(MemoryImage* image);
     friend void RecordedImageChanging(MemoryImage* image);

@@ -209,6 +209,20 @@ TEST(FrameDamage, DrawingInsideTheDamageGivesTheDirectPixelsEveryFrame) {
              g.DrawImagePieces(&glass, run.data(), int(run.size()));
          },
          10},
+        {"the same draw each frame of a picture whose shown part moves and grows",
+         [&](Graphics& g, int f) {
+             static MemoryImage layer(160, 120);
+             layer.Clear(0);
+             const MemoryImage patch = Picture(8 + f * 3, 6 + f, 17, true);
+             for (int y = 0; y < patch.GetHeight(); ++y)
+                 for (int x = 0; x < patch.GetWidth(); ++x)
+                     layer.SetPixel(10 + f * 11 + x, 20 + f * 5 + y, patch.GetPixel(x, y) | 0x01000000u);
+             background(g);
+             g.DrawImage(&opaque, 110, 80);
+             g.DrawImage(&layer, 0, 0);
+             g.DrawImageF(&layer, 0.0f, 0.0f);
+         },
+         8},
         {"nothing drawn where nothing was before, then a clip that moves",
          [&](Graphics& g, int f) {
              g.SetClipRect(Rect(f * 5, 0, 80, 120));
