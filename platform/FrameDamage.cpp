@@ -71,9 +71,10 @@ struct FrameRecorder::Command {
     Args args;
     GraphicsState state;
     MemoryImage* image = nullptr;
-    size_t firstVertex = 0;
+    size_t firstVertex = 0;   // of the triangles' vertices, or of the pieces
     Rect touched;
-    uint64_t hash = 0;
+    uint64_t key = 0;    // KeyOf
+    uint64_t hash = 0;   // the key and the rectangle
 };
 
 bool damage::Measuring() { return tScope.measuring; }
@@ -125,6 +126,7 @@ void FrameRecorder::Begin(MemoryImage* target) {
     mDirect = false;
     mCommands.clear();
     mVertices.clear();
+    mPieces.clear();
     mKept.clear();
     gActive = this;
     gRecordedImageSerial = ++gLastSerial;
@@ -183,86 +185,129 @@ void FrameRecorder::Run(const Command& c, MemoryImage* dest, MemoryImage* alias)
     case Op::Stretched: g.DrawImageStretched(image, a.dest, a.src); break;
     case Op::Transformed: g.DrawImageTransformed(image, a.transform, a.src, a.f[0], a.f[1]); break;
     case Op::Triangles: g.DrawTexturedTriangles(image, mVertices.data() + c.firstVertex, a.triangles); break;
+    case Op::Pieces: g.DrawImagePieces(image, mPieces.data() + c.firstVertex, a.pieceCount); break;
     }
 }
 
-void FrameRecorder::Record(const Graphics& g, const Args& args) {
-    Command c;
-    c.args = args;
-    c.state.CopyStateFrom(&g);
-    c.image = const_cast<MemoryImage*>(static_cast<const MemoryImage*>(args.image));
-    if (args.op == Op::Triangles) {
-        if (args.vertices == nullptr || args.triangles <= 0)
-            return;
-        c.firstVertex = mVertices.size();
-        mVertices.insert(mVertices.end(), args.vertices, args.vertices + size_t(args.triangles) * 3);
-        c.args.vertices = nullptr;
-    }
-    // Measured by the drawing code itself, which stops where it would touch pixels.
-    mRecording = false;
-    tScope = DrawScope();
-    tScope.measuring = true;
-    Run(c, mTarget, nullptr);
-    const DrawScope scope = tScope;
-    tScope = DrawScope();
-    mRecording = true;
-    if (scope.readsDestination || (c.image != nullptr && c.image == mTarget))
-        mReadsTarget = true;
-    if (scope.measured.IsEmpty())
-        return;
-    c.touched = scope.measured;
-
+// Everything a draw's pixels and rectangle follow from: what it draws, the Graphics state,
+// the identity, version and size of its picture and of the frame's target.
+uint64_t FrameRecorder::KeyOf(const Command& c) const {
+    const Args& a = c.args;
     Hasher h;
-    h.Add(uint64_t(args.op));
+    h.Add(uint64_t(a.op));
     h.AddFloats(c.state.mTransX, c.state.mTransY);
     h.AddRect(c.state.mClipRect);
     h.AddPair(c.state.mColor.ToARGB(), uint32_t(c.state.mColor.mRed));
     h.AddPair(uint32_t(c.state.mColor.mGreen), uint32_t(c.state.mColor.mBlue));
     h.AddPair(uint32_t(c.state.mColor.mAlpha), uint32_t(c.state.mDrawMode));
     h.AddInt(c.state.mColorizeImages ? 1 : 0);
-    h.AddFloats(args.f[0], args.f[1]), h.AddFloats(args.f[2], args.f[3]);
-    h.AddPair(uint32_t(args.i[0]), uint32_t(args.i[1])), h.AddPair(uint32_t(args.i[2]), uint32_t(args.i[3]));
-    h.AddRect(args.src), h.AddRect(args.dest);
-    const ImageTransform& t = args.transform;
+    h.AddFloats(a.f[0], a.f[1]), h.AddFloats(a.f[2], a.f[3]);
+    h.AddPair(uint32_t(a.i[0]), uint32_t(a.i[1])), h.AddPair(uint32_t(a.i[2]), uint32_t(a.i[3]));
+    h.AddRect(a.src), h.AddRect(a.dest);
+    const ImageTransform& t = a.transform;
     h.AddFloats(t.m00, t.m01), h.AddFloats(t.m02, t.m10), h.AddFloats(t.m11, t.m12);
-    h.AddInt(args.triangles);
-    for (size_t v = c.firstVertex; args.op == Op::Triangles && v < mVertices.size(); ++v) {
+    h.AddInt(a.triangles);
+    for (size_t v = c.firstVertex; a.op == Op::Triangles && v < mVertices.size(); ++v) {
         const TriVertex& tv = mVertices[v];
         h.AddFloats(tv.x, tv.y), h.AddFloats(tv.u, tv.v), h.Add(tv.color);
+    }
+    h.AddInt(a.pieceCount);
+    for (size_t p = c.firstVertex; a.op == Op::Pieces && p < mPieces.size(); ++p) {
+        const ImagePiece& piece = mPieces[p];
+        h.AddFloats(piece.x, piece.y), h.AddRect(piece.src);
+        h.AddPair(uint32_t(piece.color.mRed), uint32_t(piece.color.mGreen));
+        h.AddPair(uint32_t(piece.color.mBlue), uint32_t(piece.color.mAlpha));
     }
     if (c.image != nullptr) {
         h.Add(c.image->GetIdentity());
         h.Add(c.image->GetBitsVersion());
         h.AddPair(uint32_t(c.image->GetWidth()), uint32_t(c.image->GetHeight()));
-        if (c.image != mTarget)
-            c.image->mIdentity.mRecordedIn = gRecordedImageSerial;
     }
+    if (mTarget != nullptr)
+        h.AddPair(uint32_t(mTarget->GetWidth()), uint32_t(mTarget->GetHeight()));
+    return h.Final();
+}
+
+void FrameRecorder::Record(const Graphics& g, const Args& args) {
+    if (args.op == Op::Triangles && (args.vertices == nullptr || args.triangles <= 0))
+        return;
+    if (args.op == Op::Pieces && (args.pieces == nullptr || args.pieceCount <= 0))
+        return;
+    // Made in place; taken back when the draw touches nothing.
+    mCommands.emplace_back();
+    Command& c = mCommands.back();
+    c.args = args;
+    c.state.CopyStateFrom(&g);
+    c.image = const_cast<MemoryImage*>(static_cast<const MemoryImage*>(args.image));
+    if (args.op == Op::Triangles) {
+        c.firstVertex = mVertices.size();
+        mVertices.insert(mVertices.end(), args.vertices, args.vertices + size_t(args.triangles) * 3);
+        c.args.vertices = nullptr;
+    } else if (args.op == Op::Pieces) {
+        c.firstVertex = mPieces.size();
+        mPieces.insert(mPieces.end(), args.pieces, args.pieces + args.pieceCount);
+        c.args.pieces = nullptr;
+    }
+    // The rectangle a draw touches follows from everything its key holds, so a draw with the
+    // key of the draw at the same place in the last frame touches what that one did; any other
+    // is measured by the drawing code itself, which stops where it would touch pixels.
+    const uint64_t key = KeyOf(c);
+    if (c.image != nullptr && c.image == mTarget)
+        mReadsTarget = true;
+    const size_t at = mCommands.size() - 1;
+    if (mHavePrevious && at < mPrevious.size() && mPrevious[at].key == key) {
+        c.touched = mPrevious[at].touched;
+    } else {
+        mRecording = false;
+        tScope = DrawScope();
+        tScope.measuring = true;
+        Run(c, mTarget, nullptr);
+        const DrawScope scope = tScope;
+        tScope = DrawScope();
+        mRecording = true;
+        if (scope.readsDestination)
+            mReadsTarget = true;
+        if (scope.measured.IsEmpty()) {
+            if (args.op == Op::Triangles)
+                mVertices.resize(c.firstVertex);
+            else if (args.op == Op::Pieces)
+                mPieces.resize(c.firstVertex);
+            mCommands.pop_back();
+            return;
+        }
+        c.touched = scope.measured;
+    }
+    c.key = key;
+    if (c.image != nullptr && c.image != mTarget)
+        c.image->mIdentity.mRecordedIn = gRecordedImageSerial;
+    Hasher h;
+    h.Add(key);
     h.AddRect(c.touched);
     c.hash = h.Final();
-    mCommands.push_back(c);
 }
 
 namespace {
 
-struct Mark {
-    uint64_t hash;
-    Rect touched;
-    bool operator==(const Mark& o) const { return hash == o.hash && touched == o.touched; }
-};
+bool SameDraw(const FrameRecorder::Command& a, const FrameRecorder::Command& b) {
+    return a.hash == b.hash && a.touched == b.touched;
+}
+
+}   // namespace
 
 // Which entries of a and b a shortest edit script keeps (an order-keeping matching of equal
 // entries); with more than maxEdits differences, none of the middle is kept.
-void MatchSequences(const std::vector<Mark>& a, const std::vector<Mark>& b, std::vector<char>& keepA,
-                    std::vector<char>& keepB) {
+void FrameRecorder::MatchSequences(const std::vector<Command>& a, const std::vector<Command>& b) {
+    std::vector<char>& keepA = mKeepPrevious;
+    std::vector<char>& keepB = mKeepCurrent;
     keepA.assign(a.size(), 0);
     keepB.assign(b.size(), 0);
     size_t pre = 0;
-    while (pre < a.size() && pre < b.size() && a[pre] == b[pre]) {
+    while (pre < a.size() && pre < b.size() && SameDraw(a[pre], b[pre])) {
         keepA[pre] = keepB[pre] = 1;
         ++pre;
     }
     size_t suf = 0;
-    while (suf < a.size() - pre && suf < b.size() - pre && a[a.size() - 1 - suf] == b[b.size() - 1 - suf]) {
+    while (suf < a.size() - pre && suf < b.size() - pre && SameDraw(a[a.size() - 1 - suf], b[b.size() - 1 - suf])) {
         keepA[a.size() - 1 - suf] = keepB[b.size() - 1 - suf] = 1;
         ++suf;
     }
@@ -271,11 +316,15 @@ void MatchSequences(const std::vector<Mark>& a, const std::vector<Mark>& b, std:
         return;
     const int maxEdits = std::min(n + m, 200);
     const int offset = maxEdits + 1;
-    std::vector<int> v(size_t(2 * maxEdits + 3), 0);
-    std::vector<std::vector<int>> trace;
-    auto eq = [&](int x, int y) { return a[pre + size_t(x)] == b[pre + size_t(y)]; };
+    const size_t width = size_t(2 * maxEdits + 3);
+    std::vector<int>& v = mEditFront;
+    v.assign(width, 0);
+    // The front before each step, one after the other.
+    std::vector<int>& trace = mEditTrace;
+    trace.clear();
+    auto eq = [&](int x, int y) { return SameDraw(a[pre + size_t(x)], b[pre + size_t(y)]); };
     for (int d = 0; d <= maxEdits; ++d) {
-        trace.push_back(v);
+        trace.insert(trace.end(), v.begin(), v.end());
         for (int k = -d; k <= d; k += 2) {
             int x = (k == -d || (k != d && v[size_t(offset + k - 1)] < v[size_t(offset + k + 1)]))
                         ? v[size_t(offset + k + 1)]
@@ -286,13 +335,12 @@ void MatchSequences(const std::vector<Mark>& a, const std::vector<Mark>& b, std:
             v[size_t(offset + k)] = x;
             if (x >= n && y >= m) {
                 int bx = n, by = m;
-                for (int e = int(trace.size()) - 1; e >= 0; --e) {
-                    const std::vector<int>& tv = trace[size_t(e)];
+                for (int e = d; e >= 0; --e) {
+                    const int* tv = trace.data() + size_t(e) * width;
                     const int kk = bx - by;
                     const int prevK =
-                        (kk == -e || (kk != e && tv[size_t(offset + kk - 1)] < tv[size_t(offset + kk + 1)])) ? kk + 1
-                                                                                                             : kk - 1;
-                    const int prevX = tv[size_t(offset + prevK)], prevY = prevX - prevK;
+                        (kk == -e || (kk != e && tv[offset + kk - 1] < tv[offset + kk + 1])) ? kk + 1 : kk - 1;
+                    const int prevX = tv[offset + prevK], prevY = prevX - prevK;
                     while (bx > prevX && by > prevY) {
                         keepA[pre + size_t(bx - 1)] = keepB[pre + size_t(by - 1)] = 1;
                         --bx, --by;
@@ -305,6 +353,8 @@ void MatchSequences(const std::vector<Mark>& a, const std::vector<Mark>& b, std:
         }
     }
 }
+
+namespace {
 
 void AddBox(pixman_region32_t* region, const Rect& r) {
     pixman_region32_union_rect(region, region, r.mX, r.mY, unsigned(r.mWidth), unsigned(r.mHeight));
@@ -328,6 +378,7 @@ std::vector<Rect> FrameRecorder::Finish(bool full) {
         mLastDrawCount = mLastRecordCount = int(mCommands.size());
         mCommands.clear();
         mVertices.clear();
+        mPieces.clear();
         mKept.clear();
         mCheckImage.reset();
         Forget();
@@ -354,21 +405,13 @@ std::vector<Rect> FrameRecorder::Finish(bool full) {
     if (wholeFrame) {
         AddBox(&region, whole);
     } else {
-        std::vector<Mark> a, b;
-        a.reserve(mPrevious.size());
-        b.reserve(mCommands.size());
-        for (const Command& c : mPrevious)
-            a.push_back(Mark{c.hash, c.touched});
-        for (const Command& c : mCommands)
-            b.push_back(Mark{c.hash, c.touched});
-        std::vector<char> keepA, keepB;
-        MatchSequences(a, b, keepA, keepB);
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!keepA[i])
-                AddBox(&region, a[i].touched);
-        for (size_t i = 0; i < b.size(); ++i)
-            if (!keepB[i])
-                AddBox(&region, b[i].touched);
+        MatchSequences(mPrevious, mCommands);
+        for (size_t i = 0; i < mPrevious.size(); ++i)
+            if (!mKeepPrevious[i])
+                AddBox(&region, mPrevious[i].touched);
+        for (size_t i = 0; i < mCommands.size(); ++i)
+            if (!mKeepCurrent[i])
+                AddBox(&region, mCommands[i].touched);
         pixman_region32_intersect_rect(&region, &region, 0, 0, unsigned(whole.mWidth), unsigned(whole.mHeight));
     }
 
@@ -459,6 +502,7 @@ std::vector<Rect> FrameRecorder::Finish(bool full) {
     mPrevious.swap(mCommands);
     mCommands.clear();
     mVertices.clear();
+    mPieces.clear();
     mKept.clear();
     mHavePrevious = true;
     mTargetId = target->GetIdentity();

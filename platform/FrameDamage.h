@@ -51,7 +51,7 @@ public:
     static FrameRecorder* For(const MemoryImage* dest);
 
     // From the Graphics draws (see Graphics.cpp).
-    enum class Op : uint8_t { Fill, Outline, Line, LineF, Image, ImageF, Stretched, Transformed, Triangles };
+    enum class Op : uint8_t { Fill, Outline, Line, LineF, Image, ImageF, Stretched, Transformed, Triangles, Pieces };
     struct Args {
         Op op = Op::Fill;
         const Image* image = nullptr;
@@ -61,12 +61,17 @@ public:
         ImageTransform transform;
         const TriVertex* vertices = nullptr;
         int triangles = 0;
+        const ImagePiece* pieces = nullptr;
+        int pieceCount = 0;
     };
     void Record(const Graphics& g, const Args& args);
 
-private:
     struct Command;
+
+private:
     struct Snapshot;
+    void MatchSequences(const std::vector<Command>& a, const std::vector<Command>& b);
+    uint64_t KeyOf(const Command& c) const;
     void Run(const Command& c, MemoryImage* dest, MemoryImage* alias);
     void Keep(MemoryImage* image);
     friend void RecordedImageChanging(MemoryImage* image);
@@ -77,8 +82,12 @@ private:
     bool mDirect = false;   // the frame is being drawn directly
     std::vector<Command> mCommands, mPrevious;
     std::vector<TriVertex> mVertices;
+    std::vector<ImagePiece> mPieces;
     std::vector<std::unique_ptr<MemoryImage>> mKept;
     bool mHavePrevious = false;
+    // The comparison's working memory, kept from frame to frame.
+    std::vector<char> mKeepPrevious, mKeepCurrent;
+    std::vector<int> mEditFront, mEditTrace;
     uint64_t mTargetId = 0, mTargetVersion = 0;
     int mTargetWidth = 0, mTargetHeight = 0;
     bool mChecking = false;

@@ -130,16 +130,19 @@ bool RectIsOpaque(const MemoryImage& img, const Rect& r) {
 // destination (non-empty, inside the image), pixel (x, y) of the image being pixel
 // (x - offsetX, y - offsetY) of target.
 // While a frame is drawn inside its damage, the compositor's destination is clipped to it.
+// Only the part of the damage inside r, the rectangle the draw composites into, is kept.
 class DamageClip {
 public:
-    DamageClip(pixman_image_t* target, int ox, int oy) {
+    DamageClip(pixman_image_t* target, int ox, int oy, const Rect& r) {
         const auto* region = static_cast<const pixman_region32_t*>(damage::ReplayClipRegion());
         if (region == nullptr)
             return;
         mTarget = target;
         pixman_region32_init(&mRegion);
-        pixman_region32_copy(&mRegion, const_cast<pixman_region32_t*>(region));
-        pixman_region32_translate(&mRegion, -ox, -oy);
+        pixman_region32_intersect_rect(&mRegion, const_cast<pixman_region32_t*>(region), r.mX, r.mY,
+                                       unsigned(r.mWidth), unsigned(r.mHeight));
+        if (ox != 0 || oy != 0)
+            pixman_region32_translate(&mRegion, -ox, -oy);
         pixman_image_set_clip_region32(target, &mRegion);
     }
     ~DamageClip() {
@@ -163,7 +166,7 @@ void CompositeInto(MemoryImage& dest, const Rect& r, Draw&& draw) {
         // Opaque pixels are their own premultiplied values, and stay opaque.
         pixman_image_t* raw = ImageDrawAccess::RawImage(dest);
         {
-            DamageClip clip(raw, 0, 0);
+            DamageClip clip(raw, 0, 0, r);
             draw(raw, 0, 0);
         }
         ImageDrawAccess::Drew(dest, true);
@@ -185,7 +188,7 @@ void CompositeInto(MemoryImage& dest, const Rect& r, Draw&& draw) {
     pixman_image_t* target =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, r.mWidth, r.mHeight, work.data(), r.mWidth * 4);
     {
-        DamageClip clip(target, r.mX, r.mY);
+        DamageClip clip(target, r.mX, r.mY, r);
         draw(target, r.mX, r.mY);
     }
     pixman_image_unref(target);
@@ -303,11 +306,32 @@ static void BlitRegion(Graphics& g, const MemoryImage& img, int dx, int dy, cons
     g.mDestImage->AboutToChange();
     Rect visible(src.mX + (dest.mX - dx), src.mY + (dest.mY - dy), dest.mWidth, dest.mHeight);
     bool additive = g.mDrawMode == Graphics::DRAWMODE_ADDITIVE;
-    if (blit::SmallDrawPath() && int64_t(dest.mWidth) * dest.mHeight <= blit::kSmallBlitPixels) {
+    // The compositor has no fast path for a tinted picture nor for one added at an opacity:
+    // its general path costs more than the direct one at any size.
+    const bool tinted = (m & 0x00FFFFFFu) != 0x00FFFFFFu, fadedAdd = additive && (m >> 24) != 255;
+    if (blit::SmallDrawPath() &&
+        (tinted || fadedAdd || int64_t(dest.mWidth) * dest.mHeight <= blit::kSmallBlitPixels)) {
         pixman_image_t* unused = nullptr;
         const uint32_t* premul = ImageDrawAccess::PremultipliedBits(img, &unused);
-        blit::BlitDirect(*g.mDestImage, premul + size_t(visible.mY) * size_t(img.GetWidth()) + size_t(visible.mX),
-                         img.GetWidth(), dest, m, additive);
+        const int stride = img.GetWidth();
+        auto blit = [&](const Rect& part) {
+            const size_t sx = size_t(visible.mX + (part.mX - dest.mX)), sy = size_t(visible.mY + (part.mY - dest.mY));
+            blit::BlitDirect(*g.mDestImage, premul + sy * size_t(stride) + sx, stride, part, m, additive);
+        };
+        // While a frame is drawn inside its damage, only the damage is drawn.
+        const auto* region = static_cast<const pixman_region32_t*>(damage::ReplayClipRegion());
+        if (region == nullptr) {
+            blit(dest);
+            return;
+        }
+        int count = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(region), &count);
+        for (int i = 0; i < count; ++i) {
+            const Rect part =
+                dest.Intersection(Rect(boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1));
+            if (!part.IsEmpty())
+                blit(part);
+        }
         return;
     }
     PreparedSource s;
@@ -590,6 +614,27 @@ void Graphics::DrawImageRegion(const Image* img, float x, float y, const Rect& s
     if (Recorded(*this, FrameRecorder::Op::ImageF, img, nullptr, args, &src, nullptr, nullptr))
         return;
     DrawRegionAt(*this, img, x, y, src);
+}
+
+void Graphics::DrawImagePieces(const Image* img, const ImagePiece* pieces, int count) {
+    if (img == nullptr || pieces == nullptr || count <= 0)
+        return;
+    if (FrameRecorder* recorder = FrameRecorder::For(mDestImage)) {
+        // Kept as one draw: its rectangle is that of all the pieces.
+        FrameRecorder::Args a;
+        a.op = FrameRecorder::Op::Pieces;
+        a.image = img;
+        a.pieces = pieces;
+        a.pieceCount = count;
+        recorder->Record(*this, a);
+        return;
+    }
+    const Color saved = mColor;
+    for (int i = 0; i < count; ++i) {
+        mColor = pieces[i].color;
+        DrawRegionAt(*this, img, pieces[i].x, pieces[i].y, pieces[i].src);
+    }
+    mColor = saved;
 }
 
 void Graphics::DrawImageStretched(const Image* img, const Rect& dest, const Rect& src) {

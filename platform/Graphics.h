@@ -106,6 +106,14 @@ struct TriVertex {
     uint32_t color = 0;     // ARGB vertex colour; 0 means the Graphics colour
 };
 
+// One piece of a run of pieces of one picture (a line of text's glyphs): the region src
+// drawn unscaled with its top-left corner at (x, y), in the colour color.
+struct ImagePiece {
+    float x = 0, y = 0;
+    Rect src;
+    Color color;
+};
+
 class GraphicsState {
 public:
     enum DrawMode { DRAWMODE_NORMAL = 0, DRAWMODE_ADDITIVE = 1 };
@@ -176,6 +184,9 @@ public:
     void DrawImageTransformedRegion(const Image* img, const ImageTransform& t, const Rect& src, float x, float y) {
         DrawImageTransformed(img, t, src, x, y);
     }
+    // Draws the pieces in their order, each as DrawImageRegion with the colour set to the
+    // piece's; the colour is the Graphics colour again afterwards.
+    void DrawImagePieces(const Image* img, const ImagePiece* pieces, int count);
     // Draws triangleCount triangles (3 vertices each) textured with the image, affine. A
     // pixel belongs to a triangle when its centre lies inside; of two triangles sharing an
     // edge exactly one takes the pixels on it, so a mesh has no gaps and no doubled pixels.

@@ -596,19 +596,32 @@ void ImageFont::DrawUnits(Graphics* g, int x, int y, float angle, const uint16_t
         sa = std::sin(radians);
     }
     ImageTransform t;
+    // Unscaled, unturned glyphs go out as runs of pieces of one atlas, drawn as one.
+    mPieces.clear();
+    const MemoryImage* runAtlas = nullptr;
+    auto drawRun = [&] {
+        if (!mPieces.empty())
+            g->DrawImagePieces(runAtlas, mPieces.data(), int(mPieces.size()));
+        mPieces.clear();
+    };
     for (const GlyphDraw& d : mQueue) {
-        g->SetColor(d.color);
         const float w = float(d.src.mWidth) * s, h = float(d.src.mHeight) * s;
         if (drawnAreas)
             drawnAreas->push_back(Rect(int(d.x), int(d.y), int(std::ceil(w)), int(std::ceil(h))));
+        if (angle == 0.0f && unscaled) {
+            if (d.atlas != runAtlas)
+                drawRun();
+            runAtlas = d.atlas;
+            ImagePiece piece;
+            piece.x = d.x, piece.y = d.y, piece.src = d.src, piece.color = d.color;
+            mPieces.push_back(piece);
+            continue;
+        }
+        g->SetColor(d.color);
         if (angle == 0.0f) {
-            if (unscaled) {
-                g->DrawImageRegion(d.atlas, d.x, d.y, d.src);
-            } else {
-                t.Reset();
-                t.ScaleBy(s, s);
-                g->DrawImageTransformedRegion(d.atlas, t, d.src, d.x + w / 2.0f, d.y + h / 2.0f);
-            }
+            t.Reset();
+            t.ScaleBy(s, s);
+            g->DrawImageTransformedRegion(d.atlas, t, d.src, d.x + w / 2.0f, d.y + h / 2.0f);
             continue;
         }
         if (d.src.mWidth == 0 || d.src.mHeight == 0)
@@ -620,6 +633,7 @@ void ImageFont::DrawUnits(Graphics* g, int x, int y, float angle, const uint16_t
         t.RotateDegrees(angle);
         g->DrawImageTransformedRegion(d.atlas, t, d.src, cx * ca + cy * sa, cy * ca - cx * sa);
     }
+    drawRun();
     g->SetColor(savedColor);
     g->SetColorizeImages(savedColorize);
 }

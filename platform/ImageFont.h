@@ -158,6 +158,7 @@ private:
     mutable std::vector<int> mAdvance0;          // page 0 width by byte, scaled
     mutable std::unordered_map<uint32_t, int> mScaledKerning;
     std::vector<GlyphDraw> mQueue;
+    std::vector<ImagePiece> mPieces;
     std::vector<uint16_t> mUnits;
 };
 

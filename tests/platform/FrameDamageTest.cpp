@@ -175,6 +175,54 @@ TEST(FrameDamage, DrawingInsideTheDamageGivesTheDirectPixelsEveryFrame) {
              g.DrawImageTransformed(&lamp, t, 80.5f, 60.0f);
          },
          10},
+        {"large tinted and faded additive pictures over two sprites moving apart",
+         [&](Graphics& g, int f) {
+             background(g);
+             g.DrawImage(&opaque, 5 + f * 3, 10);
+             g.DrawImage(&opaque, 118 - f * 2, 78);
+             g.SetColorizeImages(true);
+             g.SetColor(Color(200, 120, 255, 200));
+             g.DrawImage(&big, 4, 4);
+             g.SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
+             g.SetColor(Color(255, 255, 255, 90));
+             g.DrawImage(&big, 6, 5, Rect(2, 3, 140, 100));
+             g.SetColor(Color(90, 255, 160, 140));
+             g.DrawImageF(&glass, 99.5f, 8.25f);
+         },
+         9},
+        {"a run of pieces: one changing colour, later another moving and a sprite passing under them",
+         [&](Graphics& g, int f) {
+             background(g);
+             g.DrawImage(&opaque, 2 + f * 9, f < 6 ? 85 : 50);
+             std::vector<ImagePiece> run;
+             for (int k = 0; k < 12; ++k) {
+                 ImagePiece p;
+                 p.x = 6.5f + float(k) * 12.0f, p.y = 55.25f;
+                 p.src = Rect((k * 7) % 40, (k * 5) % 28, 9 + k % 3, 12);
+                 p.color = Color(255, 200, 100, 255);
+                 run.push_back(p);
+             }
+             run[3].color = Color(40 * f, 255, 255, 180);
+             if (f >= 6)
+                 run[8].y += float(f % 4);
+             g.SetColorizeImages(true);
+             g.DrawImagePieces(&glass, run.data(), int(run.size()));
+         },
+         10},
+        {"the same draw each frame of a picture whose shown part moves and grows",
+         [&](Graphics& g, int f) {
+             static MemoryImage layer(160, 120);
+             layer.Clear(0);
+             const MemoryImage patch = Picture(8 + f * 3, 6 + f, 17, true);
+             for (int y = 0; y < patch.GetHeight(); ++y)
+                 for (int x = 0; x < patch.GetWidth(); ++x)
+                     layer.SetPixel(10 + f * 11 + x, 20 + f * 5 + y, patch.GetPixel(x, y) | 0x01000000u);
+             background(g);
+             g.DrawImage(&opaque, 110, 80);
+             g.DrawImage(&layer, 0, 0);
+             g.DrawImageF(&layer, 0.0f, 0.0f);
+         },
+         8},
         {"nothing drawn where nothing was before, then a clip that moves",
          [&](Graphics& g, int f) {
              g.SetClipRect(Rect(f * 5, 0, 80, 120));
@@ -187,6 +235,37 @@ TEST(FrameDamage, DrawingInsideTheDamageGivesTheDirectPixelsEveryFrame) {
     };
     for (const DamageCase& c : cases)
         ExpectSameAsDirect(c);
+}
+
+// A run of pieces draws what its pieces drawn one by one draw, and leaves the colour as it was.
+TEST(FrameDamage, ARunOfPiecesDrawsEachPieceInItsColour) {
+    const MemoryImage atlas = Picture(40, 30, 13, true);
+    std::vector<ImagePiece> run(3);
+    run[0].x = 3.7f, run[0].y = 4.2f, run[0].src = Rect(0, 0, 10, 12), run[0].color = Color(255, 90, 20, 255);
+    run[1].x = 9.0f, run[1].y = 6.0f, run[1].src = Rect(12, 3, 8, 9), run[1].color = Color(20, 255, 255, 128);
+    run[2].x = 150.5f, run[2].y = 110.0f, run[2].src = Rect(30, 20, 15, 15), run[2].color = Color::White;
+    MemoryImage pieces(160, 120), oneByOne(160, 120);
+    pieces.Clear(0xFF203040u);
+    oneByOne.Clear(0xFF203040u);
+    Graphics g(&pieces), h(&oneByOne);
+    for (Graphics* each : {&g, &h}) {
+        each->SetColorizeImages(true);
+        each->SetColor(Color(1, 2, 3, 4));
+        each->OffsetOrigin(0.5f, 0.25f);
+    }
+    g.DrawImagePieces(&atlas, run.data(), int(run.size()));
+    for (const ImagePiece& p : run) {
+        h.SetColor(p.color);
+        h.DrawImageRegion(&atlas, p.x, p.y, p.src);
+    }
+    EXPECT_EQ(g.GetColor(), Color(1, 2, 3, 4));
+    int changed = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            ASSERT_EQ(pieces.GetPixel(x, y), oneByOne.GetPixel(x, y)) << "pixel (" << x << ", " << y << ")";
+            changed += pieces.GetPixel(x, y) != 0xFF203040u;
+        }
+    EXPECT_GT(changed, 100);
 }
 
 // The clear pixels of a picture are no damage: a layer the size of the screen whose opacity

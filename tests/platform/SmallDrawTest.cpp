@@ -232,7 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
         Plain("UnscaledAtTheThreshold", 24, 24, Rect(0, 0, 24, 24), 20, 20),
         Plain("UnscaledOverTheThreshold", 25, 24, Rect(0, 0, 25, 24), 20, 20),
         Plain("UnscaledRegionClippedAtEveryEdge", 20, 20, Rect(2, 3, 16, 15), -3, -4, Rect(0, 0, 8, 7)),
-        Plain("UnscaledClippedRightAndBottom", 16, 16, Rect(-2, -2, 20, 20), 62, 50, kWhole, 0.5f, 0.5f)),
+        Plain("UnscaledClippedRightAndBottom", 16, 16, Rect(-2, -2, 20, 20), 62, 50, kWhole, 0.5f, 0.5f),
+        // Tinted and faded additive draws take the direct path at any size.
+        Plain("UnscaledLarge", 64, 52, Rect(0, 0, 64, 52), 4, 3),
+        Plain("UnscaledLargeRegionClipped", 70, 58, Rect(3, 2, 66, 55), -6, -5, Rect(2, 3, 61, 50), 0.4f, 0.9f)),
     [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
 } // namespace
