@@ -130,6 +130,9 @@ public:
     DisplayLayout mLayout;
     int mPresentCount = 0;
     std::vector<Rect> mLastPresentedRects;   // what the last present showed (all of it: one rectangle)
+    // What the display shows: the frame's pixels as the presents so far copied them, as a
+    // window's surface keeps them (a present of rectangles copies only those).
+    MemoryImage mShown;
     std::string mCursor = "arrow";   // "" when hidden, "#111" for the cursor resource 111
     int mCursorHotX = 0, mCursorHotY = 0;          // the hot spot of a resource cursor
     int mCursorWidth = 0, mCursorHeight = 0;       // and the size of its picture

@@ -1,5 +1,7 @@
 #include "platform/Backend.h"
 
+#include <cstring>
+
 namespace Sexy {
 
 void HeadlessBackend::GetDesktopSize(int* width, int* height) {
@@ -28,15 +30,27 @@ bool HeadlessBackend::Present(const MemoryImage& drawBuffer, const DisplayLayout
     mLayout = layout;
     ++mPresentCount;
     mLastPresentedRects.assign(1, Rect(0, 0, drawBuffer.GetWidth(), drawBuffer.GetHeight()));
+    mShown.SetPixelData(drawBuffer.GetBits(), drawBuffer.GetWidth(), drawBuffer.GetHeight());
     return mHasWindow;
 }
 
 bool HeadlessBackend::PresentRects(const MemoryImage& drawBuffer, const DisplayLayout& layout,
                                    const std::vector<Rect>& changed) {
-    (void)drawBuffer;
+    if (mShown.GetWidth() != drawBuffer.GetWidth() || mShown.GetHeight() != drawBuffer.GetHeight() ||
+        drawBuffer.GetBits() == nullptr)
+        return Present(drawBuffer, layout);
     mLayout = layout;
     ++mPresentCount;
     mLastPresentedRects = changed;
+    const Rect whole(0, 0, drawBuffer.GetWidth(), drawBuffer.GetHeight());
+    const size_t stride = size_t(drawBuffer.GetWidth());
+    uint32_t* out = mShown.GetBits();
+    for (const Rect& c : changed) {
+        const Rect r = c.Intersection(whole);
+        for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+            std::memcpy(out + size_t(y) * stride + size_t(r.mX),
+                        drawBuffer.GetBits() + size_t(y) * stride + size_t(r.mX), size_t(r.mWidth) * 4);
+    }
     return mHasWindow;
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,8 +35,8 @@ protected:
             ASSERT_EQ(recorder.GetMismatchedFrames(), 0) << "a frame of " << m.name << " differs from its whole redraw";
         }
     }
-    // Passes one by one: every pixel that changed lies in what the pass presented, and a
-    // pass that presented nothing changed nothing.
+    // Passes one by one: the display shows the frame as drawn, every pixel that changed lies
+    // in what the pass presented, and a pass that presented nothing changed nothing.
     ::testing::AssertionResult Steps(int passes) {
         for (int i = 0; i < passes; ++i) {
             const Sexy::MemoryImage before = game.Screen();
@@ -44,6 +45,11 @@ protected:
             const Sexy::MemoryImage& after = game.Screen();
             if (after.GetWidth() != before.GetWidth() || after.GetHeight() != before.GetHeight())
                 continue;
+            const Sexy::MemoryImage& shown = app->GetHeadlessBackend()->mShown;
+            if (shown.GetWidth() != after.GetWidth() || shown.GetHeight() != after.GetHeight() ||
+                std::memcmp(shown.GetBits(), after.GetBits(),
+                            size_t(after.GetWidth()) * size_t(after.GetHeight()) * 4) != 0)
+                return ::testing::AssertionFailure() << "the display does not show the frame as drawn";
             const bool presented = app->GetHeadlessBackend()->mPresentCount != presents;
             const std::vector<Sexy::Rect>& rects = app->GetHeadlessBackend()->mLastPresentedRects;
             for (int y = 0; y < after.GetHeight(); ++y)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -338,6 +339,14 @@ struct Passes : ::testing::Test {
         app.RunPass();
     }
     int Presents() { return app.GetHeadlessBackend()->mPresentCount; }
+    // The display shows the frame as drawn: what the presents copied is all that changed.
+    bool ShownAsDrawn() {
+        const MemoryImage& shown = app.GetHeadlessBackend()->mShown;
+        const MemoryImage& drawn = *app.GetScreenImage();
+        return shown.GetWidth() == drawn.GetWidth() && shown.GetHeight() == drawn.GetHeight() &&
+               std::memcmp(shown.GetBits(), drawn.GetBits(),
+                           size_t(drawn.GetWidth()) * size_t(drawn.GetHeight()) * 4) == 0;
+    }
 
     TestApp app;
     PaintedWidget a{10, 10, 200, 150, 1, 0xFF3366CCu}, b{100, 80, 60, 40, 2, 0x80FF8000u};
@@ -380,6 +389,7 @@ TEST_F(Passes, AMovedWidgetPresentsItsOldAndNewPlaceAndTheScreenShowsTheWholeRed
     EXPECT_FALSE(covered(20, 20));     // the still widget alone
     EXPECT_FALSE(covered(600, 600));   // the empty screen
     EXPECT_EQ(app.GetScreenImage()->GetPixel(120, 90), 0xFF3366CCu);
+    EXPECT_TRUE(ShownAsDrawn());
     EXPECT_EQ(app.GetFrameRecorder().GetCheckedFrames(), 2);
     EXPECT_EQ(app.GetFrameRecorder().GetMismatchedFrames(), 0);
 
@@ -387,6 +397,7 @@ TEST_F(Passes, AMovedWidgetPresentsItsOldAndNewPlaceAndTheScreenShowsTheWholeRed
     app.GetScreenImage()->SetPixel(600, 600, 0xFFFFFFFFu);
     Pass();
     EXPECT_EQ(app.GetHeadlessBackend()->mLastPresentedRects, std::vector<Rect>{Rect(0, 0, 1024, 768)});
+    EXPECT_TRUE(ShownAsDrawn());
     EXPECT_EQ(app.GetFrameRecorder().GetMismatchedFrames(), 0);
 }
 
