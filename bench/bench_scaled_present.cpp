@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     const vfbench::RatioFigure spriteFigure = vfbench::MedianRatio(sprite, whole, 7, 5);
     const vfbench::RatioFigure copyFigure = vfbench::MedianRatio(whole, copy, 7, 5);
     vfbench::PrintFigure("scaled_present_whole_ms", spriteFigure.bestB * 1e3, 3);
-    vfbench::PrintFigure("sprite_vs_whole_scaled_present", spriteFigure.ratio, 4, "<= 0.05");
     vfbench::PrintFigure("whole_scaled_present_vs_frame_copy", copyFigure.ratio, 2);
+    vfbench::PrintFigure("sprite_vs_whole_scaled_present", spriteFigure.ratio, 4, "<= 0.05");
     return 0;
 }
