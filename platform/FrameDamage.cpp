@@ -137,6 +137,7 @@ void FrameRecorder::Begin(MemoryImage* target) {
 void FrameRecorder::Forget() {
     mHavePrevious = false;
     mPrevious.clear();
+    mUnder.clear();
 }
 
 void FrameRecorder::SetChecking(bool on) {
@@ -360,7 +361,182 @@ void AddBox(pixman_region32_t* region, const Rect& r) {
     pixman_region32_union_rect(region, region, r.mX, r.mY, unsigned(r.mWidth), unsigned(r.mHeight));
 }
 
+bool Meets(const Rect& a, const Rect& b) {
+    return a.mX < b.mX + b.mWidth && b.mX < a.mX + a.mWidth && a.mY < b.mY + b.mHeight && b.mY < a.mY + a.mHeight;
+}
+
+bool Holds(const Rect& outer, const Rect& inner) {
+    return inner.mX >= outer.mX && inner.mY >= outer.mY && inner.mX + inner.mWidth <= outer.mX + outer.mWidth &&
+           inner.mY + inner.mHeight <= outer.mY + outer.mHeight;
+}
+
+// Whether a draw sets every pixel of box whatever was there: an opaque fill over all of it.
+// A fill touches exactly the rectangle it measured.
+bool Covers(const FrameRecorder::Command& c, const Rect& box) {
+    return c.args.op == FrameRecorder::Op::Fill && c.state.mDrawMode == Graphics::DRAWMODE_NORMAL &&
+           (blit::ClampedARGB(c.state.mColor) >> 24) == 255 && Holds(c.touched, box);
+}
+
+// The rows of box, from the image into pixels or back.
+void CopyOut(const MemoryImage& image, const Rect& box, std::vector<uint32_t>* pixels) {
+    const uint32_t* bits = image.GetBits();
+    const size_t stride = size_t(image.GetWidth());
+    pixels->clear();
+    pixels->reserve(size_t(box.mWidth) * size_t(box.mHeight));
+    for (int y = 0; y < box.mHeight; ++y) {
+        const uint32_t* row = bits + size_t(box.mY + y) * stride + size_t(box.mX);
+        pixels->insert(pixels->end(), row, row + box.mWidth);
+    }
+}
+
+void CopyIn(MemoryImage* image, const Rect& box, const std::vector<uint32_t>& pixels) {
+    uint32_t* bits = ImageDrawAccess::Bits(*image);
+    const size_t stride = size_t(image->GetWidth());
+    for (int y = 0; y < box.mHeight; ++y)
+        std::memcpy(bits + size_t(box.mY + y) * stride + size_t(box.mX), pixels.data() + size_t(y) * size_t(box.mWidth),
+                    size_t(box.mWidth) * 4);
+}
+
+// Past this many pieces the damage is drawn from the start everywhere.
+constexpr int kMaxPieces = 16;
+
 }   // namespace
+
+// For each piece of the damage: its first changed draw, the opaque fill under it, and
+// whether the last frame kept the pixels of the same draws there.
+void FrameRecorder::PlanPieces(const pixman_region32* region) {
+    mPlans.clear();
+    int count = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32*>(region), &count);
+    const size_t n = mCommands.size();
+    for (int b = 0; b < count; ++b) {
+        PiecePlan plan;
+        plan.box = Rect(boxes[b].x1, boxes[b].y1, boxes[b].x2 - boxes[b].x1, boxes[b].y2 - boxes[b].y1);
+        plan.change = n;
+        if (count > kMaxPieces) {
+            // Too many to look at one by one: drawn from the start, and not kept.
+            mPlans.push_back(plan);
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (!mKeepCurrent[i] && Meets(mCommands[i].touched, plan.box)) {
+                plan.change = i;
+                break;
+            }
+        size_t cover = plan.change;
+        bool covered = false;
+        while (cover > 0 && !covered)
+            covered = Covers(mCommands[--cover], plan.box);
+        if (covered) {
+            plan.from = cover;
+            Hasher h;
+            h.AddRect(plan.box);
+            h.AddPair(uint32_t(mTarget->GetWidth()), uint32_t(mTarget->GetHeight()));
+            for (size_t i = cover; i < plan.change; ++i)
+                if (Meets(mCommands[i].touched, plan.box))
+                    h.Add(mCommands[i].hash);
+            plan.key = h.Final();
+            plan.covered = true;
+            for (size_t u = 0; u < mUnder.size() && plan.seen < 0; ++u)
+                if (mUnder[u].key == plan.key && mUnder[u].box == plan.box)
+                    plan.seen = int(u);
+            plan.reuses = plan.seen >= 0 && !mUnder[size_t(plan.seen)].pixels.empty();
+            if (plan.reuses)
+                plan.from = plan.change;
+        }
+        mPlans.push_back(plan);
+    }
+}
+
+// Draws the frame inside its damage, each piece from the draw its plan starts at; keeps the
+// pieces' under-layers for the next frame. The draws done come back.
+int FrameRecorder::DrawInPieces(MemoryImage* target) {
+    const Rect whole(0, 0, target->GetWidth(), target->GetHeight());
+    mNextUnder.clear();
+    for (const PiecePlan& plan : mPlans)
+        if (plan.reuses)
+            CopyIn(target, plan.box, mUnder[size_t(plan.seen)].pixels);
+    // The part of the damage the draws reach so far: the pieces whose drawing has begun.
+    pixman_region32_t active;
+    pixman_region32_init(&active);
+    size_t begun = 0;   // the pieces whose start has been passed, of those sorted by it
+    std::vector<size_t>& order = mPlanOrder;
+    order.clear();
+    for (size_t k = 0; k < mPlans.size(); ++k)
+        order.push_back(k);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return mPlans[a].from < mPlans[b].from; });
+
+    // The pixels are kept where the same draws lay under the piece's first change last frame
+    // too; a piece seen the first time is only noted: where the damage or what lies under it
+    // changes from frame to frame (a drifting layer, a flash) nothing would use them.
+    const auto keepUnder = [&](size_t at) {
+        for (const PiecePlan& plan : mPlans)
+            if (plan.covered && plan.change == at) {
+                UnderLayer layer;
+                layer.box = plan.box;
+                layer.key = plan.key;
+                if (plan.reuses)
+                    layer.pixels.swap(mUnder[size_t(plan.seen)].pixels);
+                else if (plan.seen >= 0)
+                    CopyOut(*target, plan.box, &layer.pixels);
+                mNextUnder.push_back(std::move(layer));
+            }
+    };
+
+    int draws = 0;
+    std::vector<uint32_t> saved;
+    for (size_t i = 0; i < mCommands.size(); ++i) {
+        for (; begun < order.size() && mPlans[order[begun]].from <= i; ++begun)
+            AddBox(&active, mPlans[order[begun]].box);
+        keepUnder(i);
+        const Command& c = mCommands[i];
+        pixman_box32_t box = {c.touched.mX, c.touched.mY, c.touched.mX + c.touched.mWidth,
+                              c.touched.mY + c.touched.mHeight};
+        const pixman_region_overlap_t overlap = pixman_region32_contains_rectangle(&active, &box);
+        if (overlap == PIXMAN_REGION_OUT)
+            continue;
+        ++draws;
+        if (overlap == PIXMAN_REGION_IN) {
+            Run(c, target, nullptr);
+            continue;
+        }
+        if (IsImageOp(c.args.op) && int64_t(c.touched.mWidth) * c.touched.mHeight > 64 * 64) {
+            // Large draws go through the compositor, which clips to the damage itself.
+            tScope.clip = &active;
+            Run(c, target, nullptr);
+            tScope.clip = nullptr;
+            continue;
+        }
+        // Small draws are done directly: what they touch outside the damage is put back.
+        pixman_region32_t outside;
+        pixman_region32_init_rect(&outside, box.x1, box.y1, unsigned(box.x2 - box.x1), unsigned(box.y2 - box.y1));
+        pixman_region32_intersect_rect(&outside, &outside, 0, 0, unsigned(whole.mWidth), unsigned(whole.mHeight));
+        pixman_region32_subtract(&outside, &outside, &active);
+        int count = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(&outside, &count);
+        saved.clear();
+        const uint32_t* bits = static_cast<const MemoryImage*>(target)->GetBits();
+        const size_t stride = size_t(target->GetWidth());
+        for (int k = 0; k < count; ++k)
+            for (int y = boxes[k].y1; y < boxes[k].y2; ++y)
+                saved.insert(saved.end(), bits + size_t(y) * stride + size_t(boxes[k].x1),
+                             bits + size_t(y) * stride + size_t(boxes[k].x2));
+        Run(c, target, nullptr);
+        uint32_t* out = ImageDrawAccess::Bits(*target);
+        size_t at = 0;
+        for (int k = 0; k < count; ++k)
+            for (int y = boxes[k].y1; y < boxes[k].y2; ++y) {
+                const size_t w = size_t(boxes[k].x2 - boxes[k].x1);
+                std::memcpy(out + size_t(y) * stride + size_t(boxes[k].x1), saved.data() + at, w * 4);
+                at += w;
+            }
+        pixman_region32_fini(&outside);
+    }
+    keepUnder(mCommands.size());
+    pixman_region32_fini(&active);
+    mUnder.swap(mNextUnder);
+    return draws;
+}
 
 std::vector<Rect> FrameRecorder::Finish(bool full) {
     std::vector<Rect> drawn;
@@ -417,54 +593,14 @@ std::vector<Rect> FrameRecorder::Finish(bool full) {
 
     int draws = 0;
     if (pixman_region32_not_empty(&region)) {
-        std::vector<uint32_t> saved;
-        for (const Command& c : mCommands) {
-            if (wholeFrame) {
+        if (wholeFrame) {
+            mUnder.clear();
+            for (const Command& c : mCommands)
                 Run(c, target, nullptr);
-                ++draws;
-                continue;
-            }
-            pixman_box32_t box = {c.touched.mX, c.touched.mY, c.touched.mX + c.touched.mWidth,
-                                  c.touched.mY + c.touched.mHeight};
-            const pixman_region_overlap_t overlap = pixman_region32_contains_rectangle(&region, &box);
-            if (overlap == PIXMAN_REGION_OUT)
-                continue;
-            ++draws;
-            if (overlap == PIXMAN_REGION_IN) {
-                Run(c, target, nullptr);
-                continue;
-            }
-            if (IsImageOp(c.args.op) && int64_t(c.touched.mWidth) * c.touched.mHeight > 64 * 64) {
-                // Large draws go through the compositor, which clips to the damage itself.
-                tScope.clip = &region;
-                Run(c, target, nullptr);
-                tScope.clip = nullptr;
-                continue;
-            }
-            // Small draws are done directly: what they touch outside the damage is put back.
-            pixman_region32_t outside;
-            pixman_region32_init_rect(&outside, box.x1, box.y1, unsigned(box.x2 - box.x1), unsigned(box.y2 - box.y1));
-            pixman_region32_intersect_rect(&outside, &outside, 0, 0, unsigned(whole.mWidth), unsigned(whole.mHeight));
-            pixman_region32_subtract(&outside, &outside, &region);
-            int count = 0;
-            const pixman_box32_t* boxes = pixman_region32_rectangles(&outside, &count);
-            saved.clear();
-            const uint32_t* bits = static_cast<const MemoryImage*>(target)->GetBits();
-            const size_t stride = size_t(target->GetWidth());
-            for (int i = 0; i < count; ++i)
-                for (int y = boxes[i].y1; y < boxes[i].y2; ++y)
-                    saved.insert(saved.end(), bits + size_t(y) * stride + size_t(boxes[i].x1),
-                                 bits + size_t(y) * stride + size_t(boxes[i].x2));
-            Run(c, target, nullptr);
-            uint32_t* out = ImageDrawAccess::Bits(*target);
-            size_t at = 0;
-            for (int i = 0; i < count; ++i)
-                for (int y = boxes[i].y1; y < boxes[i].y2; ++y) {
-                    const size_t w = size_t(boxes[i].x2 - boxes[i].x1);
-                    std::memcpy(out + size_t(y) * stride + size_t(boxes[i].x1), saved.data() + at, w * 4);
-                    at += w;
-                }
-            pixman_region32_fini(&outside);
+            draws = int(mCommands.size());
+        } else {
+            PlanPieces(&region);
+            draws = DrawInPieces(target);
         }
         int count = 0;
         const pixman_box32_t* boxes = pixman_region32_rectangles(&region, &count);

@@ -11,12 +11,21 @@
 // The frame starts from the pixels of the frame before (nothing clears the screen), so a
 // draw that reads the screen itself, or a change of the screen image outside the recorded
 // draws, makes the whole frame damage.
+//
+// Where a piece of the damage lies under an opaque fill (a frame that starts by clearing the
+// screen), its pixels follow from that fill and the draws after it alone. The pixels such a
+// piece has once the draws below its first changed one are done are kept, with a key of
+// those draws; the next frame whose piece and draws below its first change are the same
+// starts from the kept pixels and draws only from that change on. A glow pulsing over a stack
+// of still pictures thereby costs the glow and what lies over it, not the stack.
 
 #include "platform/Graphics.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+struct pixman_region32;
 
 namespace Sexy {
 
@@ -70,6 +79,25 @@ public:
 
 private:
     struct Snapshot;
+    // A piece of the damage with the pixels it had under its first changed draw (none when
+    // it was only noted).
+    struct UnderLayer {
+        Rect box;
+        uint64_t key = 0;   // of the draws under the change, from the opaque fill on
+        std::vector<uint32_t> pixels;
+    };
+    // How one piece of this frame's damage is drawn.
+    struct PiecePlan {
+        Rect box;
+        size_t from = 0;     // the first draw done inside it
+        size_t change = 0;   // its first changed draw
+        uint64_t key = 0;
+        bool covered = false;   // it lies under an opaque fill
+        int seen = -1;          // the last frame's under-layer with the same key, if any
+        bool reuses = false;    // it starts from that under-layer's pixels
+    };
+    void PlanPieces(const pixman_region32* region);
+    int DrawInPieces(MemoryImage* target);
     void MatchSequences(const std::vector<Command>& a, const std::vector<Command>& b);
     uint64_t KeyOf(const Command& c) const;
     void Run(const Command& c, MemoryImage* dest, MemoryImage* alias);
@@ -87,6 +115,9 @@ private:
     bool mHavePrevious = false;
     // The comparison's working memory, kept from frame to frame.
     std::vector<char> mKeepPrevious, mKeepCurrent;
+    std::vector<UnderLayer> mUnder, mNextUnder;
+    std::vector<PiecePlan> mPlans;
+    std::vector<size_t> mPlanOrder;
     std::vector<int> mEditFront, mEditTrace;
     uint64_t mTargetId = 0, mTargetVersion = 0;
     int mTargetWidth = 0, mTargetHeight = 0;

@@ -224,6 +224,32 @@ TEST(FrameDamage, DrawingInsideTheDamageGivesTheDirectPixelsEveryFrame) {
              g.DrawImageF(&layer, 0.0f, 0.0f);
          },
          8},
+        {"a glow pulsing over a still stack under a panel and a veil, and the stack changing under it: a "
+         "picture's pixels, one taken away, one put in, the fill's colour",
+         [&](Graphics& g, int f) {
+             static MemoryImage spot = Picture(10, 8, 29, true);
+             if (f == 4)
+                 spot.SetPixel(3, 3, 0x80FF00FFu);
+             g.SetColor(f == 10 ? Color(20, 40, 61) : Color(20, 40, 60));
+             g.FillRect(Rect(0, 0, 160, 120));
+             g.DrawImage(&big, 4, 4);
+             g.DrawImage(&spot, 50, 40);
+             if (f != 6)
+                 g.DrawImage(&glass, 60, 45, Rect(0, 0, 12, 10));
+             if (f == 8)
+                 g.DrawImage(&glass, 70, 50, Rect(20, 20, 8, 8));
+             // An opaque panel over part of the glow's place, and a veil over everything: neither
+             // hides all of it.
+             g.SetColor(Color(90, 60, 30));
+             g.FillRect(Rect(70, 25, 40, 30));
+             g.SetColor(Color(0, 0, 30, 90));
+             g.FillRect(Rect(0, 0, 160, 120));
+             g.SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
+             g.SetColorizeImages(true);
+             g.SetColor(Color(255, 230, 160, 60 + f * 12));
+             g.DrawImage(&glass, 40, 30);
+         },
+         13},
         {"nothing drawn where nothing was before, then a clip that moves",
          [&](Graphics& g, int f) {
              g.SetClipRect(Rect(f * 5, 0, 80, 120));
@@ -239,6 +265,36 @@ TEST(FrameDamage, DrawingInsideTheDamageGivesTheDirectPixelsEveryFrame) {
 }
 
 // A run of pieces draws what its pieces drawn one by one draw, and leaves the colour as it was.
+// Under a glow that pulses over pictures that stay, a frame starts from the pixels the
+// pictures gave the frame before and draws only the glow (once the pictures have held still
+// for a frame).
+TEST(FrameDamage, AGlowPulsingOverStillPicturesDrawsOnlyTheGlow) {
+    const MemoryImage glass = Picture(50, 40, 11, true), big = Picture(150, 110, 3, true);
+    MemoryImage screen(160, 120), direct(160, 120);
+    FrameRecorder recorder;
+    for (int f = 0; f < 5; ++f) {
+        for (MemoryImage* into : {&screen, &direct}) {
+            if (into == &screen)
+                recorder.Begin(&screen);
+            Graphics g(into);
+            g.SetColor(Color(20, 40, 60));
+            g.FillRect(Rect(0, 0, 160, 120));
+            g.DrawImage(&big, 4, 4);
+            g.DrawImage(&glass, 20, 20);
+            g.SetDrawMode(Graphics::DRAWMODE_ADDITIVE);
+            g.SetColorizeImages(true);
+            g.SetColor(Color(255, 230, 160, 60 + f * 30));
+            g.DrawImage(&glass, 40, 30);
+        }
+        recorder.Finish(false);
+        if (f >= 3) {
+            EXPECT_EQ(recorder.GetLastDrawCount(), 1) << "frame " << f;
+        }
+        const MemoryImage &shown = screen, &drawn = direct;
+        EXPECT_EQ(std::memcmp(shown.GetBits(), drawn.GetBits(), 160 * 120 * 4), 0) << "frame " << f;
+    }
+}
+
 TEST(FrameDamage, ARunOfPiecesDrawsEachPieceInItsColour) {
     const MemoryImage atlas = Picture(40, 30, 13, true);
     std::vector<ImagePiece> run(3);
