@@ -52,8 +52,11 @@ public:
     }
 
     bool Ready() const { return m_bReady; }
-    // The draws the last pass did, of those its frame holds.
+    // The draws a pass does, of those its frame holds, once the passes after a whole redraw
+    // have settled (a piece of the damage starts from kept pixels from its third pass on).
     void PrintDraws(const char* what) {
+        for (int i = 0; i < 3; ++i)
+            Pass();
         const Sexy::FrameRecorder& r = m_pApp->GetFrameRecorder();
         std::printf("%s_draws: %d of %d\n", what, r.GetLastDrawCount(), r.GetLastRecordCount());
     }
@@ -114,7 +117,6 @@ int main(int argc, char** argv) {
     // has run the same passes since the boot): its lightning flash, which redraws the whole
     // screen for about 0.7 s of every 10 s, lies beyond the stretch timed.
     const vfbench::RatioFigure menu = PassAgainstFull(game);
-    game.Pass();
     game.PrintDraws("menu_pass");
     if (!vfbench::RunRegisteredBenchmarks(&argc, argv))
         return 1;
@@ -123,7 +125,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const vfbench::RatioFigure idle = PassAgainstFull(game);
-    game.Pass();
     game.PrintDraws("idle_pass");
     std::printf("menu_pass_us: pass=%.1f full=%.1f\n", menu.bestA * 1e6, menu.bestB * 1e6);
     std::printf("idle_pass_us: pass=%.1f full=%.1f\n", idle.bestA * 1e6, idle.bestB * 1e6);
