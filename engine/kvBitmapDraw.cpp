@@ -153,10 +153,11 @@ void kvBitmapWidget::DrawFrame(Sexy::Graphics* g, const MotionSample& sample, in
     const int frame = FrameNumber();
     Sexy::MemoryImage* image = nullptr;
     if (gImageCache) {
+        std::string built;
         if (m_bMouseOver && !m_strHoverImage.empty())
-            image = gImageCache->GetImage(GetHoverImageName(), frame, nullptr);
+            image = gImageCache->GetImage(NameToDraw(m_strHoverImage, true, &built), frame, nullptr, &m_HoverImageRef);
         else
-            image = gImageCache->GetImage(GetImageName(), frame, chroma);
+            image = gImageCache->GetImage(NameToDraw(m_strImage, false, &built), frame, chroma, &m_ImageRef);
     }
     g->SetDrawMode(m_bAdditive ? Sexy::GraphicsState::DRAWMODE_ADDITIVE : Sexy::GraphicsState::DRAWMODE_NORMAL);
     const int w = mWidth, h = mHeight;
