@@ -18,6 +18,13 @@
 
 namespace {
 
+// One count for all caches, so that a hold on an entry or a font of a cache since deleted
+// never matches a newer cache that happens to live at the same address.
+uint64_t NextCacheCount() {
+    static uint64_t s_uLast = 0;
+    return ++s_uLast;
+}
+
 kvVideoOpener gVideoOpener = nullptr;
 kvFontLoader& FontLoader() {
     static kvFontLoader loader;
@@ -54,7 +61,7 @@ void kvImageCacheEntry::ReloadIfChanged(const std::string& key, const std::set<s
 
 kvImageCache::kvImageCache() : kvImageCache(Sexy::GetProgramFolder()) {}
 
-kvImageCache::kvImageCache(const std::string& watchFolder) {
+kvImageCache::kvImageCache(const std::string& watchFolder) : m_uSerial(NextCacheCount()) {
     NoteEntriesChanged();
     StartImageCacheWatcher(watchFolder);
 }
@@ -137,10 +144,7 @@ void kvImageCache::NoteFailedLoad(Loader loader, const std::string& key) {
 }
 
 void kvImageCache::NoteEntriesChanged() {
-    // One count for all caches, so that a hold on an entry of a cache since deleted never
-    // matches a newer cache that happens to live at the same address.
-    static uint64_t s_uLastChangeCount = 0;
-    m_uChangeCount = ++s_uLastChangeCount;
+    m_uChangeCount = NextCacheCount();
     m_Resolved.clear();
 }
 

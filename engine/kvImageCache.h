@@ -103,6 +103,8 @@ public:
     // The loader is asked once per name: a font that failed to load is kept too and answers
     // IsLoaded() false. Null only while no loader is installed.
     Sexy::Font* GetFont(const std::string& name);
+    // A number no other cache ever has: a font found under a name holds while it is the same.
+    uint64_t GetSerial() const { return m_uSerial; }
     // The video of the entry with exactly this lower-cased name, or null.
     kvVideoController* GetVideoController(const std::string& name);
     // Grows by one whenever a video request did not reach its frame.
@@ -154,6 +156,7 @@ private:
     // lower-casing and trying the extensions again; emptied whenever an entry comes or goes.
     std::unordered_map<std::string, kvImageCacheEntry*> m_Resolved;
     uint64_t m_uChangeCount = 0;   // taken from one count that every cache draws from
+    uint64_t m_uSerial = 0;        // from the same count, at construction
     std::map<std::string, std::shared_ptr<Sexy::Font>> m_Fonts;
     int m_iVideoCatchUpCount = 0;
     int m_iMemoryLimitMB = DEFAULT_MEMORY_LIMIT_MB;
