@@ -119,6 +119,8 @@ public:
     virtual void SetHeight(int height);
     // Narrows the clip to the rectangle of the widget's layer, zoomed like the widget.
     virtual void ClipToLayer(Sexy::Graphics* g);
+    // The same for a class that also draws with the zoom: returns the widget's scale.
+    float ClipToLayerScaled(Sexy::Graphics* g);
     // Each class draws itself here.
     virtual void DrawWidget(Sexy::Graphics* g) { (void)g; }
     virtual void DrawWidgetOverlay(Sexy::Graphics* g) { (void)g; }

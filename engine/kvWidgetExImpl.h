@@ -401,13 +401,19 @@ void kvWidgetEx<T>::SetHeight(int height) {
 
 template <class T>
 void kvWidgetEx<T>::ClipToLayer(Sexy::Graphics* g) {
+    ClipToLayerScaled(g);
+}
+
+template <class T>
+float kvWidgetEx<T>::ClipToLayerScaled(Sexy::Graphics* g) {
     float x = 0.0f, y = 0.0f, s = 1.0f;
     GetScreenTransform(&x, &y, &s);
     if (!gKvManager)
-        return;
+        return s;
     x -= float(gKvManager->GetWidescreenOffset());
     const kvLayerRect r = gKvManager->GetLayerRect(kvWidgetExDetail::ScrollLayer(m_iLayer));
     g->ClipRect(r.x - int(x), r.y - int(y), int(float(r.w) * s), int(float(r.h) * s));
+    return s;
 }
 
 template <class T>
