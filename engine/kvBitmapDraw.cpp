@@ -142,21 +142,21 @@ void kvBitmapWidget::DrawFrame(Sexy::Graphics* g, const MotionSample& sample, in
     const int A = ((sample.a * m_AnimColor.mAlpha) / 255 * fA) / 255;
     if (A <= 0)
         return;
-    const float z = m_fAnimScale * ScreenZoom();
     g->SetColor(Sexy::Color(R, G, B, A));
     g->SetColorizeImages(!(R == 255 && G == 255 && B == 255 && A == 255 && m_iTileBlend == 0));
     if (m_bNoClipping)
         g->SetClipRect(-10000, -10000, 20000, 20000);
-    ClipToLayer(g);
+    const float z = m_fAnimScale * ClipToLayerScaled(g);
 
     const ChromaKeyParams* chroma = ChromaRequest();
     const int frame = FrameNumber();
     Sexy::MemoryImage* image = nullptr;
     if (gImageCache) {
+        std::string built;
         if (m_bMouseOver && !m_strHoverImage.empty())
-            image = gImageCache->GetImage(GetHoverImageName(), frame, nullptr);
+            image = gImageCache->GetImage(NameToDraw(m_strHoverImage, true, &built), frame, nullptr, &m_HoverImageRef);
         else
-            image = gImageCache->GetImage(GetImageName(), frame, chroma);
+            image = gImageCache->GetImage(NameToDraw(m_strImage, false, &built), frame, chroma, &m_ImageRef);
     }
     g->SetDrawMode(m_bAdditive ? Sexy::GraphicsState::DRAWMODE_ADDITIVE : Sexy::GraphicsState::DRAWMODE_NORMAL);
     const int w = mWidth, h = mHeight;
@@ -186,7 +186,10 @@ void kvBitmapWidget::DrawFrame(Sexy::Graphics* g, const MotionSample& sample, in
     if (sample.scale == 1.0f && z == 1.0f && sample.rotation == 0.0f && std::abs(count) < 2 && W > 0 && H > 0) {
         t.Reset();
         t.ScaleBy(float(w) / float(W), float(h) / float(H));
-        t.RotateDegrees(sample.rotation);
+        // No turn here: turning a positive scale by 0 degrees gives the same matrix bit for bit,
+        // and only a negative size leaves a signed zero that the turn would clear.
+        if (w <= 0 || h <= 0)
+            t.RotateDegrees(sample.rotation);
         t.Offset(float(w) / 2.0f, float(h) / 2.0f);
         DrawPicture(g, image, t, Sexy::Rect(0, 0, W, H), distorted, corners, meshClip);
     } else {

@@ -267,6 +267,13 @@ std::string kvBitmapWidget::GetImageName() const {
     return m_strImage + "_L" + IntToString(language);
 }
 
+const std::string& kvBitmapWidget::NameToDraw(const std::string& field, bool hover, std::string* built) const {
+    if (!m_bLangDependent || GetLanguageIndex() == 0)
+        return field;
+    *built = hover ? GetHoverImageName() : GetImageName();
+    return *built;
+}
+
 std::string kvBitmapWidget::GetHoverImageName() const {
     const int language = GetLanguageIndex();
     if (!m_bLangDependent || language == 0)

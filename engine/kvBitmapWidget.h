@@ -8,6 +8,7 @@
 // Pictures come from the image cache by name at every draw (outside the editor nothing is
 // loaded when "Image" is set). Without a picture the widget draws a box of its colour.
 
+#include "engine/kvImageCache.h"
 #include "engine/kvManager.h"
 #include "engine/kvMath.h"
 #include "engine/kvVideo.h"
@@ -115,6 +116,7 @@ public:
     std::string m_strOnClick;                      // "OnClickCallback"
     std::string m_strOnMouseEnter, m_strOnMouseLeave, m_strOnMouseDrag, m_strOnMouseMove, m_strOnMouseUp;
     bool m_bLoggedEmptyCell = false;               // the zero-size cell warning was written
+    kvImageRef m_ImageRef, m_HoverImageRef;        // the entries the two names last resolved to
 
 private:
     // The keying record handed along with the picture request: none when the key colour is
@@ -125,6 +127,9 @@ private:
     void DrawPicture(Sexy::Graphics* g, const Sexy::Image* image, const Sexy::ImageTransform& t,
                      const Sexy::Rect& src, bool distorted, const kvVec2* corners, const Sexy::Rect& meshClip);
     float ScreenZoom() const;
+    // GetImageName or GetHoverImageName of a field, the field itself (no copy) when no
+    // language suffix applies; built holds a name that had to be made.
+    const std::string& NameToDraw(const std::string& field, bool hover, std::string* built) const;
     // "TileAnimFrameIndex" truncated toward zero, as every use of it as a frame number takes
     // it: the value comes from data and animations, so not a number counts as 0 and the
     // rest is kept within +-kMaxFrameIndex (room for the +1 of the next frame).

@@ -18,6 +18,13 @@
 
 namespace {
 
+// One count for all caches, so that a hold on an entry or a font of a cache since deleted
+// never matches a newer cache that happens to live at the same address.
+uint64_t NextCacheCount() {
+    static uint64_t s_uLast = 0;
+    return ++s_uLast;
+}
+
 kvVideoOpener gVideoOpener = nullptr;
 kvFontLoader& FontLoader() {
     static kvFontLoader loader;
@@ -54,7 +61,8 @@ void kvImageCacheEntry::ReloadIfChanged(const std::string& key, const std::set<s
 
 kvImageCache::kvImageCache() : kvImageCache(Sexy::GetProgramFolder()) {}
 
-kvImageCache::kvImageCache(const std::string& watchFolder) {
+kvImageCache::kvImageCache(const std::string& watchFolder) : m_uSerial(NextCacheCount()) {
+    NoteEntriesChanged();
     StartImageCacheWatcher(watchFolder);
 }
 
@@ -135,9 +143,19 @@ void kvImageCache::NoteFailedLoad(Loader loader, const std::string& key) {
     m_FailedLoads[loader][key] = FailedLoad{Sexy::FileSourceGeneration(), Sexy::GetTickCount()};
 }
 
-kvImageCacheEntry* kvImageCache::Lookup(const std::string& name) {
+void kvImageCache::NoteEntriesChanged() {
+    m_uChangeCount = NextCacheCount();
+    m_Resolved.clear();
+}
+
+kvImageCacheEntry* kvImageCache::Lookup(const std::string& name, kvImageRef* ref) {
     ProcessChangedFiles();
     kvImageCacheEntry* entry = nullptr;
+    if (ref != nullptr && ref->entry != nullptr && ref->changeCount == m_uChangeCount && ref->name == name) {
+        entry = ref->entry;
+        entry->usage = {GetGameTime(), GetCurrentGameState()};
+        return entry;
+    }
     const auto resolved = m_Resolved.find(name);
     if (resolved != m_Resolved.end()) {
         entry = resolved->second;
@@ -152,6 +170,11 @@ kvImageCacheEntry* kvImageCache::Lookup(const std::string& name) {
             return nullptr;
         entry = it->second.get();
         m_Resolved.emplace(name, entry);
+    }
+    if (ref != nullptr) {
+        ref->name = name;
+        ref->entry = entry;
+        ref->changeCount = m_uChangeCount;
     }
     entry->usage = {GetGameTime(), GetCurrentGameState()};
     return entry;
@@ -232,11 +255,16 @@ void kvImageCache::LoadVideoImage(const ChromaKeyParams* chroma, const std::stri
 }
 
 Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, const ChromaKeyParams* chroma) {
+    return GetImage(name, frame, chroma, nullptr);
+}
+
+Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, const ChromaKeyParams* chroma,
+                                          kvImageRef* ref) {
     if (name.empty())
         return nullptr;
     // Below -1 is no frame, as -1 is.
     frame = std::max(frame, -1);
-    if (kvImageCacheEntry* hit = Lookup(name)) {
+    if (kvImageCacheEntry* hit = Lookup(name, ref)) {
         if (!hit->image)
             return nullptr;
         if (hit->video && frame != -1)
@@ -261,7 +289,7 @@ Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, co
     }
     entry->usage = {GetGameTime(), GetCurrentGameState()};
     Sexy::MemoryImage* image = entry->image.get();
-    m_Resolved.clear();
+    NoteEntriesChanged();
     m_Images[key] = std::move(entry);
     return image;
 }
@@ -269,7 +297,7 @@ Sexy::MemoryImage* kvImageCache::GetImage(const std::string& name, int frame, co
 HitMask* kvImageCache::GetHitMask(const std::string& name) {
     if (name.empty())
         return nullptr;
-    if (kvImageCacheEntry* hit = Lookup(name))
+    if (kvImageCacheEntry* hit = Lookup(name, nullptr))
         return hit->mask.get();
     const std::string key = Lower(name);
     if (IsKnownFailure(LOADER_PICTURE, key))
@@ -284,7 +312,7 @@ HitMask* kvImageCache::GetHitMask(const std::string& name) {
     entry->mask = std::move(mask);
     entry->usage = {GetGameTime(), GetCurrentGameState()};
     HitMask* result = entry->mask.get();
-    m_Resolved.clear();
+    NoteEntriesChanged();
     m_Images[key] = std::move(entry);
     return result;
 }
@@ -349,6 +377,6 @@ void kvImageCache::EvictImages() {
 }
 
 void kvImageCache::EraseImage(const std::string& name) {
-    m_Resolved.clear();
+    NoteEntriesChanged();
     m_Images.erase(Lower(name));
 }

@@ -62,6 +62,17 @@ struct kvImageCacheEntry {
     void ReloadIfChanged(const std::string& key, const std::set<std::string>& changedKeys);
 };
 
+class kvImageCache;
+
+// A caller's hold on the entry a picture name resolved to, for a picture asked for every
+// frame under one name: while no entry came into or left the cache (its change count, which
+// no other cache ever shares), the entry is found again without the name being looked up.
+struct kvImageRef {
+    std::string name;                 // as asked
+    kvImageCacheEntry* entry = nullptr;
+    uint64_t changeCount = 0;         // the cache's when the entry was found
+};
+
 // Builds the font of a descriptor path; a font that is not loaded (or null) when it cannot be.
 using kvFontLoader = std::function<std::shared_ptr<Sexy::Font>(const std::string& name)>;
 
@@ -83,12 +94,17 @@ public:
     // The picture of a name; for a video the image holding the given frame (-1, or anything
     // below it: whatever it holds). Null for an empty name or a picture that cannot be loaded.
     Sexy::MemoryImage* GetImage(const std::string& name, int frame = -1, const ChromaKeyParams* chroma = nullptr);
+    // The same, keeping in ref the entry the name resolved to and finding it there the next
+    // time while it holds (everything else, the use stamp and the reload check, as above).
+    Sexy::MemoryImage* GetImage(const std::string& name, int frame, const ChromaKeyParams* chroma, kvImageRef* ref);
     // The hit mask of a name, loading the picture when needed; null when it cannot be loaded.
     HitMask* GetHitMask(const std::string& name);
     // The font of a descriptor path, by the name exactly as written; fonts stay until exit.
     // The loader is asked once per name: a font that failed to load is kept too and answers
     // IsLoaded() false. Null only while no loader is installed.
     Sexy::Font* GetFont(const std::string& name);
+    // A number no other cache ever has: a font found under a name holds while it is the same.
+    uint64_t GetSerial() const { return m_uSerial; }
     // The video of the entry with exactly this lower-cased name, or null.
     kvVideoController* GetVideoController(const std::string& name);
     // Grows by one whenever a video request did not reach its frame.
@@ -124,7 +140,9 @@ private:
     // The loaders whose failures are remembered apart.
     enum Loader { LOADER_PICTURE, LOADER_VIDEO, LOADER_COUNT };
 
-    kvImageCacheEntry* Lookup(const std::string& name);
+    kvImageCacheEntry* Lookup(const std::string& name, kvImageRef* ref);
+    // An entry came or went: every resolved name and every kept kvImageRef is void.
+    void NoteEntriesChanged();
     // True when the key failed before and nothing since then can have changed the outcome.
     bool IsKnownFailure(Loader loader, const std::string& key);
     void NoteFailedLoad(Loader loader, const std::string& key);
@@ -137,6 +155,8 @@ private:
     // without its extension), so that the pictures drawn every frame are found without
     // lower-casing and trying the extensions again; emptied whenever an entry comes or goes.
     std::unordered_map<std::string, kvImageCacheEntry*> m_Resolved;
+    uint64_t m_uChangeCount = 0;   // taken from one count that every cache draws from
+    uint64_t m_uSerial = 0;        // from the same count, at construction
     std::map<std::string, std::shared_ptr<Sexy::Font>> m_Fonts;
     int m_iVideoCatchUpCount = 0;
     int m_iMemoryLimitMB = DEFAULT_MEMORY_LIMIT_MB;

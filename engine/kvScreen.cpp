@@ -159,6 +159,22 @@ void kvScreen::GetScreenTransform(float* x, float* y, float* scale) const {
     *scale = 1.0f;
 }
 
+void kvScreen::PaintTree(Sexy::Graphics* g) {
+    // Every widget below asks for its place at least once a frame, some three times; the
+    // hook is asked once, and an inner walk (a picture of the screen drawn during a frame)
+    // reads it again and leaves the outer walk's when it ends.
+    struct Scope {
+        kvScreenZoom zoom;
+        const kvScreenZoom* outer = gKvPaintZoom;
+        Scope() {
+            ReadAppScreenZoom(&zoom);
+            gKvPaintZoom = &zoom;
+        }
+        ~Scope() { gKvPaintZoom = outer; }
+    } scope;
+    kvWidgetEx<Sexy::Widget>::PaintTree(g);
+}
+
 void kvScreen::UpdatePosition() {
     MoveTo(0, 0);
 }

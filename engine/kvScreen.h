@@ -43,6 +43,8 @@ public:
     // The screen holds the layers and is not zoomed itself: its layer-0 children each zoom
     // about the scale point, and a zoomed container would move every layer along with them.
     void GetScreenTransform(float* x, float* y, float* scale) const override;
+    // Draws the tree with the zoom read once for the whole walk (gKvPaintZoom).
+    void PaintTree(Sexy::Graphics* g) override;
 
     // Width of layer i (0 for 10-13 and outside the range).
     int GetLayerWidthValue(int i) const;

@@ -295,7 +295,16 @@ std::vector<kvTextLabel::TextPiece> kvTextLabel::SplitPieces(const std::string& 
 Sexy::ImageFont* kvTextLabel::GetLoadedFont() const {
     if (!gImageCache || m_strFontName.empty())
         return nullptr;
-    auto* font = dynamic_cast<Sexy::ImageFont*>(gImageCache->GetFont(m_strFontName));
+    FoundFont& kept = m_FoundFont;
+    if (!kept.found || kept.cacheSerial != gImageCache->GetSerial() || kept.name != m_strFontName) {
+        Sexy::Font* any = gImageCache->GetFont(m_strFontName);
+        // No font (no loader yet) is asked for again at the next draw.
+        kept.found = any != nullptr;
+        kept.font = dynamic_cast<Sexy::ImageFont*>(any);
+        kept.name = m_strFontName;
+        kept.cacheSerial = gImageCache->GetSerial();
+    }
+    Sexy::ImageFont* font = kept.font;
     return font && font->IsLoaded() ? font : nullptr;
 }
 
@@ -439,8 +448,14 @@ int kvTextLabel::LayoutParagraph(const DrawPass& pass, const LaidParagraph& para
     int height = 0;
     for (size_t i = 0; i < paragraph.lines.size(); ++i) {
         const LaidLine& line = paragraph.lines[i];
-        if (!pass.measureOnly)
-            DrawTeletypeLine(pass, *colorTag + line.text, line.characters, y + height, budget);
+        if (!pass.measureOnly) {
+            if (colorTag->empty()) {
+                DrawTeletypeLine(pass, line.text, line, y + height, budget);
+            } else {
+                const std::string tagged = *colorTag + line.text;
+                DrawTeletypeLine(pass, tagged, line, y + height, budget);
+            }
+        }
         if (line.setsTag)
             *colorTag = line.tagAfter;
         height += step;
@@ -453,12 +468,22 @@ int kvTextLabel::LayoutParagraph(const DrawPass& pass, const LaidParagraph& para
     return height;
 }
 
-void kvTextLabel::DrawTeletypeLine(const DrawPass& pass, const std::string& line, int characters, int y, int p) {
+void kvTextLabel::DrawTeletypeLine(const DrawPass& pass, const std::string& line, const LaidLine& laid, int y,
+                                   int p) {
     Sexy::Graphics* g = pass.g;
     const int x = int(m_fOriginLeft) + pass.shiftX;
     const int baseline = y + int(m_fOriginTop);
-    if (p >= characters) {
-        Sexy::Widget::PaintColorTaggedText(g, line, x, baseline, pass.color, m_fRotate, mWidth, m_iJustification);
+    if (p >= laid.characters) {
+        // As PaintColorTaggedText draws it, with the width the line was measured at kept.
+        if (line.empty())
+            return;
+        int start = x;
+        if (m_iJustification == 0 || m_iJustification == 1) {
+            if (laid.width < 0)
+                laid.width = pass.font->MeasureString(laid.text);
+            start += m_iJustification == 0 ? (mWidth - laid.width) / 2 : mWidth - laid.width - 6;
+        }
+        Sexy::DrawColorTaggedText(g, line, start, baseline, pass.color, m_fRotate);
         return;
     }
     const std::vector<TextPiece> pieces = SplitPieces(line);

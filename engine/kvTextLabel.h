@@ -131,6 +131,9 @@ private:
         int characters = 0;      // the characters it draws (tags are none)
         bool setsTag = false;    // it holds a colour tag, and tagAfter is the one in force
         std::string tagAfter;    // after it ("" the text's own colour)
+        // Its width in the layout's font, measured when an alignment first needs it (-1
+        // before); a colour tag in front of it takes no room, so it is the drawn line's too.
+        mutable int width = -1;
     };
     struct LaidParagraph {
         std::string text;        // as prepared, before it wraps
@@ -169,7 +172,7 @@ private:
                         std::string* colorTag);
     // Draws one line of that many characters with the first p shown and up to four more
     // fading in.
-    void DrawTeletypeLine(const DrawPass& pass, const std::string& line, int characters, int y, int p);
+    void DrawTeletypeLine(const DrawPass& pass, const std::string& line, const LaidLine& laid, int y, int p);
     // The pieces of a text, in order.
     std::vector<TextPiece> SplitPieces(const std::string& text) const;
     // The font by "FontName" when it is loaded, else null.
@@ -178,4 +181,13 @@ private:
     int LineStep(const Sexy::ImageFont* font) const;
 
     TextLayout m_Layout;                            // the last layout drawn
+    // The font the cache gave for a name: fonts stay in their cache until it goes, so it
+    // holds while the name and the cache (by its serial) are the same.
+    struct FoundFont {
+        Sexy::ImageFont* font = nullptr;
+        std::string name;
+        uint64_t cacheSerial = 0;
+        bool found = false;
+    };
+    mutable FoundFont m_FoundFont;
 };

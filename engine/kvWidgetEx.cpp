@@ -24,4 +24,15 @@ std::string FormatReportFloat(float value) {
 
 } // namespace kvWidgetExDetail
 
+const kvScreenZoom* gKvPaintZoom = nullptr;
+
+void ReadAppScreenZoom(kvScreenZoom* zoom) {
+    *zoom = kvScreenZoom();
+    Sexy::SexyAppBase* app = gKvManager && gKvManager->GetApp() ? gKvManager->GetApp() : Sexy::gSexyAppBase;
+    if (app)
+        app->GetScreenZoom(&zoom->x, &zoom->y, &zoom->scale, zoom->offsetsX, zoom->offsetsY);
+    // The scale is data ("Screen"): positions, sizes and clips multiplied by it end in ints.
+    zoom->scale = Sexy::UsableZoomScale(zoom->scale);
+}
+
 template class kvWidgetEx<Sexy::Widget>;

@@ -23,6 +23,19 @@
 #include <string>
 #include <utility>
 
+// The screen zoom as the application's GetScreenZoom hook gives it, the scale made usable.
+struct kvScreenZoom {
+    static constexpr int OFFSET_COUNT = 16;
+    float x = 0.0f, y = 0.0f, scale = 1.0f;
+    float offsetsX[OFFSET_COUNT] = {}, offsetsY[OFFSET_COUNT] = {};
+};
+// Asks the engine's application (the framework's without an engine) for the zoom now.
+void ReadAppScreenZoom(kvScreenZoom* zoom);
+// The zoom read once when the walk of the screen's tree began (kvScreen::PaintTree), which
+// every widget of that walk is placed with; null outside such a walk. The zoom is data that
+// animations and game code set between frames; drawing never sets it.
+extern const kvScreenZoom* gKvPaintZoom;
+
 template <class T>
 class kvWidgetEx : public T, public kvWidget {
 public:
@@ -106,6 +119,8 @@ public:
     virtual void SetHeight(int height);
     // Narrows the clip to the rectangle of the widget's layer, zoomed like the widget.
     virtual void ClipToLayer(Sexy::Graphics* g);
+    // The same for a class that also draws with the zoom: returns the widget's scale.
+    float ClipToLayerScaled(Sexy::Graphics* g);
     // Each class draws itself here.
     virtual void DrawWidget(Sexy::Graphics* g) { (void)g; }
     virtual void DrawWidgetOverlay(Sexy::Graphics* g) { (void)g; }

@@ -214,18 +214,18 @@ int kvWidgetEx<T>::HandleMessage(kvMessage* message, int flags, const char* name
 
 template <class T>
 void kvWidgetEx<T>::GetScreenTransform(float* x, float* y, float* scale) const {
-    float zx = 0.0f, zy = 0.0f, s = 1.0f;
-    float offX[16] = {}, offY[16] = {};
-    Sexy::SexyAppBase* app = gKvManager && gKvManager->GetApp() ? gKvManager->GetApp() : Sexy::gSexyAppBase;
-    if (app)
-        app->GetScreenZoom(&zx, &zy, &s, offX, offY);
-    // The scale is data ("Screen"): positions, sizes and clips multiplied by it end in ints.
-    s = Sexy::UsableZoomScale(s);
+    const kvScreenZoom* zoom = gKvPaintZoom;
+    kvScreenZoom live;
+    if (zoom == nullptr) {
+        ReadAppScreenZoom(&live);
+        zoom = &live;
+    }
+    const float zx = zoom->x, zy = zoom->y, s = zoom->scale;
     float px = this->mX + this->mDrawOffsetX;
     float py = this->mY + this->mDrawOffsetY;
-    if (m_iLayer >= 0 && m_iLayer < 16) {
-        px += offX[m_iLayer];
-        py += offY[m_iLayer];
+    if (m_iLayer >= 0 && m_iLayer < kvScreenZoom::OFFSET_COUNT) {
+        px += zoom->offsetsX[m_iLayer];
+        py += zoom->offsetsY[m_iLayer];
     }
     if (m_iLayer == 0) {
         const float hw = float(this->mWidth / 2), hh = float(this->mHeight / 2);
@@ -401,13 +401,19 @@ void kvWidgetEx<T>::SetHeight(int height) {
 
 template <class T>
 void kvWidgetEx<T>::ClipToLayer(Sexy::Graphics* g) {
+    ClipToLayerScaled(g);
+}
+
+template <class T>
+float kvWidgetEx<T>::ClipToLayerScaled(Sexy::Graphics* g) {
     float x = 0.0f, y = 0.0f, s = 1.0f;
     GetScreenTransform(&x, &y, &s);
     if (!gKvManager)
-        return;
+        return s;
     x -= float(gKvManager->GetWidescreenOffset());
     const kvLayerRect r = gKvManager->GetLayerRect(kvWidgetExDetail::ScrollLayer(m_iLayer));
     g->ClipRect(r.x - int(x), r.y - int(y), int(float(r.w) * s), int(float(r.h) * s));
+    return s;
 }
 
 template <class T>

@@ -34,6 +34,10 @@ std::shared_ptr<Sexy::ImageFont> MakeWideTestFont() {
     return std::make_shared<Sexy::ImageFont>(data);
 }
 
+// Whether the loader gives the wide font for the test font's name as well (a cache made
+// after the font files changed).
+bool gWideUnderTestName = false;
+
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -45,7 +49,7 @@ public:
     LabelFrameWorld() {
         kvImageCache::SetFontLoader([](const std::string& name) -> std::shared_ptr<Sexy::Font> {
             if (EndsWith(name, "test.txt"))
-                return vftest::MakeFixedTestFont();
+                return gWideUnderTestName ? MakeWideTestFont() : vftest::MakeFixedTestFont();
             if (EndsWith(name, "wide.txt"))
                 return MakeWideTestFont();
             return nullptr;
@@ -69,6 +73,7 @@ public:
         m_pEngine.reset();
         Sexy::SetFileSource(nullptr);
         kvImageCache::SetFontLoader(nullptr);
+        gWideUnderTestName = false;
     }
     using Settings = std::vector<std::pair<const char*, const char*>>;
     kvTextLabel* Make(const char* name, int top, const Settings& settings) {
@@ -131,5 +136,52 @@ TEST(kvTextLabelFrameTest, EveryChangeOfTheLabelShowsInTheNextFrameAsAFreshLabel
         const std::vector<uint32_t> shown = world.Pixels(10, 10, 80, 60);
         EXPECT_NE(shown, before) << c.name << ": the change shows";
         EXPECT_EQ(shown, world.Pixels(10, 100, 80, 60)) << c.name << ": as a label made with it";
+    }
+}
+
+// A centred or right-aligned line is placed by its width, kept with its layout: whatever the
+// width follows from changes between two frames, and the next frame places it afresh.
+TEST(kvTextLabelFrameTest, AnAlignedLabelIsPlacedByTheWidthOfWhatItNowShows) {
+    struct Case {
+        const char* name;
+        const char* property;   // null: the image cache is made anew, its font under the name wide
+        const char* value;
+    } cases[] = {
+        {"a longer text", "Text", "abcdef"},
+        {"a tagged text", "Text", "{#ff0000}ab{#}cd"},
+        {"another font", "FontName", "fonts\\wide.txt"},
+        {"a larger font scale", "FontScale", "2"},
+        {"a wider label", "Width", "70"},
+        {"a new image cache", nullptr, nullptr},
+    };
+    for (const char* justification : {"0", "1"}) {
+        const LabelFrameWorld::Settings base = {
+            {"FontName", "fonts\\test.txt"}, {"Width", "50"}, {"Height", "30"}, {"Justification", justification},
+            {"Text", "ab"},
+        };
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (justification[0] == '0' ? ", centred" : ", right");
+            LabelFrameWorld world;
+            kvTextLabel* label = world.Make("label", 10, base);
+            world.DrawFrame();
+            world.DrawFrame();
+            const std::vector<uint32_t> before = world.Pixels(10, 10, 80, 30);
+
+            LabelFrameWorld::Settings changed = base;
+            if (c.property != nullptr) {
+                label->SetPropertyTextByName(c.property, c.value, 0);
+                changed.emplace_back(c.property, c.value);
+            } else {
+                delete gImageCache;
+                gImageCache = new kvImageCache(std::string());
+                gWideUnderTestName = true;
+                changed.emplace_back("FontName", "fonts\\wide.txt");
+            }
+            world.Make("fresh", 100, changed);
+            world.DrawFrame();
+            const std::vector<uint32_t> shown = world.Pixels(10, 10, 80, 30);
+            EXPECT_NE(shown, before) << name << ": the change shows";
+            EXPECT_EQ(shown, world.Pixels(10, 100, 80, 30)) << name << ": as a label made with it";
+        }
     }
 }
