@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/kvMessages.h"
@@ -101,7 +102,8 @@ public:
     void UpdateAllVideoFrames();
     const WidgetMap& GetWidgets() const { return m_Widgets; }
     // Changes with every creation, deletion and rename: whoever keeps widget pointers looks
-    // them up again by name once it has moved on.
+    // them up again by name once it has moved on. No two managers of a run share a value, so
+    // a pointer kept from an earlier manager is never taken for one of this manager's.
     uint64_t GetWidgetVersion() const { return m_iWidgetVersion; }
     // Called by a widget being destroyed: drops any registration still pointing at it.
     void ForgetWidget(kvWidget* widget);
@@ -208,7 +210,14 @@ private:
     std::vector<Sexy::Widget*> m_PendingDeletions; // deleted during a dispatch, freed after it
     // Name snapshots of the broadcasts on the stack, one per dispatch depth (a deque, so that a
     // nested dispatch adding a level leaves the outer levels where they are).
-    using Snapshot = std::vector<std::pair<std::string, kvWidget*>>;
+    // A level's snapshot of the whole registry stays as it is while the registry is unchanged
+    // (its version and size as when it was taken), so the per-frame tick copies no names.
+    struct Snapshot {
+        std::vector<std::pair<std::string, kvWidget*>> entries;
+        size_t count = 0;                    // the entries in use
+        uint64_t version = UINT64_MAX;       // the registry's at the copy; UINT64_MAX: not a copy of it
+        size_t size = 0;
+    };
     std::deque<Snapshot> m_Snapshots;
     // The names of the named dispatches on the stack, one per depth (a deque for the same reason).
     std::deque<std::string> m_NamedTargets;
@@ -229,6 +238,29 @@ extern kvManager* gKvManager;
 
 // The manager operations game code uses, on the one manager.
 kvWidget* FindWidget(const char* name);
+// A widget looked up by a name that stays the same, for code that asks for it every frame:
+// the answer is kept while the one manager's registry is unchanged (its version and size as
+// at the lookup) and looked up again after any creation, deletion or rename. Answers as
+// FindWidget on the name.
+class kvWidgetHandle {
+public:
+    kvWidgetHandle() = default;
+    explicit kvWidgetHandle(std::string name) : m_strName(std::move(name)) {}
+    const std::string& GetName() const { return m_strName; }
+    kvWidget* Get() const {
+        if (gKvManager != nullptr && gKvManager->GetWidgetVersion() == m_iVersion &&
+            gKvManager->GetWidgets().size() == m_nSize)
+            return m_pWidget;
+        return Find();
+    }
+
+private:
+    kvWidget* Find() const;
+    std::string m_strName;
+    mutable kvWidget* m_pWidget = nullptr;
+    mutable uint64_t m_iVersion = UINT64_MAX;   // no manager's version
+    mutable size_t m_nSize = 0;
+};
 inline kvWidget* FindWidget(const std::string& name) { return FindWidget(name.c_str()); }
 kvWidget* CreateWidget(const char* className, const char* name, kvWidget* parent, const char* layoutPath);
 void DeleteWidget(const char* name);

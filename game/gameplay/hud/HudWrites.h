@@ -76,3 +76,31 @@ inline void HudWriteOffset(kvWidget* widget, int left, int top) {
     if (!plain || w->mDrawOffsetY != float(top))
         widget->SetPropertyIntByName("OffsetTop", top, 0);
 }
+
+// The widget as a picture, when it is exactly one (whose "Rotate", "PointerX" and "PointerY"
+// are its own fields); else null.
+inline kvBitmapWidget* HudBitmapOf(kvWidget* widget) {
+    return typeid(*widget) == typeid(kvBitmapWidget) ? static_cast<kvBitmapWidget*>(widget) : nullptr;
+}
+
+// "Rotate" set to whole degrees, which a picture keeps exactly as a float.
+inline void HudWriteRotate(kvWidget* widget, int degrees) {
+    if (widget == nullptr)
+        return;
+    const kvBitmapWidget* bitmap = HudBitmapOf(widget);
+    if (bitmap != nullptr && bitmap->m_fRotate == float(degrees) && !IsEditorMode())
+        return;
+    widget->SetPropertyIntByName("Rotate", degrees, 0);
+}
+
+// "PointerX" and "PointerY" as whole numbers, as their rows read (see HudWholeOf).
+inline int HudPointerXOf(kvWidget* widget) {
+    const kvBitmapWidget* bitmap = HudBitmapOf(widget);
+    return bitmap != nullptr ? HudWholeOf(widget, "PointerX", bitmap->m_fPointerX)
+                             : widget->GetPropertyIntByName("PointerX");
+}
+inline int HudPointerYOf(kvWidget* widget) {
+    const kvBitmapWidget* bitmap = HudBitmapOf(widget);
+    return bitmap != nullptr ? HudWholeOf(widget, "PointerY", bitmap->m_fPointerY)
+                             : widget->GetPropertyIntByName("PointerY");
+}
