@@ -396,6 +396,7 @@ TEST(MessageBusTest, EachBroadcastReachesTheRegistryAsItIsThen) {
         {"one renamed", [] { gKvManager->RenameWidget("C", "D"); }, {"B", "D"}},
         {"one deleted, another made", [&] { DeleteWidget("B"); make("E"); }, {"D", "E"}},
         {"nothing changed again", [] {}, {"D", "E"}},
+        {"one destroyed without DeleteWidget", [] { delete FindWidget("D")->GetSexyWidget(); }, {"E"}},
     };
     kvMessage tick(KVMSG_TICK);
     for (const Step& step : steps) {
