@@ -391,11 +391,9 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
         // between pushes: animation tracks send thousands of these a frame.
         while (m_NamedTargets.size() < size_t(m_iDispatchDepth))
             m_NamedTargets.emplace_back();
-        std::string& target = m_NamedTargets[size_t(m_iDispatchDepth) - 1];
-        if (std::strcmp(target.c_str(), name) != 0)
-            target.assign(name);
-        kvWidget* widget = FindNamedTarget(target);
-        return widget ? widget->HandleMessage(message, flags, target.c_str()) : 0;
+        NamedTarget& target = m_NamedTargets[size_t(m_iDispatchDepth) - 1];
+        kvWidget* widget = FindNamedTarget(&target, name);
+        return widget ? widget->HandleMessage(message, flags, target.name.c_str()) : 0;
     }
     // A handler may delete any widget (its own or another), so walk a snapshot of the names
     // and, once a handler has changed the registry, look each one up again before
@@ -449,15 +447,18 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
     return 0;
 }
 
-kvWidget* kvManager::FindNamedTarget(const std::string& name) {
-    if (m_iNamedHitVersion == m_iWidgetVersion && m_nNamedHitSize == m_Widgets.size() && m_strNamedHit == name)
-        return m_pNamedHit;
-    const auto it = m_Widgets.find(name);
-    m_strNamedHit = name;
-    m_pNamedHit = it == m_Widgets.end() ? nullptr : it->second;
-    m_iNamedHitVersion = m_iWidgetVersion;
-    m_nNamedHitSize = m_Widgets.size();
-    return m_pNamedHit;
+kvWidget* kvManager::FindNamedTarget(NamedTarget* target, const char* name) {
+    if (std::strcmp(target->name.c_str(), name) != 0) {
+        target->name.assign(name);
+        target->version = UINT64_MAX;
+    }
+    if (target->version == m_iWidgetVersion && target->size == m_Widgets.size())
+        return target->widget;
+    const auto it = m_Widgets.find(target->name);
+    target->widget = it == m_Widgets.end() ? nullptr : it->second;
+    target->version = m_iWidgetVersion;
+    target->size = m_Widgets.size();
+    return target->widget;
 }
 
 int kvManager::HandleManagerCommand(kvMessage* message) {

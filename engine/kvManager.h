@@ -186,9 +186,17 @@ private:
     int DeliverKvMessage(kvMessage* message, int flags, const char* name);
     // Hands a detached widget to the framework's deferred deletion.
     void ReleaseWidget(Sexy::Widget* widget);
-    // The widget registered under the name, remembering the last answer: animations address
-    // the same widget track after track, so most lookups repeat the one before.
-    kvWidget* FindNamedTarget(const std::string& name);
+    // One depth's named target: the name the handler gets a copy of, and the widget registered
+    // under it, remembering the last answer: animations address the same widget track after
+    // track, so most lookups repeat the one before.
+    struct NamedTarget {
+        std::string name;
+        kvWidget* widget = nullptr;
+        uint64_t version = UINT64_MAX;   // the registry's when the widget was looked up
+        size_t size = 0;                 // and its size (catches code that edits m_Widgets directly)
+    };
+    // Sets the depth's name and answers the widget registered under it.
+    kvWidget* FindNamedTarget(NamedTarget* target, const char* name);
 
     // True for 0-13; otherwise logs the operation with the index, once per index.
     bool CheckLayerIndex(int i, const char* operation) const;
@@ -220,13 +228,7 @@ private:
     };
     std::deque<Snapshot> m_Snapshots;
     // The names of the named dispatches on the stack, one per depth (a deque for the same reason).
-    std::deque<std::string> m_NamedTargets;
-    // FindNamedTarget's last answer; valid while the version and the registry's size are those
-    // it was found at (the size catches code that edits m_Widgets directly).
-    std::string m_strNamedHit;
-    kvWidget* m_pNamedHit = nullptr;
-    uint64_t m_iNamedHitVersion = UINT64_MAX;
-    size_t m_nNamedHitSize = 0;
+    std::deque<NamedTarget> m_NamedTargets;
     // FindScreenWidget's last answer, kept on the same terms.
     kvWidget* m_pScreenHit = nullptr;
     uint64_t m_iScreenHitVersion = UINT64_MAX;

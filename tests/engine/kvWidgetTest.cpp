@@ -326,8 +326,7 @@ TEST(ManagerTest, WideCanvasOffsetsAndMouse) {
     EXPECT_EQ(GetLayerRect(3).w, 1360);
 }
 
-// A handle answers as FindWidget on its name after every kind of registry change, and never
-// with a widget of an earlier manager, even one that has seen exactly as many changes.
+// A handle answers as FindWidget on its name after every kind of registry change.
 TEST(ManagerTest, AWidgetHandleAnswersAsFindWidgetThroughEveryChange) {
     struct Step {
         const char* what;
@@ -354,20 +353,22 @@ TEST(ManagerTest, AWidgetHandleAnswersAsFindWidgetThroughEveryChange) {
         EXPECT_EQ(handle.Get(), FindWidget("Kept")) << step.what;
         EXPECT_EQ(other.Get(), FindWidget("Other")) << step.what;
     }
-    // A fresh manager whose registry went through the same number of changes.
-    auto firstRun = [] {
+}
+
+// A handle kept from an earlier manager (a test, an editor session) never answers with that
+// manager's widget, even where the new registry has seen exactly as many changes.
+TEST(ManagerTest, AWidgetHandleNeverAnswersWithAnEarlierManagersWidget) {
+    kvWidgetHandle kept("Kept");
+    {
         EngineWorld first{WithApp{}};
         first.Make("Kept");
-        kvWidgetHandle kept("Kept");
-        EXPECT_NE(kept.Get(), nullptr);
-        return kept;
-    };
-    const kvWidgetHandle fromEarlier = firstRun();
+        ASSERT_NE(kept.Get(), nullptr);
+    }
     EngineWorld second{WithApp{}};
     second.Make("Stranger");
-    EXPECT_EQ(fromEarlier.Get(), nullptr);
+    EXPECT_EQ(kept.Get(), nullptr);
     second.Make("Kept");
-    EXPECT_EQ(fromEarlier.Get(), FindWidget("Kept"));
+    EXPECT_EQ(kept.Get(), FindWidget("Kept"));
 }
 
 // A broadcast reaches exactly the widgets registered when it starts, broadcast after

@@ -7,6 +7,7 @@
 
 #include "engine/kvBitmapWidget.h"
 #include "engine/kvManager.h"
+#include "engine/kvParticleSource.h"
 #include "engine/kvTextLabel.h"
 #include "engine/kvWidget.h"
 #include "platform/Widget.h"
@@ -22,10 +23,15 @@ inline bool HudPlainWidget(kvWidget* widget) {
 
 inline bool HudHolds(kvWidget* widget) { return !IsEditorMode() && HudPlainWidget(widget); }
 
+// An emitter's "Visible" is the framework widget's flag as well, and nothing else.
+inline bool HudVisibleHolds(kvWidget* widget) {
+    return HudHolds(widget) || (typeid(*widget) == typeid(kvParticleSource) && !IsEditorMode());
+}
+
 inline void HudWriteVisible(kvWidget* widget, bool visible) {
     if (widget == nullptr)
         return;
-    if (widget->GetSexyWidget()->mVisible == visible && HudHolds(widget))
+    if (widget->GetSexyWidget()->mVisible == visible && HudVisibleHolds(widget))
         return;
     widget->SetPropertyTextByName("Visible", visible ? "1" : "0", 0);
 }
