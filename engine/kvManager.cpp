@@ -45,6 +45,9 @@ void kvCopyMessageText(char (&dest)[KV_MESSAGE_PATH_SIZE], const char* text) {
 // ---- kvManager ----
 
 kvManager::kvManager() {
+    // Each manager's versions start past every value an earlier one can have reached.
+    static uint64_t managersMade = 0;
+    m_iWidgetVersion = ++managersMade << 40;
     ResetAllLayerRects();
 }
 
@@ -388,11 +391,9 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
         // between pushes: animation tracks send thousands of these a frame.
         while (m_NamedTargets.size() < size_t(m_iDispatchDepth))
             m_NamedTargets.emplace_back();
-        std::string& target = m_NamedTargets[size_t(m_iDispatchDepth) - 1];
-        if (std::strcmp(target.c_str(), name) != 0)
-            target.assign(name);
-        kvWidget* widget = FindNamedTarget(target);
-        return widget ? widget->HandleMessage(message, flags, target.c_str()) : 0;
+        NamedTarget& target = m_NamedTargets[size_t(m_iDispatchDepth) - 1];
+        kvWidget* widget = FindNamedTarget(&target, name);
+        return widget ? widget->HandleMessage(message, flags, target.name.c_str()) : 0;
     }
     // A handler may delete any widget (its own or another), so walk a snapshot of the names
     // and, once a handler has changed the registry, look each one up again before
@@ -402,19 +403,27 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
     const std::string target = name ? name : "";
     while (m_Snapshots.size() < size_t(m_iDispatchDepth))
         m_Snapshots.emplace_back();
-    Snapshot& entries = m_Snapshots[size_t(m_iDispatchDepth) - 1];
+    Snapshot& snapshot = m_Snapshots[size_t(m_iDispatchDepth) - 1];
+    auto& entries = snapshot.entries;
     // The announcements reach only the widgets whose class handles them (every other widget
     // would ignore them), so creating n widgets does not cost n broadcasts to everyone.
     const bool announcement = IsManagerAnnouncement(message->code);
     const WidgetMap& receivers = announcement ? m_AnnouncementListeners : m_Widgets;
-    size_t count = 0;
-    for (const auto& entry : receivers) {
-        if (count == entries.size())
-            entries.emplace_back();
-        entries[count].first.assign(entry.first);
-        entries[count].second = entry.second;
-        ++count;
+    if (announcement || snapshot.version != m_iWidgetVersion || snapshot.size != m_Widgets.size()) {
+        size_t count = 0;
+        for (const auto& entry : receivers) {
+            if (count == entries.size())
+                entries.emplace_back();
+            entries[count].first.assign(entry.first);
+            entries[count].second = entry.second;
+            ++count;
+        }
+        snapshot.count = count;
+        // The listeners may change apart from the version: their copy is never kept.
+        snapshot.version = announcement ? UINT64_MAX : m_iWidgetVersion;
+        snapshot.size = m_Widgets.size();
     }
+    const size_t count = snapshot.count;
     const uint64_t version = m_iWidgetVersion;
     for (size_t i = 0; i < count; ++i) {
         const std::string& n = entries[i].first;
@@ -438,15 +447,18 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
     return 0;
 }
 
-kvWidget* kvManager::FindNamedTarget(const std::string& name) {
-    if (m_iNamedHitVersion == m_iWidgetVersion && m_nNamedHitSize == m_Widgets.size() && m_strNamedHit == name)
-        return m_pNamedHit;
-    const auto it = m_Widgets.find(name);
-    m_strNamedHit = name;
-    m_pNamedHit = it == m_Widgets.end() ? nullptr : it->second;
-    m_iNamedHitVersion = m_iWidgetVersion;
-    m_nNamedHitSize = m_Widgets.size();
-    return m_pNamedHit;
+kvWidget* kvManager::FindNamedTarget(NamedTarget* target, const char* name) {
+    if (std::strcmp(target->name.c_str(), name) != 0) {
+        target->name.assign(name);
+        target->version = UINT64_MAX;
+    }
+    if (target->version == m_iWidgetVersion && target->size == m_Widgets.size())
+        return target->widget;
+    const auto it = m_Widgets.find(target->name);
+    target->widget = it == m_Widgets.end() ? nullptr : it->second;
+    target->version = m_iWidgetVersion;
+    target->size = m_Widgets.size();
+    return target->widget;
 }
 
 int kvManager::HandleManagerCommand(kvMessage* message) {
@@ -506,6 +518,17 @@ std::string kvManager::GetProgramFolder() const {
 // ---- Free forms on the one manager ----
 
 kvWidget* FindWidget(const char* name) { return gKvManager ? gKvManager->FindWidget(name) : nullptr; }
+
+kvWidget* kvWidgetHandle::Find() const {
+    if (gKvManager == nullptr) {
+        m_iVersion = UINT64_MAX;
+        return nullptr;
+    }
+    m_pWidget = gKvManager->FindWidget(m_strName.c_str());
+    m_iVersion = gKvManager->GetWidgetVersion();
+    m_nSize = gKvManager->GetWidgets().size();
+    return m_pWidget;
+}
 kvWidget* CreateWidget(const char* className, const char* name, kvWidget* parent, const char* layoutPath) {
     return gKvManager ? gKvManager->CreateWidget(className, name, parent, layoutPath) : nullptr;
 }

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/kvMessages.h"
@@ -101,7 +102,8 @@ public:
     void UpdateAllVideoFrames();
     const WidgetMap& GetWidgets() const { return m_Widgets; }
     // Changes with every creation, deletion and rename: whoever keeps widget pointers looks
-    // them up again by name once it has moved on.
+    // them up again by name once it has moved on. No two managers of a run share a value, so
+    // a pointer kept from an earlier manager is never taken for one of this manager's.
     uint64_t GetWidgetVersion() const { return m_iWidgetVersion; }
     // Called by a widget being destroyed: drops any registration still pointing at it.
     void ForgetWidget(kvWidget* widget);
@@ -184,9 +186,17 @@ private:
     int DeliverKvMessage(kvMessage* message, int flags, const char* name);
     // Hands a detached widget to the framework's deferred deletion.
     void ReleaseWidget(Sexy::Widget* widget);
-    // The widget registered under the name, remembering the last answer: animations address
-    // the same widget track after track, so most lookups repeat the one before.
-    kvWidget* FindNamedTarget(const std::string& name);
+    // One depth's named target: the name the handler gets a copy of, and the widget registered
+    // under it, remembering the last answer: animations address the same widget track after
+    // track, so most lookups repeat the one before.
+    struct NamedTarget {
+        std::string name;
+        kvWidget* widget = nullptr;
+        uint64_t version = UINT64_MAX;   // the registry's when the widget was looked up
+        size_t size = 0;                 // and its size (catches code that edits m_Widgets directly)
+    };
+    // Sets the depth's name and answers the widget registered under it.
+    kvWidget* FindNamedTarget(NamedTarget* target, const char* name);
 
     // True for 0-13; otherwise logs the operation with the index, once per index.
     bool CheckLayerIndex(int i, const char* operation) const;
@@ -208,16 +218,17 @@ private:
     std::vector<Sexy::Widget*> m_PendingDeletions; // deleted during a dispatch, freed after it
     // Name snapshots of the broadcasts on the stack, one per dispatch depth (a deque, so that a
     // nested dispatch adding a level leaves the outer levels where they are).
-    using Snapshot = std::vector<std::pair<std::string, kvWidget*>>;
+    // A level's snapshot of the whole registry stays as it is while the registry is unchanged
+    // (its version and size as when it was taken), so the per-frame tick copies no names.
+    struct Snapshot {
+        std::vector<std::pair<std::string, kvWidget*>> entries;
+        size_t count = 0;                    // the entries in use
+        uint64_t version = UINT64_MAX;       // the registry's at the copy; UINT64_MAX: not a copy of it
+        size_t size = 0;
+    };
     std::deque<Snapshot> m_Snapshots;
     // The names of the named dispatches on the stack, one per depth (a deque for the same reason).
-    std::deque<std::string> m_NamedTargets;
-    // FindNamedTarget's last answer; valid while the version and the registry's size are those
-    // it was found at (the size catches code that edits m_Widgets directly).
-    std::string m_strNamedHit;
-    kvWidget* m_pNamedHit = nullptr;
-    uint64_t m_iNamedHitVersion = UINT64_MAX;
-    size_t m_nNamedHitSize = 0;
+    std::deque<NamedTarget> m_NamedTargets;
     // FindScreenWidget's last answer, kept on the same terms.
     kvWidget* m_pScreenHit = nullptr;
     uint64_t m_iScreenHitVersion = UINT64_MAX;
@@ -229,6 +240,29 @@ extern kvManager* gKvManager;
 
 // The manager operations game code uses, on the one manager.
 kvWidget* FindWidget(const char* name);
+// A widget looked up by a name that stays the same, for code that asks for it every frame:
+// the answer is kept while the one manager's registry is unchanged (its version and size as
+// at the lookup) and looked up again after any creation, deletion or rename. Answers as
+// FindWidget on the name.
+class kvWidgetHandle {
+public:
+    kvWidgetHandle() = default;
+    explicit kvWidgetHandle(std::string name) : m_strName(std::move(name)) {}
+    const std::string& GetName() const { return m_strName; }
+    kvWidget* Get() const {
+        if (gKvManager != nullptr && gKvManager->GetWidgetVersion() == m_iVersion &&
+            gKvManager->GetWidgets().size() == m_nSize)
+            return m_pWidget;
+        return Find();
+    }
+
+private:
+    kvWidget* Find() const;
+    std::string m_strName;
+    mutable kvWidget* m_pWidget = nullptr;
+    mutable uint64_t m_iVersion = UINT64_MAX;   // no manager's version
+    mutable size_t m_nSize = 0;
+};
 inline kvWidget* FindWidget(const std::string& name) { return FindWidget(name.c_str()); }
 kvWidget* CreateWidget(const char* className, const char* name, kvWidget* parent, const char* layoutPath);
 void DeleteWidget(const char* name);

@@ -1,21 +1,27 @@
 #include "engine/kvNumberText.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 namespace {
+// The text a default-formatted stream writes: plain decimal for the integers, six significant
+// digits ("%g") for the floats, written without building a stream.
 template <class T>
-std::string StreamText(T value) {
-    std::ostringstream s;
-    s << value;
-    return s.str();
+std::string NumberText(T value) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
 }
 } // namespace
 
-std::string IntToString(int value) { return StreamText(value); }
-std::string UIntToString(unsigned int value) { return StreamText(value); }
-std::string FloatToString(float value) { return StreamText(value); }
+std::string IntToString(int value) { return NumberText(value); }
+std::string UIntToString(unsigned int value) { return NumberText(value); }
+std::string FloatToString(float value) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    return std::string(buf, r.ptr);
+}
 
 std::string CStrToString(const char* text) {
     return text ? std::string(text) : std::string();

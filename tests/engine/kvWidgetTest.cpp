@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 
 using vftest::EngineWorld;
 using vftest::WithApp;
@@ -323,6 +324,88 @@ TEST(ManagerTest, WideCanvasOffsetsAndMouse) {
     ResetLayerRect(99);   // ignored
     EXPECT_EQ(GetLayerRect(3).x, -168);
     EXPECT_EQ(GetLayerRect(3).w, 1360);
+}
+
+// A handle answers as FindWidget on its name after every kind of registry change.
+TEST(ManagerTest, AWidgetHandleAnswersAsFindWidgetThroughEveryChange) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    EngineWorld engine{WithApp{}};
+    engine.Make("Kept");
+    const kvWidgetHandle handle("Kept");
+    const kvWidgetHandle other("Other");
+    ASSERT_EQ(handle.Get(), FindWidget("Kept"));
+    EXPECT_EQ(other.Get(), nullptr);
+    const Step steps[] = {
+        {"another widget made", [&] { engine.Make("Side"); }},
+        {"deleted", [] { DeleteWidget("Kept"); }},
+        {"made again under the name", [&] { engine.Make("Kept"); }},
+        {"renamed away", [] { gKvManager->RenameWidget("Kept", "Gone"); }},
+        {"another renamed to the name", [] { gKvManager->RenameWidget("Side", "Kept"); }},
+        {"destroyed without DeleteWidget", [] { delete FindWidget("Kept")->GetSexyWidget(); }},
+        {"made once more", [&] { engine.Make("Kept"); }},
+        {"the other made", [&] { engine.Make("Other"); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(handle.Get(), FindWidget("Kept")) << step.what;
+        EXPECT_EQ(other.Get(), FindWidget("Other")) << step.what;
+    }
+}
+
+// A handle kept from an earlier manager (a test, an editor session) never answers with that
+// manager's widget, even where the new registry has seen exactly as many changes.
+TEST(ManagerTest, AWidgetHandleNeverAnswersWithAnEarlierManagersWidget) {
+    kvWidgetHandle kept("Kept");
+    {
+        EngineWorld first{WithApp{}};
+        first.Make("Kept");
+        ASSERT_NE(kept.Get(), nullptr);
+    }
+    EngineWorld second{WithApp{}};
+    second.Make("Stranger");
+    EXPECT_EQ(kept.Get(), nullptr);
+    second.Make("Kept");
+    EXPECT_EQ(kept.Get(), FindWidget("Kept"));
+}
+
+// A broadcast reaches exactly the widgets registered when it starts, broadcast after
+// broadcast, whatever changed the registry in between.
+TEST(MessageBusTest, EachBroadcastReachesTheRegistryAsItIsThen) {
+    EngineWorld engine{WithApp{}};
+    std::vector<std::string> reached;
+    auto make = [&](const char* name) {
+        engine.Make(name);
+        engine.Test(name)->m_OnMessage = [&](TestWidget* self, kvMessage* m) {
+            if (m->code == KVMSG_TICK)
+                reached.push_back(self->GetName());
+            return 0;
+        };
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> expected;
+    };
+    const Step steps[] = {
+        {"two widgets", [&] { make("A"); make("C"); }, {"A", "C"}},
+        {"nothing changed", [] {}, {"A", "C"}},
+        {"one made", [&] { make("B"); }, {"A", "B", "C"}},
+        {"one deleted", [] { DeleteWidget("A"); }, {"B", "C"}},
+        {"one renamed", [] { gKvManager->RenameWidget("C", "D"); }, {"B", "D"}},
+        {"one deleted, another made", [&] { DeleteWidget("B"); make("E"); }, {"D", "E"}},
+        {"nothing changed again", [] {}, {"D", "E"}},
+        {"one destroyed without DeleteWidget", [] { delete FindWidget("D")->GetSexyWidget(); }, {"E"}},
+    };
+    kvMessage tick(KVMSG_TICK);
+    for (const Step& step : steps) {
+        step.change();
+        reached.clear();
+        DispatchKvMessage(&tick, KVBUS_BROADCAST, nullptr);
+        EXPECT_EQ(reached, step.expected) << step.what;
+    }
 }
 
 // A test widget of a class that does not ask for the manager's announcements.

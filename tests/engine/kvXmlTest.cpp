@@ -2,6 +2,8 @@
 #include "engine/kvXml.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <tinyxml.h>
 
 namespace {
@@ -102,6 +104,11 @@ TEST(TextHelpersTest, NumbersAsTheStreamWritesThem) {
     const Case floats[] = {
         {"one third", 1.0f / 3.0f, "0.333333"}, {"half", 0.5f, "0.5"}, {"whole", 2.0f, "2"},
         {"six digits", 0.1234567f, "0.123457"}, {"large", 1e20f, "1e+20"}, {"negative", -1.25f, "-1.25"},
+        {"rounds up to seven digits", 999999.5f, "1e+06"}, {"small", 0.0001f, "0.0001"},
+        {"smaller", 0.00001f, "1e-05"}, {"negative zero", -0.0f, "-0"},
+        {"infinity", std::numeric_limits<float>::infinity(), "inf"},
+        {"minus infinity", -std::numeric_limits<float>::infinity(), "-inf"},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), "nan"},
     };
     for (const Case& c : floats)
         EXPECT_EQ(FloatToString(c.value), c.text) << c.what;

@@ -396,8 +396,8 @@ void TGameCursor::ApplyKind() {
     for (kvWidget* widget : m_pKindWidgets)
         HudWriteVisible(widget, widget != nullptr && widget == m_pKindWidget);
     if (m_pKindWidget != nullptr) {
-        m_iHotSpotX = -GetInt(m_pKindWidget, "PointerX");
-        m_iHotSpotY = -GetInt(m_pKindWidget, "PointerY");
+        m_iHotSpotX = -HudPointerXOf(m_pKindWidget);
+        m_iHotSpotY = -HudPointerYOf(m_pKindWidget);
     }
 }
 
@@ -439,9 +439,9 @@ void TGameCursor::UpdateWidget() {
         }
     }
     if (m_pKindWidget != nullptr) {
-        SetInt(m_pKindWidget, "Rotate", 0);
-        SetInt(m_pKindWidget, "Left", mouseX + m_iHotSpotX);
-        SetInt(m_pKindWidget, "Top", mouseY + m_iHotSpotY);
+        HudWriteRotate(m_pKindWidget, 0);
+        HudWriteLeft(m_pKindWidget, mouseX + m_iHotSpotX);
+        HudWriteTop(m_pKindWidget, mouseY + m_iHotSpotY);
     }
     if (m_pAttachment != nullptr) {
         if (m_bResizeAttachment) {
@@ -462,13 +462,13 @@ void TGameCursor::UpdateWidget() {
     if (m_pDraggedWidget != nullptr) {
         SetInt(m_pDraggedWidget, "Left", mouseX - GetInt(m_pDraggedWidget, "Width") / 2);
         SetInt(m_pDraggedWidget, "Top", mouseY - GetInt(m_pDraggedWidget, "Height") / 2);
-        SetText(m_pKindWidget, "Visible", "0");
+        HudWriteVisible(m_pKindWidget, false);
     } else {
-        SetText(m_pKindWidget, "Visible", "1");
+        HudWriteVisible(m_pKindWidget, true);
     }
     // The system cursor shows the kind instead.
     if (!CustomCursorsOn())
-        SetText(m_pKindWidget, "Visible", "0");
+        HudWriteVisible(m_pKindWidget, false);
 }
 
 int TGameCursor::CursorMouseX() const { return gKvManager != nullptr ? GetMouseX() : 0; }

@@ -19,6 +19,7 @@
 #include <tinyxml.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,22 @@ std::string AppearAnimationName(const std::string& widgetName) { return widgetNa
 // ---- The text list ------------------------------------------------------------------------------
 
 kvWidget* THiddenObjectsList::FindSlotLabel(bool big, int i) {
+    // The HUD asks for every label every frame: the names are made once and the labels kept
+    // while the registry is unchanged.
+    static const std::vector<kvWidgetHandle> labels[2] = {[] {
+        std::vector<kvWidgetHandle> all;
+        for (int k = 1; k <= NORMAL_SLOTS; ++k)
+            all.emplace_back("HOList_Item" + std::to_string(k));
+        return all;
+    }(), [] {
+        std::vector<kvWidgetHandle> all;
+        for (int k = 1; k <= BIG_SLOTS; ++k)
+            all.emplace_back("HOList_BItem" + std::to_string(k));
+        return all;
+    }()};
+    const std::vector<kvWidgetHandle>& set = labels[big ? 1 : 0];
+    if (i >= 1 && size_t(i) <= set.size())
+        return set[size_t(i) - 1].Get();
     return FindWidget((big ? "HOList_BItem" : "HOList_Item") + std::to_string(i));
 }
 

@@ -2,7 +2,8 @@
 // The hidden-object lists the application object owns for the whole run: the text list at
 // the bottom of the screen that every scene installs, the picture list every scene empties
 // and saves, and a list that does nothing. The slot labels belong to the in-game menu's
-// layout; the lists find them by name each time, since a layout reload replaces them.
+// layout; the lists find them by name, and keep them only while the registry is unchanged,
+// since a layout reload replaces them.
 
 #include "game/gameplay/hud/HudInterfaces.h"
 

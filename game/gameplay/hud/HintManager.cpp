@@ -303,17 +303,29 @@ void THintManager::UpdateFrame() {
 }
 
 void THintManager::UpdateFlight(int flight, float now0) {
-    const std::string prefix = "particle" + std::to_string(flight) + "_hint_";
-    kvWidget* line = FindWidget(prefix + "line");
+    // "particle1_hint_line", "particle1_hint_round" and the second flight's: asked for every
+    // frame, found again only once the registry changed.
+    static const kvWidgetHandle kFlightWidgets[2][2] = {
+        {kvWidgetHandle("particle1_hint_line"), kvWidgetHandle("particle1_hint_round")},
+        {kvWidgetHandle("particle2_hint_line"), kvWidgetHandle("particle2_hint_round")}};
+    kvWidget* line = nullptr;
+    kvWidget* ring = nullptr;
+    if (flight == 1 || flight == 2) {
+        line = kFlightWidgets[flight - 1][0].Get();
+        ring = line != nullptr ? kFlightWidgets[flight - 1][1].Get() : nullptr;
+    } else {
+        const std::string prefix = "particle" + std::to_string(flight) + "_hint_";
+        line = FindWidget(prefix + "line");
+        ring = line != nullptr ? FindWidget(prefix + "round") : nullptr;
+    }
     if (line == nullptr)
         return;
-    kvWidget* ring = FindWidget(prefix + "round");
     const TFlight& f = m_Flights[Slot(flight)];
     const bool active = f.started && now0 > f.start;
     if (!active) {
         if (ring != nullptr) {
-            SetText(ring, "Visible", "0");
-            SetText(line, "Visible", "0");
+            HudWriteVisible(ring, false);
+            HudWriteVisible(line, false);
         }
         return;
     }
@@ -404,8 +416,9 @@ void THintManager::UpdateMeter() {
 }
 
 void THintManager::UpdateLabels() {
-    kvWidget* skip = FindWidget("GAMEMENU_skip_text");
-    kvWidget* hint = FindWidget("GAMEMENU_hint_text");
+    static const kvWidgetHandle kSkip("GAMEMENU_skip_text"), kHint("GAMEMENU_hint_text");
+    kvWidget* skip = kSkip.Get();
+    kvWidget* hint = kHint.Get();
     if (skip == nullptr || hint == nullptr)
         return;
     HudWriteVisible(skip, m_bSkipMode);

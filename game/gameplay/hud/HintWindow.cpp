@@ -10,6 +10,7 @@
 #include "engine/kvXml.h"
 #include "game/GameApp.h"
 #include "game/gameplay/hud/Hud.h"
+#include "game/gameplay/hud/HudWrites.h"
 #include "platform/Debug.h"
 #include "services/CodePages.h"
 
@@ -56,12 +57,14 @@ void THintWindow::ShowMessage(const std::string& text) {
 }
 
 void THintWindow::Refresh() {
-    const char* visible = m_bHintBoxVisible ? "1" : "0";
-    SetWidgetText("hint_text", "Visible", visible, 0);
+    // Every frame while no message is up: the two widgets are kept while the registry is unchanged.
+    static const kvWidgetHandle kText("hint_text"), kTop("hint_top");
+    kvWidget* text = kText.Get();
+    HudWriteVisible(text, m_bHintBoxVisible);
     // The text is localised by the caller: the label shows it as it is.
-    if (m_bHintBoxVisible)
-        SetWidgetText("hint_text", "Text", m_strHintBoxText, 1);
-    SetWidgetText("hint_top", "Visible", visible, 0);
+    if (m_bHintBoxVisible && text != nullptr)
+        text->SetPropertyTextByName("Text", m_strHintBoxText, 1);
+    HudWriteVisible(kTop.Get(), m_bHintBoxVisible);
 }
 
 void THintWindow::LoadWindowLayout() {

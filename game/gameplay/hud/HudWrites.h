@@ -7,6 +7,7 @@
 
 #include "engine/kvBitmapWidget.h"
 #include "engine/kvManager.h"
+#include "engine/kvParticleSource.h"
 #include "engine/kvTextLabel.h"
 #include "engine/kvWidget.h"
 #include "platform/Widget.h"
@@ -22,10 +23,15 @@ inline bool HudPlainWidget(kvWidget* widget) {
 
 inline bool HudHolds(kvWidget* widget) { return !IsEditorMode() && HudPlainWidget(widget); }
 
+// An emitter's "Visible" is the framework widget's flag as well, and nothing else.
+inline bool HudVisibleHolds(kvWidget* widget) {
+    return HudHolds(widget) || (typeid(*widget) == typeid(kvParticleSource) && !IsEditorMode());
+}
+
 inline void HudWriteVisible(kvWidget* widget, bool visible) {
     if (widget == nullptr)
         return;
-    if (widget->GetSexyWidget()->mVisible == visible && HudHolds(widget))
+    if (widget->GetSexyWidget()->mVisible == visible && HudVisibleHolds(widget))
         return;
     widget->SetPropertyTextByName("Visible", visible ? "1" : "0", 0);
 }
@@ -75,4 +81,32 @@ inline void HudWriteOffset(kvWidget* widget, int left, int top) {
         widget->SetPropertyIntByName("OffsetLeft", left, 0);
     if (!plain || w->mDrawOffsetY != float(top))
         widget->SetPropertyIntByName("OffsetTop", top, 0);
+}
+
+// The widget as a picture, when it is exactly one (whose "Rotate", "PointerX" and "PointerY"
+// are its own fields); else null.
+inline kvBitmapWidget* HudBitmapOf(kvWidget* widget) {
+    return typeid(*widget) == typeid(kvBitmapWidget) ? static_cast<kvBitmapWidget*>(widget) : nullptr;
+}
+
+// "Rotate" set to whole degrees, which a picture keeps exactly as a float.
+inline void HudWriteRotate(kvWidget* widget, int degrees) {
+    if (widget == nullptr)
+        return;
+    const kvBitmapWidget* bitmap = HudBitmapOf(widget);
+    if (bitmap != nullptr && bitmap->m_fRotate == float(degrees) && !IsEditorMode())
+        return;
+    widget->SetPropertyIntByName("Rotate", degrees, 0);
+}
+
+// "PointerX" and "PointerY" as whole numbers, as their rows read (see HudWholeOf).
+inline int HudPointerXOf(kvWidget* widget) {
+    const kvBitmapWidget* bitmap = HudBitmapOf(widget);
+    return bitmap != nullptr ? HudWholeOf(widget, "PointerX", bitmap->m_fPointerX)
+                             : widget->GetPropertyIntByName("PointerX");
+}
+inline int HudPointerYOf(kvWidget* widget) {
+    const kvBitmapWidget* bitmap = HudBitmapOf(widget);
+    return bitmap != nullptr ? HudWholeOf(widget, "PointerY", bitmap->m_fPointerY)
+                             : widget->GetPropertyIntByName("PointerY");
 }

@@ -17,6 +17,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cctype>
 
 namespace {
@@ -116,42 +117,48 @@ std::vector<std::string> TInGameMenu::Pages() {
 void TInGameMenu::UpdateFrame() {
     if (gKvManager == nullptr || IsEditorMode())
         return;
-    HudWriteVisible("GAMEMENU_alist", false);
+    // The menu's widgets, asked for every frame: found again only once the registry changed.
+    enum { ALIST, ACTION, COULISSE, COULISSE2, LARROW, RARROW, COULISSE_CLEAR, XXX1, XXX2, HINT_BUTTON, HINT_TEXT,
+           SKIP_TEXT, WIDGETS };
+    static const kvWidgetHandle kWidgets[WIDGETS] = {
+        kvWidgetHandle("GAMEMENU_alist"),        kvWidgetHandle("GameMenuAction"),
+        kvWidgetHandle("GAMEMENU_coulisse"),     kvWidgetHandle("GAMEMENU_coulisse2"),
+        kvWidgetHandle("GAMEMENU_LArrow"),       kvWidgetHandle("GAMEMENU_RArrow"),
+        kvWidgetHandle("GAMEMENU_coulisse_clear"), kvWidgetHandle("GAMEMENU_xxx1"),
+        kvWidgetHandle("GAMEMENU_xxx2"),         kvWidgetHandle("GAMEMENU_hint_button"),
+        kvWidgetHandle("GAMEMENU_hinttext"),     kvWidgetHandle("GAMEMENU_skiptext")};
+    const auto show = [](std::initializer_list<int> which, bool visible) {
+        for (int i : which)
+            HudWriteVisible(kWidgets[i].Get(), visible);
+    };
+    show({ALIST}, false);
     // The scenes hand over their action text translated already (and with its number in it):
     // the label shows it as it is, never looking it up a second time.
-    SetWidgetText("GameMenuAction", "Text", m_strFinalAction, 1);
+    if (kvWidget* action = kWidgets[ACTION].Get())
+        action->SetPropertyTextByName("Text", m_strFinalAction, 1);
 
-    static const char* const kBackdrops[] = {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow",
-                                             "GAMEMENU_RArrow", "GAMEMENU_coulisse_clear"};
-    for (const char* name : kBackdrops)
-        if (FindWidget(name) == nullptr)
+    for (int backdrop : {COULISSE, COULISSE2, LARROW, RARROW, COULISSE_CLEAR})
+        if (kWidgets[backdrop].Get() == nullptr)
             return;
     if (m_bJournalOpen) {
-        for (const char* name : {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow",
-                                 "GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
-            HudWriteVisible(name, false);
+        show({COULISSE, COULISSE2, LARROW, RARROW, COULISSE_CLEAR, XXX1, XXX2}, false);
         // The hint labels are named as the journal has always named them ("GAMEMENU_hinttext",
         // "GAMEMENU_skiptext"), not as the hint button's own "GAMEMENU_hint_text" and
         // "GAMEMENU_skip_text": so the hint button's label stays visible over an open journal.
-        for (const char* name : {"GAMEMENU_hint_button", "GAMEMENU_hinttext", "GAMEMENU_skiptext"})
-            HudWriteVisible(name, false);
+        show({HINT_BUTTON, HINT_TEXT, SKIP_TEXT}, false);
         return;
     }
     // Nothing else hides the hint button: once the journal has closed it is back.
-    HudWriteVisible("GAMEMENU_hint_button", true);
+    show({HINT_BUTTON}, true);
     if (!m_strFinalAction.empty()) {
-        for (const char* name : {"GAMEMENU_coulisse", "GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow"})
-            HudWriteVisible(name, false);
-        for (const char* name : {"GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
-            HudWriteVisible(name, true);
+        show({COULISSE, COULISSE2, LARROW, RARROW}, false);
+        show({COULISSE_CLEAR, XXX1, XXX2}, true);
         return;
     }
-    for (const char* name : {"GAMEMENU_coulisse2", "GAMEMENU_LArrow", "GAMEMENU_RArrow"})
-        HudWriteVisible(name, true);
+    show({COULISSE2, LARROW, RARROW}, true);
     const bool listsEmpty = GetHiddenObjectsList()->IsEmpty() && GetHiddenObjectsListPic()->IsEmpty();
-    HudWriteVisible("GAMEMENU_coulisse", listsEmpty);
-    for (const char* name : {"GAMEMENU_coulisse_clear", "GAMEMENU_xxx1", "GAMEMENU_xxx2"})
-        HudWriteVisible(name, !listsEmpty);
+    show({COULISSE}, listsEmpty);
+    show({COULISSE_CLEAR, XXX1, XXX2}, !listsEmpty);
 }
 
 // ---- The fast menu -------------------------------------------------------------------------

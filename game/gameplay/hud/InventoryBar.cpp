@@ -35,15 +35,25 @@ kvWidget* SenderOf(void* arg) { return arg != nullptr ? static_cast<kvCallbackEv
 kvWidget* CursorAttachment() { return gGameApp != nullptr ? GetGameCursor()->GetAttachment() : nullptr; }
 
 // "InvItem_Cnt1" and on: the counter beside a slot, from 1.
-const char* CounterName(int slot) {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> all;
+const kvWidgetHandle& Counter(int slot) {
+    static const std::vector<kvWidgetHandle> counters = [] {
+        std::vector<kvWidgetHandle> all;
         for (int k = 1; k <= TInventory::kVisibleSlots; ++k)
-            all.push_back("InvItem_Cnt" + std::to_string(k));
+            all.emplace_back("InvItem_Cnt" + std::to_string(k));
         return all;
     }();
-    return names[size_t(slot - 1)].c_str();
+    return counters[size_t(slot - 1)];
 }
+
+// The bar's own widgets, asked for every frame.
+const kvWidgetHandle kAction("GameMenuAction");
+const kvWidgetHandle kListTarget("GAMEMENU_ListTarget");
+const kvWidgetHandle kTargetClose("GAMEMENU_TARGETINVCLOSE");
+const kvWidgetHandle kTargetOpen("GAMEMENU_TARGETINVOPEN");
+const kvWidgetHandle kItemName("GAMEMENU_itemname");
+const kvWidgetHandle kLeftArrow("GAMEMENU_LArrow");
+const kvWidgetHandle kRightArrow("GAMEMENU_RArrow");
+const kvWidgetHandle kCoulisse("GAMEMENU_coulisse2");
 
 void SetCursorKind(int kind) {
     if (gGameApp != nullptr)
@@ -172,19 +182,19 @@ void TInventory::UpdateFrame() {
     // The counters start each frame hidden, the journal's frames too: a counter shows only
     // beside an item shown in its slot (below).
     for (int k = 1; k <= kVisibleSlots; ++k) {
-        kvWidget* counter = FindWidget(CounterName(k));
+        kvWidget* counter = Counter(k).Get();
         HudWriteVisible(counter, false);
         HudWriteLeft(counter, 282 + 80 * (k - 1));
     }
 
     TInGameMenu& menu = gGameApp->m_InGameMenu;
     THiddenObjectsList* list = GetHiddenObjectsList();
-    kvWidget* action = FindWidget("GameMenuAction");
+    kvWidget* action = kAction.Get();
     if (action != nullptr) {
         if (menu.IsJournalOpen()) {
             OnINVCLOSEMenuButtonClick();
             HudWriteVisible(action, false);
-            HudWriteVisible("GAMEMENU_ListTarget", false);
+            HudWriteVisible(kListTarget.Get(), false);
             list->HideAllHOListSlots();
             SetAllItemsVisible(false);
             return;
@@ -205,8 +215,8 @@ void TInventory::UpdateFrame() {
             OnINVCLOSEMenuButtonClick();
     }
 
-    HudWriteVisible("GAMEMENU_TARGETINVCLOSE", m_bHudOpen);
-    HudWriteVisible("GAMEMENU_TARGETINVOPEN", !m_bHudOpen);
+    HudWriteVisible(kTargetClose.Get(), m_bHudOpen);
+    HudWriteVisible(kTargetOpen.Get(), !m_bHudOpen);
 
     float dt = now - m_fLastStepTime;
     m_fLastStepTime = now;
@@ -220,13 +230,13 @@ void TInventory::UpdateFrame() {
     const std::string& actionText = menu.GetFinalAction();
     const bool taskLists = AnyTaskList();
     if (display.empty()) {
-        HudWriteVisible("GAMEMENU_itemname", false);
-        HudWriteVisible("GAMEMENU_LArrow", false);
-        HudWriteVisible("GAMEMENU_RArrow", false);
-        HudWriteVisible("GAMEMENU_coulisse2", false);
+        HudWriteVisible(kItemName.Get(), false);
+        HudWriteVisible(kLeftArrow.Get(), false);
+        HudWriteVisible(kRightArrow.Get(), false);
+        HudWriteVisible(kCoulisse.Get(), false);
         if (taskLists)
             OnINVOPENMenuButtonClick();
-        HudWriteVisible("GAMEMENU_ListTarget", settled);
+        HudWriteVisible(kListTarget.Get(), settled);
         if (settled)
             list->ShowSlots();
         else
@@ -258,11 +268,11 @@ void TInventory::UpdateFrame() {
             list->ShowSlots();
         else
             list->HideAllHOListSlots();
-        HudWriteVisible("GAMEMENU_itemname", false);
-        HudWriteVisible("GAMEMENU_ListTarget", true);
-        HudWriteVisible("GAMEMENU_LArrow", false);
-        HudWriteVisible("GAMEMENU_RArrow", false);
-        HudWriteVisible("GAMEMENU_coulisse2", false);
+        HudWriteVisible(kItemName.Get(), false);
+        HudWriteVisible(kListTarget.Get(), true);
+        HudWriteVisible(kLeftArrow.Get(), false);
+        HudWriteVisible(kRightArrow.Get(), false);
+        HudWriteVisible(kCoulisse.Get(), false);
         SetAllItemsVisible(false);
         return;
     }
@@ -271,10 +281,10 @@ void TInventory::UpdateFrame() {
     if (display.size() <= size_t(kVisibleSlots))
         SetFirstVisible(0);
     const bool arrows = settled && (display.size() > size_t(kVisibleSlots) || m_Scroll.GetValue() > 0.01f);
-    HudWriteVisible("GAMEMENU_LArrow", arrows);
-    HudWriteVisible("GAMEMENU_RArrow", arrows);
-    HudWriteVisible("GAMEMENU_ListTarget", false);
-    HudWriteVisible("GAMEMENU_coulisse2", settled);
+    HudWriteVisible(kLeftArrow.Get(), arrows);
+    HudWriteVisible(kRightArrow.Get(), arrows);
+    HudWriteVisible(kListTarget.Get(), false);
+    HudWriteVisible(kCoulisse.Get(), settled);
 
     const int target = int(m_Scroll.m_fTarget);
     const double value = m_Scroll.GetValue();
@@ -297,10 +307,11 @@ void TInventory::UpdateFrame() {
         // The counter shows and hides with its item: not over the slid-out panel, and not over
         // an empty slot while the item rides on the cursor.
         if (entry.stackCount > 1) {
-            const std::string counter = "InvItem_Cnt" + std::to_string(slot + 1);
-            // A number, set as it is: no sheet holds it.
-            SetWidgetText(counter.c_str(), "Text", CountToString(entry.stackCount), KV_PROP_FORCE_REPORT);
-            SetWidgetText(counter.c_str(), "Visible", widget != held && (settled || flying) ? "1" : "0");
+            if (kvWidget* counter = Counter(slot + 1).Get()) {
+                // A number, set as it is: no sheet holds it.
+                counter->SetPropertyTextByName("Text", CountToString(entry.stackCount), KV_PROP_FORCE_REPORT);
+                counter->SetPropertyTextByName("Visible", widget != held && (settled || flying) ? "1" : "0", 0);
+            }
         }
         if (widget != held) {
             HudWriteVisible(widget, settled || flying);

@@ -143,42 +143,48 @@ void TTutorialWindow::OnSkip(void* arg) {
 void TTutorialWindow::UpdateFrame() {
     if (m_strTarget.empty())
         return;
-    kvWidget* target = FindWidget(m_strTarget.c_str());
+    // The step's widgets are asked for every frame: found again only once the registry changed.
+    static kvWidgetHandle targetHandle;
+    static const kvWidgetHandle anticlickHandle("tut_anticlick"), arrowHandle("tut_arrow"), frameHandle("tut_frame"),
+        textHandle("tut_text"), skipHandle("tut_skip");
+    if (targetHandle.GetName() != m_strTarget)
+        targetHandle = kvWidgetHandle(m_strTarget);
+    kvWidget* target = targetHandle.Get();
     if (target == nullptr)
         return;
     const int cx = HudLeftOf(target) + HudWidthOf(target) / 2;
     const int cy = HudTopOf(target) + HudHeightOf(target) / 2;
 
-    if (kvWidget* anticlick = FindWidget("tut_anticlick")) {
+    if (kvWidget* anticlick = anticlickHandle.Get()) {
         HudWriteLeft(anticlick, cx - HudWidthOf(anticlick) / 2);
         HudWriteTop(anticlick, cy - HudHeightOf(anticlick) / 2);
     }
 
-    if (kvWidget* arrow = FindWidget("tut_arrow")) {
+    if (kvWidget* arrow = arrowHandle.Get()) {
         const int w = HudWidthOf(arrow), h = HudHeightOf(arrow);
-        const int ax = IntOf(arrow, "PointerX") - w / 2;
-        const int ay = h / 2 - IntOf(arrow, "PointerY");
+        const int ax = HudPointerXOf(arrow) - w / 2;
+        const int ay = h / 2 - HudPointerYOf(arrow);
         const int degrees = TutorialArrowAngle(cx, cy);
         const double a = degrees * kPi / 180.0;
         // Between 40 and 80 units off the target along the arrow's line, one swing per 2 pi s.
         const double b = std::sin(double(GetGameTime())) - 3.0;
         const double left = cx + 20.0 * std::cos(a) * b - (std::cos(a) * ax - std::sin(a) * ay) - w / 2;
         const double top = cy - 20.0 * std::sin(a) * b + (std::sin(a) * ax + std::cos(a) * ay) - h / 2;
-        arrow->SetPropertyIntByName("Rotate", degrees, 0);
+        HudWriteRotate(arrow, degrees);
         arrow->SetPropertyFloatByName("Left", float(left), 0);
         arrow->SetPropertyFloatByName("Top", float(top), 0);
     }
 
-    kvWidget* frame = FindWidget("tut_frame");
+    kvWidget* frame = frameHandle.Get();
     int x = 0, y = 0;
     TutorialFramePosition(cx, cy, frame != nullptr ? HudWidthOf(frame) : 0,
                           frame != nullptr ? HudHeightOf(frame) : 0, &x, &y);
     HudWriteOffset(frame, x, y);
-    if (kvWidget* label = FindWidget("tut_text")) {
+    if (kvWidget* label = textHandle.Get()) {
         HudWriteLeft(label, int(float(x) + m_TextPos.x));
         HudWriteTop(label, int(float(y) + m_TextPos.y));
     }
-    if (kvWidget* skip = FindWidget("tut_skip")) {
+    if (kvWidget* skip = skipHandle.Get()) {
         HudWriteLeft(skip, int(float(x) + m_SkipPos.x));
         HudWriteTop(skip, int(float(y) + m_SkipPos.y));
     }

@@ -2,8 +2,10 @@
 // hidden-object list (both slot sets) and a puzzle's instruction are seen on the drawn frame,
 // not covered by the panel's curtain behind the slots or the close tab.
 
+#include "engine/kvLayout.h"
 #include "game/GameApp.h"
 #include "game/gameplay/demo/DemoScene.h"
+#include "game/gameplay/hud/InGameMenu.h"
 #include "game/scenes/SceneTable.h"
 #include "tests/support/DemoSceneTest.h"
 #include "tests/support/GameHarness.h"
@@ -57,6 +59,28 @@ TEST_F(HudLabelsShownTest, EveryNameOfTheNineBigSlotsIsSeenOverThePanel) {
         list.AddItem(name, 0, 1, false);
     game.Step(5);
     ExpectNamesShown("HOList_BItem", 9);
+}
+
+// The HUD keeps its widgets between frames: a reloaded menu layout replaces them, and the
+// list's names, the mode's set and the hint caption are seen on the new ones.
+TEST_F(HudLabelsShownTest, TheLabelsAreSeenAgainAfterTheirLayoutIsReloaded) {
+    ASSERT_TRUE(DemoWithItsList());
+    ASSERT_TRUE(game.Shown("GAMEMENU_hint_text"));
+    UnloadLayout(GAMEMENU_LAYOUT);
+    game.Step();
+    ASSERT_TRUE(LoadLayout(GAMEMENU_LAYOUT, false));
+    THiddenObjectsList& list = app->m_HOList;
+    list.ClearItems();
+    list.SetBigMode(false);
+    for (const char* name : {"Cup", "Key", "Apple", "Bell", "Book", "Candle", "Ring", "Vase", "Spoon", "Comb", "Fork",
+                             "Lamp"})
+        list.AddItem(name, 0, 1, false);
+    ASSERT_TRUE(game.RunUntilIdle());
+    ExpectNamesShown("HOList_Item", 12);
+    EXPECT_TRUE(game.Shown("GAMEMENU_hint_text"));
+    // The big set, fresh from the layout, is hidden by the list's mode.
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(game.Property("HOList_BItem" + std::to_string(i), "Visible"), "0") << i;
 }
 
 TEST_F(HudLabelsShownTest, ThePuzzlesInstructionIsSeen) {
