@@ -156,4 +156,16 @@ public:
     MemoryPictureSource m_Pictures;
 };
 
+// The engine on a started headless test application, with pictures from memory and a cache
+// that watches nothing.
+inline std::unique_ptr<vftest::EngineWorld> StartOnApp(MemoryPictureSource* pictures, bool editor = false) {
+    auto engine = std::make_unique<vftest::EngineWorld>(vftest::WithApp{}, editor);
+    Sexy::SetFileSource(pictures);
+    delete gImageCache;
+    gImageCache = new kvImageCache(std::string());
+    engine->App().Init();
+    engine->App().BeginRun();
+    return engine;
+}
+
 } // namespace bmtest

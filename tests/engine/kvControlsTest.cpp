@@ -32,12 +32,7 @@ public:
                 return vftest::MakeFixedTestFont();
             return std::make_shared<Sexy::ImageFont>();
         });
-        m_pEngine = std::make_unique<vftest::EngineWorld>(vftest::WithApp{}, editor);
-        Sexy::SetFileSource(&m_Pictures);
-        delete gImageCache;
-        gImageCache = new kvImageCache(std::string());
-        m_pEngine->App().Init();
-        m_pEngine->App().BeginRun();
+        m_pEngine = bmtest::StartOnApp(&m_Pictures, editor);
     }
     ~ControlsWorld() {
         m_pEngine.reset();

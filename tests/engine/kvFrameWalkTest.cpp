@@ -23,12 +23,7 @@ constexpr uint32_t kBackdrop = 0xFF102030u;
 class WalkWorld {
 public:
     WalkWorld() {
-        m_pEngine = std::make_unique<vftest::EngineWorld>(vftest::WithApp{});
-        Sexy::SetFileSource(&m_Pictures);
-        delete gImageCache;
-        gImageCache = new kvImageCache(std::string());
-        m_pEngine->App().Init();
-        m_pEngine->App().BeginRun();
+        m_pEngine = bmtest::StartOnApp(&m_Pictures);
         // The root every layout has: the widgets below hang under it, and their walk is its.
         gKvManager->CreateWidget("Screen", "Screen", nullptr, "");
         m_Pictures.PutSolid("backdrop.png", 200, 200, kBackdrop);

@@ -54,12 +54,7 @@ public:
                 return MakeWideTestFont();
             return nullptr;
         });
-        m_pEngine = std::make_unique<vftest::EngineWorld>(vftest::WithApp{});
-        Sexy::SetFileSource(&m_Pictures);
-        delete gImageCache;
-        gImageCache = new kvImageCache(std::string());
-        m_pEngine->App().Init();
-        m_pEngine->App().BeginRun();
+        m_pEngine = bmtest::StartOnApp(&m_Pictures);
         // The frame starts from the one before, as the game's does: a backdrop under the
         // labels, as every screen has, covers what a label no longer draws.
         m_Pictures.PutSolid("backdrop.png", 200, 200, 0xFF102030u);
