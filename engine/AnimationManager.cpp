@@ -1,6 +1,7 @@
 #include "engine/AnimationManager.h"
 
 #include "engine/kvMath.h"
+#include "engine/kvNamedCopy.h"
 #include "platform/Debug.h"
 #include "services/TextUtils.h"
 
@@ -116,14 +117,7 @@ void AnimationManager::UpdateAllAnimations() {
     UpdateList& list = m_bUpdating ? nested : m_UpdateList;
     const bool outer = !m_bUpdating;
     m_bUpdating = true;
-    size_t count = 0;
-    for (const auto& entry : m_Containers) {
-        if (count == list.size())
-            list.emplace_back();
-        list[count].first.assign(entry.first);
-        list[count].second = entry.second;
-        ++count;
-    }
+    const size_t count = CopyNamedEntries(m_Containers, &list);
     // Until a callback changes the registry the listed containers are the registered ones;
     // after that each name is looked up again, so that a removed container is skipped (the
     // size catches code that edits m_Containers directly).

@@ -2,8 +2,9 @@
 
 #include "engine/AnimationManager.h"
 #include "engine/kvEngine.h"
-#include "engine/kvWidget.h"
 #include "engine/kvLayout.h"
+#include "engine/kvNamedCopy.h"
+#include "engine/kvWidget.h"
 #include "platform/Debug.h"
 #include "platform/Folders.h"
 #include "platform/SexyAppBase.h"
@@ -410,15 +411,7 @@ int kvManager::DeliverKvMessage(kvMessage* message, int flags, const char* name)
     const bool announcement = IsManagerAnnouncement(message->code);
     const WidgetMap& receivers = announcement ? m_AnnouncementListeners : m_Widgets;
     if (announcement || snapshot.version != m_iWidgetVersion || snapshot.size != m_Widgets.size()) {
-        size_t count = 0;
-        for (const auto& entry : receivers) {
-            if (count == entries.size())
-                entries.emplace_back();
-            entries[count].first.assign(entry.first);
-            entries[count].second = entry.second;
-            ++count;
-        }
-        snapshot.count = count;
+        snapshot.count = CopyNamedEntries(receivers, &entries);
         // The listeners may change apart from the version: their copy is never kept.
         snapshot.version = announcement ? UINT64_MAX : m_iWidgetVersion;
         snapshot.size = m_Widgets.size();
